@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "tools/replay/scenario.h"
+
+namespace boom::replay {
+namespace {
+
+struct TimeCase {
+  const char* text;
+  bool ok;
+  Millis ms;
+};
+
+class ParseTimeTest : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(ParseTimeTest, AcceptsSecondsWithUpToThreeDecimals) {
+  Millis ms = -1;
+  EXPECT_EQ(ParseTime(GetParam().text, ms), GetParam().ok);
+  if (GetParam().ok) {
+    EXPECT_EQ(ms, GetParam().ms);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseTimeTest,
+                         ::testing::Values(TimeCase{"0", true, 0}, TimeCase{"0.05", true, 50},
+                                           TimeCase{"12.345", true, 12345},
+                                           TimeCase{"3.1", true, 3100},
+                                           TimeCase{"999999999.999", true, 999999999999},
+                                           TimeCase{"1.2345", false, 0}, TimeCase{"", false, 0},
+                                           TimeCase{"1.", false, 0}, TimeCase{".5", false, 0},
+                                           TimeCase{"-1", false, 0}, TimeCase{"1e3", false, 0},
+                                           TimeCase{"1000000000", false, 0},
+                                           TimeCase{"1.2.3", false, 0}));
+
+struct EscapeCase {
+  const char* text;
+  bool ok;
+  std::string decoded;
+};
+
+class DecodeEscapesTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(DecodeEscapesTest, KnowsFiveEscapes) {
+  std::string out;
+  EXPECT_EQ(DecodeEscapes(GetParam().text, out), GetParam().ok);
+  if (GetParam().ok) {
+    EXPECT_EQ(out, GetParam().decoded);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeEscapesTest,
+    ::testing::Values(EscapeCase{"a\\r\\n\\t\\\\b", true, "a\r\n\t\\b"},
+                      EscapeCase{"\\x41\\xff\\x00", true, std::string("A\xff\0", 3)},
+                      EscapeCase{"", true, ""}, EscapeCase{"\\", false, ""},
+                      EscapeCase{"\\x4", false, ""}, EscapeCase{"\\xg0", false, ""},
+                      EscapeCase{"\\a", false, ""}, EscapeCase{"^3 \"q\";", true, "^3 \"q\";"}));
+
+TEST(ParseScenario, ReadsEveryKindOfLine) {
+  const auto parsed =
+      ParseScenario("# comment\r\n\r\n0.05 clip Planted at X\\r\\n\r\n1 channel -1\n"
+                    "2 template 7 done \n3 clip\n3 clip \n4 end");
+  const auto* scenario = std::get_if<Scenario>(&parsed);
+  ASSERT_NE(scenario, nullptr);
+  ASSERT_EQ(scenario->lines.size(), 6u);
+  EXPECT_EQ(scenario->lines[0].at, 50);
+  EXPECT_EQ(std::get<ClipEvent>(scenario->lines[0].event).text, "Planted at X\r\n");
+  EXPECT_EQ(std::get<ChannelEvent>(scenario->lines[1].event).itemIndex, -1);
+  EXPECT_EQ(std::get<TemplateEvent>(scenario->lines[2].event).index, 7u);
+  EXPECT_EQ(std::get<TemplateEvent>(scenario->lines[2].event).text, "done ");
+  EXPECT_EQ(std::get<ClipEvent>(scenario->lines[3].event).text, "");
+  EXPECT_EQ(std::get<ClipEvent>(scenario->lines[4].event).text, "");
+  EXPECT_TRUE(std::holds_alternative<EndEvent>(scenario->lines[5].event));
+}
+
+TEST(ParseScenario, NamesTheLineOfTheFirstFault) {
+  const auto parsed = ParseScenario("0 clip a\n\n# x\n1 template -1 y\n0 clip\n");
+  const auto* error = std::get_if<ParseError>(&parsed);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->lineNumber, 4u);
+}
+
+TEST(ParseScenario, EqualTimesAreAllowedDecreasingAreNot) {
+  EXPECT_TRUE(std::holds_alternative<Scenario>(ParseScenario("1 clip a\n1 clip b\n")));
+  EXPECT_TRUE(std::holds_alternative<ParseError>(ParseScenario("1 clip a\n0.999 clip b\n")));
+}
+
+}  // namespace
+}  // namespace boom::replay

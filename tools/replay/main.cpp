@@ -1,0 +1,97 @@
+// boomcount-replay [--templates FILE] [SCENARIO]
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "settings/template_file.h"
+#include "tools/replay/replay.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char kUsage[] =
+    "usage: boomcount-replay [--templates FILE] [SCENARIO]\n"
+    "Plays SCENARIO (or standard input when absent or '-') through the tracker in virtual time\n"
+    "and prints every command it would type into the game console.\n";
+
+std::optional<std::string> ReadAll(const std::string& path, std::string& error) {
+  if (path == "-") {
+    std::ostringstream text;
+    text << std::cin.rdbuf();
+    return text.str();
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno ? errno : ENOENT);
+    return std::nullopt;
+  }
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) {
+    error = path + ": " + std::strerror(errno ? errno : EIO);
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<std::string> templatesPath;
+  std::string scenarioPath = "-";
+  bool haveScenario = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--templates" && i + 1 < argc) {
+      templatesPath = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if ((arg.starts_with("--") || haveScenario) && arg != "-") {
+      std::cerr << kUsage;
+      return kExitUsage;
+    } else {
+      scenarioPath = arg;
+      haveScenario = true;
+    }
+  }
+
+  std::string error;
+  boom::TemplateSet templates = boom::DefaultTemplates();
+  if (templatesPath) {
+    const auto text = ReadAll(*templatesPath, error);
+    if (!text) {
+      std::cerr << "boomcount-replay: " << error << '\n';
+      return kExitUsage;
+    }
+    templates = boom::ParseTemplateFile(*text);
+  }
+
+  const auto text = ReadAll(scenarioPath, error);
+  if (!text) {
+    std::cerr << "boomcount-replay: " << error << '\n';
+    return kExitUsage;
+  }
+  const auto parsed = boom::replay::ParseScenario(*text);
+  if (const auto* bad = std::get_if<boom::replay::ParseError>(&parsed)) {
+    const std::string name = scenarioPath == "-" ? "standard input" : scenarioPath;
+    std::cerr << "boomcount-replay: " << name << ':' << bad->lineNumber << ": " << bad->what
+              << '\n';
+    return kExitUsage;
+  }
+  const auto sent = boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates);
+  std::string out;
+  for (const auto& command : sent) {
+    out += boom::replay::FormatSent(command);
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,43 @@
+#include "tracker/templates.h"
+
+namespace boom {
+
+const TemplateSet& DefaultTemplates() {
+  static const TemplateSet defaults{
+      "^320 sec to Explosion ^7", "^310 sec to Explosion ^7", "^35 sec to Explosion ^7",
+      "^34 sec to Explosion ^7",  "^33 sec to Explosion ^7",  "^32 sec to Explosion ^7",
+      "^31 sec to Explosion ^7",  "^3Dynamite was Defused at: ^7",
+  };
+  return defaults;
+}
+
+void SelectChannel(std::string& chatCommand, int itemIndex) {
+  if (itemIndex < 0 || static_cast<std::size_t>(itemIndex) >= kChannels.size()) {
+    return;
+  }
+  chatCommand = kChannels[static_cast<std::size_t>(itemIndex)].chatCommand;
+}
+
+std::string SanitisePlace(std::string_view place) {
+  std::string out;
+  out.reserve(place.size());
+  for (char c : place) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || c == ';' || c == '"') {
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+ConsoleCommand ComposeAnnouncement(std::string_view chatCommand, std::string_view templateText,
+                                   std::string_view place) {
+  const std::string safePlace = SanitisePlace(place);
+  ConsoleCommand line;
+  line.reserve(chatCommand.size() + 1 + templateText.size() + safePlace.size());
+  line.append(chatCommand).append(" ").append(templateText).append(safePlace);
+  return line;
+}
+
+}  // namespace boom
