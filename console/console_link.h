@@ -1,0 +1,30 @@
+// The game console window: finding it and typing one command into its input field.
+#pragma once
+
+#include <windows.h>
+
+#include "tracker/slots.h"
+
+namespace boom {
+
+inline constexpr char kConsoleClass[] = "ET WinConsole";
+inline constexpr char kConsoleTitle[] = "ET Console";
+// How long a console may take to accept a command's text before the command is dropped.
+inline constexpr UINT kSendTimeoutMs = 1000;
+
+// The console's top-level window, or nullptr when the game is not running. Never cached: a
+// console that is closed and reopened is found again.
+HWND FindConsoleWindow();
+
+// Replaces the console input field's text by `command` and posts Enter. Drops the command
+// silently when there is no console or input field, or when the console does not take the
+// text within kSendTimeoutMs; no Enter is posted then, so a half-taken text never runs.
+void SendToConsole(const ConsoleCommand& command);
+
+// The sink the tracker sends its announcements to in the program.
+class ConsoleSink final : public CommandSink {
+ public:
+  void SendToConsole(const ConsoleCommand& command) override { boom::SendToConsole(command); }
+};
+
+}  // namespace boom

@@ -1,0 +1,43 @@
+// The Windows timers behind Timer1, Dynamit1 and Dynamit2: WM_TIMER on the window's own thread,
+// rescheduled against a monotonic clock so that a countdown does not drift.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "console/tick_schedule.h"
+#include "tracker/slots.h"
+
+namespace boom {
+
+// Milliseconds on a monotonic clock (QueryPerformanceCounter).
+std::int64_t MonotonicMs();
+
+class WinTimer final : public Timer {
+ public:
+  WinTimer(HWND window, UINT_PTR id, UINT periodMs);
+  ~WinTimer();
+  WinTimer(const WinTimer&) = delete;
+  WinTimer& operator=(const WinTimer&) = delete;
+
+  void Start() override;
+  void Stop() override;
+  bool Running() const override { return running_; }
+
+  // Call on WM_TIMER with this timer's id. True when a tick is due: the caller then runs the
+  // timer's handler.
+  bool OnWmTimer();
+
+  UINT_PTR Id() const { return id_; }
+
+ private:
+  void Arm(std::int64_t nowMs);
+
+  HWND window_;
+  UINT_PTR id_;
+  TickSchedule schedule_;
+  bool running_ = false;
+};
+
+}  // namespace boom
