@@ -26,6 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"a\nb\n", "a\r\nb\r\n"}, BreakCase{"a\rb\r", "a\r\nb\r\n"},
                       BreakCase{"\n\r", "\r\n\r\n"}, BreakCase{"\r\r\n\n", "\r\n\r\n\r\n"},
                       BreakCase{"\r", "\r\n"}, BreakCase{"\n", "\r\n"},
+                      BreakCase{"a\nb\rc\r\nd\n\re\n", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
                       BreakCase{std::string("a\0\nb", 4), std::string("a\0\r\nb", 5)}));
 
 TEST(UpToNul, StopsAtTheFirstNul) {
@@ -36,7 +37,9 @@ TEST(UpToNul, StopsAtTheFirstNul) {
 
 class PollTest : public TrackerTest {
  protected:
-  bool Read(std::optional<std::string_view> text) { return ApplyClipboardRead(poll, text, tracker); }
+  bool Read(std::optional<std::string_view> text) {
+    return ApplyClipboardRead(poll, text, tracker);
+  }
   PollState poll;
 };
 
@@ -63,7 +66,9 @@ TEST_F(PollTest, EmptyTextAfterAnotherRunsTheRecogniserAndFindsNothing) {
   EXPECT_EQ(dynamit1.starts, 1);
 }
 
-TEST_F(PollTest, EmptyClipboardAtStartIsNoChange) { EXPECT_FALSE(Read("")); }
+TEST_F(PollTest, EmptyClipboardAtStartIsNoChange) {
+  EXPECT_FALSE(Read(""));
+}
 
 TEST_F(PollTest, ALaterLineOfTheSameWordingIsNotSeenAgain) {
   Read("Planted at A\r\n");
