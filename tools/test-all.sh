@@ -35,7 +35,7 @@ run_tree() {
   echo "=== $name: test" >&2
   local log=$dir.ctest.log
   (cd "$dir" && ctest -j "$parallel" --output-on-failure --timeout 600) >"$log" 2>&1
-  grep -E '^[0-9]+% tests passed|The following tests FAILED|Failed|\*\*\*' "$log" >&2 || true
+  grep -E 'tests passed|The following tests FAILED|\(Failed\)|\*\*\*Timeout|\*\*\*Exception' "$log" >&2 || true
   local total fails
   total=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2/p' "$log" | tail -n1)
   fails=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\1/p' "$log" | tail -n1)
