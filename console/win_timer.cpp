@@ -1,0 +1,79 @@
+#include "console/win_timer.h"
+
+namespace boom {
+
+namespace {
+
+// WM_TIMER comes on the system's timer tick (about 15.6 ms on Windows), so a timer set for the
+// whole delay can be late by up to a tick. Waking this much early and re-arming for the rest
+// brings the tick close to its due time without spinning.
+constexpr std::int64_t kLeadMs = 10;
+// A wake-up this close before the due time counts as on time: the clock is read in whole
+// milliseconds and re-arming for less would only make the tick late.
+constexpr std::int64_t kEarlySlackMs = 1;
+
+}  // namespace
+
+std::int64_t MonotonicMs() {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  // Split so that counter * 1000 cannot overflow on a long-running machine.
+  const std::int64_t f = frequency.QuadPart;
+  const std::int64_t c = counter.QuadPart;
+  return c / f * 1000 + c % f * 1000 / f;
+}
+
+WinTimer::WinTimer(HWND window, UINT_PTR id, UINT periodMs)
+    : window_(window), id_(id), schedule_(periodMs) {}
+
+WinTimer::~WinTimer() {
+  if (running_) {
+    KillTimer(window_, id_);
+  }
+}
+
+void WinTimer::Start() {
+  // A running timer keeps its rhythm: the countdown relies on it when a slot is re-armed.
+  if (running_) {
+    return;
+  }
+  const std::int64_t now = MonotonicMs();
+  schedule_.Start(now);
+  running_ = true;
+  Arm(now);
+}
+
+void WinTimer::Stop() {
+  if (!running_) {
+    return;
+  }
+  running_ = false;
+  KillTimer(window_, id_);
+}
+
+bool WinTimer::OnWmTimer() {
+  if (!running_) {
+    // A tick that was already on its way when the timer stopped.
+    KillTimer(window_, id_);
+    return false;
+  }
+  const std::int64_t now = MonotonicMs();
+  const bool due = schedule_.TakeDueTick(now + kEarlySlackMs);
+  Arm(now);
+  return due;
+}
+
+void WinTimer::Arm(std::int64_t nowMs) {
+  const std::int64_t delay = schedule_.DelayUntilNext(nowMs);
+  std::int64_t elapse = delay > kLeadMs + USER_TIMER_MINIMUM ? delay - kLeadMs : delay;
+  if (elapse < USER_TIMER_MINIMUM) {
+    elapse = USER_TIMER_MINIMUM;
+  }
+  // Setting the same id again replaces the pending timer, so each WM_TIMER re-arms for the next
+  // due time rather than letting a fixed period drift.
+  SetTimer(window_, id_, static_cast<UINT>(elapse), nullptr);
+}
+
+}  // namespace boom
