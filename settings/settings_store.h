@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/file_ops.h"
 #include "tracker/templates.h"
 
 namespace boom {
@@ -33,6 +34,10 @@ class Boxes {
 // An existing directory or a failure is not reported.
 void CreateSettingsDirectory(const SettingsPaths& paths);
 
+// The texts of the error boxes: the file's name and the reason.
+std::string CannotReadText(const std::string& file, const std::string& reason);
+std::string CannotWriteText(const std::string& file, const std::string& reason);
+
 // Reads the file into `memo`, or writes `memo` (still the defaults) when there is no file.
 // False when an error box was shown; `memo` then holds what it held before.
 bool LoadOrCreateTemplates(const SettingsPaths& paths, TemplateSet& memo, Boxes& boxes);
@@ -41,5 +46,11 @@ bool LoadOrCreateTemplates(const SettingsPaths& paths, TemplateSet& memo, Boxes&
 // False when an error box was shown instead; the file on disk is then as it was.
 bool SaveTemplates(const SettingsPaths& paths, const TemplateSet& fields, TemplateSet& memo,
                    Boxes& boxes);
+
+// The same over given file operations; the two above use the Windows file system.
+bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateSet& memo,
+                           Boxes& boxes);
+bool SaveTemplates(FileOps& files, const SettingsPaths& paths, const TemplateSet& fields,
+                   TemplateSet& memo, Boxes& boxes);
 
 }  // namespace boom

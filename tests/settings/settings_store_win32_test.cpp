@@ -1,0 +1,425 @@
+// The settings on the Windows file system and the real message boxes. Run under Wine, each run
+// in a fresh prefix, so C:\Zapisywane there belongs to this test.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/message_boxes.h"
+#include "settings/settings_store.h"
+#include "tests/settings/recording_boxes.h"
+
+namespace boom {
+namespace {
+
+const char kDefaultFile[] =
+    "^320 sec to Explosion ^7\r\n^310 sec to Explosion ^7\r\n^35 sec to Explosion ^7\r\n"
+    "^34 sec to Explosion ^7\r\n^33 sec to Explosion ^7\r\n^32 sec to Explosion ^7\r\n"
+    "^31 sec to Explosion ^7\r\n^3Dynamite was Defused at: ^7\r\n";
+
+// Written here with FormatMessageA, apart from the code under test.
+std::string SystemMessage(DWORD code) {
+  char buffer[512];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, buffer, sizeof buffer, nullptr);
+  while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r')) {
+    --length;
+  }
+  return std::string(buffer, length);
+}
+
+void WriteRaw(const std::string& path, const std::string& text) {
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    DWORD written = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 24));
+    ASSERT_TRUE(WriteFile(file, text.data() + done, want, &written, nullptr));
+    done += written;
+  }
+  CloseHandle(file);
+}
+
+std::string ReadRaw(const std::string& path) {
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    text.append(buffer, got);
+  }
+  CloseHandle(file);
+  return text;
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return names;
+  }
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") {
+      names.push_back(name);
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Removes a folder of plain files and empty folders.
+void RemoveFolder(const std::string& folder) {
+  for (const std::string& name : Entries(folder)) {
+    const std::string path = folder + "\\" + name;
+    if (!DeleteFileA(path.c_str())) {
+      RemoveDirectoryA(path.c_str());
+    }
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Holds a file open without sharing, as another program that locked it would.
+class LockedFile {
+ public:
+  explicit LockedFile(const std::string& path)
+      : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            0, nullptr)) {}
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  ~LockedFile() { Release(); }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (held()) {
+      CloseHandle(handle_);
+      handle_ = INVALID_HANDLE_VALUE;
+    }
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+// A folder of each case's own under the temporary directory.
+class SettingsWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    folder_ = std::string(temp) + "boomcount-" + name;
+    RemoveFolder(folder_);
+    ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr)) << folder_;
+    paths_.Directory = folder_;
+    paths_.File = folder_ + "\\Boomcount.boom";
+  }
+  void TearDown() override { RemoveFolder(folder_); }
+
+  std::string folder_;
+  SettingsPaths paths_;
+  RecordingBoxes boxes_;
+};
+
+TEST(SettingsFirstStart, CreatesTheDirectoryAndTheDefaultFileByteForByte) {
+  const SettingsPaths paths;
+  ASSERT_EQ(paths.Directory, "C:\\Zapisywane");
+  ASSERT_EQ(paths.File, "C:\\Zapisywane\\Boomcount.boom");
+  RemoveFolder(paths.Directory);
+  ASSERT_EQ(GetFileAttributesA(paths.Directory.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  RecordingBoxes boxes;
+  CreateSettingsDirectory(paths);
+  ASSERT_TRUE(IsDirectory(paths.Directory));
+  TemplateSet memo = DefaultTemplates();
+  EXPECT_TRUE(LoadOrCreateTemplates(paths, memo, boxes));
+
+  EXPECT_EQ(ReadRaw(paths.File), kDefaultFile);
+  EXPECT_EQ(Entries(paths.Directory), std::vector<std::string>{"Boomcount.boom"});
+  EXPECT_EQ(memo, DefaultTemplates());
+  EXPECT_TRUE(boxes.errors.empty());
+  EXPECT_EQ(boxes.saved, 0);
+
+  // The next start reads the file it wrote, and an existing directory is not reported.
+  CreateSettingsDirectory(paths);
+  TemplateSet again{};
+  EXPECT_TRUE(LoadOrCreateTemplates(paths, again, boxes));
+  EXPECT_EQ(again, DefaultTemplates());
+  EXPECT_TRUE(boxes.errors.empty());
+  RemoveFolder(paths.Directory);
+}
+
+TEST_F(SettingsWin32Test, CreatingTheDirectoryIgnoresFailure) {
+  SettingsPaths nowhere;
+  nowhere.Directory = folder_ + "\\no such folder\\Zapisywane";
+  CreateSettingsDirectory(nowhere);
+  EXPECT_EQ(GetFileAttributesA(nowhere.Directory.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  TemplateSet expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ExistingFileTest : public SettingsWin32Test,
+                         public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ExistingFileTest, IsReadIntoTheMemoAndLeftAsItWas) {
+  WriteRaw(paths_.File, GetParam().file);
+  TemplateSet memo = DefaultTemplates();
+  EXPECT_TRUE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  EXPECT_EQ(memo, GetParam().expected);
+  EXPECT_TRUE(ReadRaw(paths_.File) == GetParam().file);
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
+const std::string kHuge = std::string(100 << 20, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExistingFileTest,
+    ::testing::Values(
+        ReadCase{"FiveLfLines", "a\nb\nc\nd\ne", {"a", "b", "c", "d", "e", "", "", ""}},
+        ReadCase{"TenLines",
+                 "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n",
+                 {"a", "b", "c", "d", "e", "f", "g", "h"}},
+        ReadCase{"BinaryBytes",
+                 std::string("\0\x01\xff\r\r\x1a\xe9\n", 8),
+                 {std::string("\0\x01\xff", 3), "", "\x1a\xe9", "", "", "", "", ""}},
+        ReadCase{"HundredMiBFirstLine",
+                 kHuge + "\r\nsecond\r\n",
+                 {kHuge, "second", "", "", "", "", "", ""}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsWin32Test, SaveWritesEightLinesAndConfirms) {
+  WriteRaw(paths_.File, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+  TemplateSet memo = DefaultTemplates();
+  ASSERT_TRUE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  TemplateSet fields = memo;
+  fields[7] = "defused " + std::string(100 << 10, 'd');
+  EXPECT_TRUE(SaveTemplates(paths_, fields, memo, boxes_));
+  EXPECT_EQ(ReadRaw(paths_.File), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + fields[7] + "\r\n");
+  EXPECT_EQ(Entries(folder_), std::vector<std::string>{"Boomcount.boom"});
+  EXPECT_EQ(memo, fields);
+  EXPECT_EQ(boxes_.saved, 1);
+  EXPECT_TRUE(boxes_.errors.empty());
+}
+
+// A file that cannot be written or read, made the ways that work for a root process under Wine.
+enum class Block { kLockedWithoutSharing, kDirectoryInItsPlace };
+
+struct BlockCase {
+  const char* name;
+  Block block;
+  std::vector<DWORD> reasons;  // The system errors that may explain it.
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BlockedFileTest : public SettingsWin32Test, public ::testing::WithParamInterface<BlockCase> {
+ protected:
+  static constexpr char kBefore[] = "old 1\r\nold 2\n";
+
+  void SetUp() override {
+    SettingsWin32Test::SetUp();
+    if (GetParam().block == Block::kLockedWithoutSharing) {
+      WriteRaw(paths_.File, kBefore);
+      lock_ = std::make_unique<LockedFile>(paths_.File);
+      ASSERT_TRUE(lock_->held());
+    } else {
+      ASSERT_TRUE(CreateDirectoryA(paths_.File.c_str(), nullptr));
+    }
+  }
+
+  void ExpectOneErrorBox(const std::string& verb) {
+    ASSERT_EQ(boxes_.errors.size(), 1u);
+    const std::string head = verb + " \"" + paths_.File + "\": ";
+    const std::string& text = boxes_.errors[0];
+    ASSERT_TRUE(text.starts_with(head)) << text;
+    std::vector<std::string> allowed;
+    for (DWORD code : GetParam().reasons) {
+      allowed.push_back(SystemMessage(code));
+    }
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), text.substr(head.size())), allowed.end())
+        << text;
+  }
+
+  // The file on disk is what it was, and no temporary file is left beside it.
+  void ExpectFileAsBefore() {
+    if (lock_) {
+      lock_->Release();
+      EXPECT_EQ(ReadRaw(paths_.File), kBefore);
+    } else {
+      EXPECT_TRUE(IsDirectory(paths_.File));
+    }
+    EXPECT_EQ(Entries(folder_), std::vector<std::string>{"Boomcount.boom"});
+  }
+
+  std::unique_ptr<LockedFile> lock_;
+};
+
+TEST_P(BlockedFileTest, SaveShowsTheReasonAndTheNameAndKeepsTheFile) {
+  TemplateSet memo = DefaultTemplates();
+  const TemplateSet fields{"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8"};
+  EXPECT_FALSE(SaveTemplates(paths_, fields, memo, boxes_));
+  ExpectOneErrorBox("Cannot write");
+  EXPECT_EQ(boxes_.saved, 0);
+  EXPECT_EQ(memo, fields);
+  ExpectFileAsBefore();
+}
+
+TEST_P(BlockedFileTest, StartUpShowsTheReasonAndTheNameAndKeepsTheDefaults) {
+  TemplateSet memo = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  ExpectOneErrorBox("Cannot read");
+  EXPECT_EQ(memo, DefaultTemplates());
+  ExpectFileAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockedFileTest,
+                         ::testing::Values(BlockCase{"LockedWithoutSharing",
+                                                     Block::kLockedWithoutSharing,
+                                                     {ERROR_SHARING_VIOLATION,
+                                                      ERROR_ACCESS_DENIED}},
+                                           BlockCase{"DirectoryInItsPlace",
+                                                     Block::kDirectoryInItsPlace,
+                                                     {ERROR_ACCESS_DENIED}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SettingsWin32Test, StartUpThatCannotCreateTheFileKeepsTheDefaults) {
+  paths_.File = folder_ + "\\no such folder\\Boomcount.boom";
+  TemplateSet memo = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Cannot write \"" + paths_.File +
+                                                    "\": " + SystemMessage(ERROR_PATH_NOT_FOUND)});
+  EXPECT_EQ(memo, DefaultTemplates());
+  EXPECT_TRUE(Entries(folder_).empty());
+}
+
+TEST_F(SettingsWin32Test, StartUpRefusesAFileTooLargeForTheAddressSpace) {
+  // Sparse: the size is there without writing it.
+  const HANDLE file =
+      CreateFileA(paths_.File.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size;
+  size.QuadPart = 3ll << 30;
+  ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(file));
+  CloseHandle(file);
+
+  TemplateSet memo = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  ASSERT_EQ(boxes_.errors.size(), 1u);
+  EXPECT_TRUE(boxes_.errors[0].starts_with("Cannot read \"" + paths_.File + "\": "))
+      << boxes_.errors[0];
+  EXPECT_EQ(memo, DefaultTemplates());
+}
+
+// What a message box showed, read from its window by another thread, which then closes it.
+struct SeenBox {
+  std::string text;
+  bool ownerDisabled = false;
+  bool ownedByOwner = false;
+  HICON icon = nullptr;
+};
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
+  auto* seen = reinterpret_cast<SeenBox*>(param);
+  char className[32];
+  GetClassNameA(child, className, sizeof className);
+  if (lstrcmpiA(className, "Static") != 0) {
+    return TRUE;
+  }
+  if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    seen->icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+  } else {
+    char text[256];
+    GetWindowTextA(child, text, sizeof text);
+    seen->text += text;
+  }
+  return TRUE;
+}
+
+SeenBox ShowAndRead(HWND owner, const char* caption, void (*show)(MessageBoxes&)) {
+  SeenBox seen;
+  std::atomic<bool> found = false;
+  std::thread watcher([&] {
+    for (int i = 0; i < 1000 && !found; ++i) {
+      const HWND box = FindWindowA("#32770", caption);
+      if (box != nullptr && IsWindowVisible(box)) {
+        seen.ownedByOwner = GetWindow(box, GW_OWNER) == owner;
+        seen.ownerDisabled = !IsWindowEnabled(owner);
+        EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&seen));
+        found = true;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  MessageBoxes boxes(owner);
+  show(boxes);
+  watcher.join();
+  EXPECT_TRUE(found) << caption;
+  return seen;
+}
+
+class MessageBoxesTest : public ::testing::Test {
+ protected:
+  // The owner stays hidden: without a window manager Wine waits seconds for focus changes
+  // around a shown one, and hidden it is still disabled and owns the box.
+  void SetUp() override {
+    owner_ = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(owner_, nullptr);
+  }
+  void TearDown() override { DestroyWindow(owner_); }
+  HWND owner_ = nullptr;
+};
+
+TEST_F(MessageBoxesTest, ErrorBoxIsCaptionedBoomcountWithTheTextAndAnErrorIcon) {
+  const SeenBox seen = ShowAndRead(owner_, "Boomcount", [](MessageBoxes& boxes) {
+    boxes.ShowError("Cannot write \"C:\\Zapisywane\\Boomcount.boom\": Access denied.");
+  });
+  EXPECT_EQ(seen.text, "Cannot write \"C:\\Zapisywane\\Boomcount.boom\": Access denied.");
+  EXPECT_TRUE(seen.ownedByOwner);
+  EXPECT_TRUE(seen.ownerDisabled);
+  EXPECT_EQ(seen.icon, LoadIconA(nullptr, IDI_HAND));
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
+TEST_F(MessageBoxesTest, SavedBoxIsModalWithTheConfirmationAndAnInformationIcon) {
+  const SeenBox seen = ShowAndRead(owner_, "Saved", [](MessageBoxes& boxes) { boxes.ShowSaved(); });
+  EXPECT_EQ(seen.text, "Settings was saved.");
+  EXPECT_TRUE(seen.ownedByOwner);
+  EXPECT_TRUE(seen.ownerDisabled);
+  EXPECT_EQ(seen.icon, LoadIconA(nullptr, IDI_ASTERISK));
+  EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
+}  // namespace
+}  // namespace boom
