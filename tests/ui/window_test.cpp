@@ -1,0 +1,283 @@
+// Starts the real Boomcount.exe in this Wine prefix and checks its windows against the layout
+// table, through nothing but what any other program can see and send.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tracker/templates.h"
+#include "ui/layout.h"
+
+namespace boom::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string TextOf(HWND window) {
+  // WM_GETTEXT is marshalled between processes; GetWindowText would not ask another process's
+  // controls.
+  const auto length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const auto got = SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof(name));
+  return name;
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) {
+      return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return condition();
+}
+
+class Form1Window : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string exe(self);
+    exe = exe.substr(0, exe.find_last_of("\\/") + 1) + "Boomcount.exe";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    std::string command = "\"" + exe + "\"";
+    ASSERT_TRUE(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &info))
+        << exe;
+    process_ = info.hProcess;
+    thread_ = info.dwThreadId;
+    CloseHandle(info.hThread);
+    WaitForInputIdle(process_, 20000);
+    ASSERT_TRUE(WaitFor([] {
+      form_ = FindWindowA("TForm1", "Boomcount");
+      return form_ != nullptr && IsWindowVisible(form_);
+    })) << "no Boomcount window";
+  }
+
+  static void TearDownTestSuite() {
+    if (process_ != nullptr) {
+      TerminateProcess(process_, 0);
+      WaitForSingleObject(process_, 10000);
+      CloseHandle(process_);
+      process_ = nullptr;
+    }
+  }
+
+  void SetUp() override { ASSERT_NE(form_, nullptr); }
+
+  static HWND Control(int id) {
+    const ControlSpec* spec = FindControl(id);
+    const HWND parent = spec->parent == kForm ? form_ : Control(spec->parent);
+    return parent == nullptr ? nullptr : GetDlgItem(parent, id);
+  }
+
+  static HWND Focus() {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    return GetGUIThreadInfo(thread_, &gui) ? gui.hwndFocus : nullptr;
+  }
+
+  // The control that holds the focus; the selector's focus sits in its own edit field.
+  static int FocusedId() {
+    HWND focus = Focus();
+    if (focus != nullptr && GetParent(focus) == Control(kComboBox1)) {
+      focus = GetParent(focus);
+    }
+    return focus == nullptr ? 0 : GetDlgCtrlID(focus);
+  }
+
+  static void PressKey(WORD key) {
+    const HWND focus = Focus();
+    PostMessageA(focus, WM_KEYDOWN, key, 1);
+    PostMessageA(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  }
+
+  static HWND SavedBox() {
+    const HWND box = FindWindowA("#32770", "Saved");
+    return box != nullptr && GetWindow(box, GW_OWNER) == form_ ? box : nullptr;
+  }
+
+  static HANDLE process_;
+  static DWORD thread_;
+  static HWND form_;
+};
+
+HANDLE Form1Window::process_ = nullptr;
+DWORD Form1Window::thread_ = 0;
+HWND Form1Window::form_ = nullptr;
+
+TEST_F(Form1Window, HasItsCaptionPlaceAndClientArea) {
+  EXPECT_EQ(TextOf(form_), kForm1.caption);
+  RECT client;
+  ASSERT_TRUE(GetClientRect(form_, &client));
+  EXPECT_EQ(client.right - client.left, kForm1.clientWidth);
+  EXPECT_EQ(client.bottom - client.top, kForm1.clientHeight);
+  RECT window;
+  ASSERT_TRUE(GetWindowRect(form_, &window));
+  EXPECT_EQ(window.left, kForm1.left);
+  EXPECT_EQ(window.top, kForm1.top);
+}
+
+TEST_F(Form1Window, HasAFixedBorderAndOnlyTheSystemMenuAndMinimiseButtons) {
+  const auto style = static_cast<DWORD>(GetWindowLongA(form_, GWL_STYLE));
+  EXPECT_NE(style & WS_SYSMENU, 0u);
+  EXPECT_NE(style & WS_MINIMIZEBOX, 0u);
+  EXPECT_EQ(style & WS_MAXIMIZEBOX, 0u);
+  EXPECT_EQ(style & WS_THICKFRAME, 0u);
+  EXPECT_NE(style & WS_CAPTION, 0u);
+}
+
+TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
+  // Labels are fitted to their text in the window's font, measured here the same way.
+  const HFONT font =
+      CreateFontA(kForm1.fontHeightPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                  DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str());
+  const HDC dc = GetDC(nullptr);
+  SelectObject(dc, font);
+  for (const ControlSpec& spec : Controls()) {
+    SCOPED_TRACE(std::string(spec.name));
+    const HWND parent = spec.parent == kForm ? form_ : Control(spec.parent);
+    ASSERT_NE(parent, nullptr);
+    const HWND control = GetDlgItem(parent, spec.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetParent(control), parent);
+    EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, ClassOf(control).c_str(), -1,
+                             std::string(WindowClassOf(spec.kind)).c_str(), -1),
+              CSTR_EQUAL)
+        << ClassOf(control);
+
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(control, &r));
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, spec.rect.left);
+    EXPECT_EQ(r.top, spec.rect.top);
+    std::string want(spec.text);
+    if (spec.templateIndex != kNoTemplate) {
+      want = DefaultTemplates().at(static_cast<std::size_t>(spec.templateIndex));
+    } else if (spec.kind == ControlKind::ComboBox) {
+      want = ComboBox1Text();
+    } else if (spec.kind == ControlKind::StatusBar) {
+      want = CreditLine();
+    }
+    int width = spec.rect.width;
+    int height = spec.rect.height;
+    if (spec.kind == ControlKind::Label) {
+      SIZE fitted{};
+      GetTextExtentPoint32A(dc, want.c_str(), static_cast<int>(want.size()), &fitted);
+      width = fitted.cx;
+      height = fitted.cy;
+    }
+    EXPECT_EQ(r.right - r.left, width);
+    EXPECT_EQ(r.bottom - r.top, height);
+    EXPECT_EQ(TextOf(control), want);
+
+    const auto style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+    EXPECT_EQ((style & WS_TABSTOP) != 0, spec.tabStop);
+    EXPECT_NE(style & WS_VISIBLE, 0u);
+  }
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+}
+
+TEST_F(Form1Window, SelectorOffersTheFourChannelsWithNoneSelected) {
+  const HWND combo = Control(kComboBox1);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(GetWindowLongA(combo, GWL_STYLE) & 3, CBS_DROPDOWN);
+  const std::vector<std::string_view> items = ComboBox1Items();
+  ASSERT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(items.size()));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    // Asked in UTF-16: Wine hands an item's text to another process as it stores it, wide.
+    wchar_t text[64] = {};
+    ASSERT_LT(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0), 64);
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), std::wstring(items[i].begin(), items[i].end()));
+  }
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+}
+
+TEST_F(Form1Window, StatusBarIsOneSimplePanelWithoutGripAndWithTheCreditAsHint) {
+  const HWND bar = Control(kStatusBar1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(SendMessageA(bar, SB_ISSIMPLE, 0, 0));
+  EXPECT_EQ(GetWindowLongA(bar, GWL_STYLE) & SBARS_SIZEGRIP, 0);
+  // The hint is a tooltip window of the form's own.
+  HWND tip = nullptr;
+  while ((tip = FindWindowExA(nullptr, tip, TOOLTIPS_CLASSA, nullptr)) != nullptr) {
+    if (GetWindow(tip, GW_OWNER) == form_) {
+      break;
+    }
+  }
+  EXPECT_NE(tip, nullptr);
+  EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
+TEST_F(Form1Window, TabGoesThroughTheFieldsInOrderAndBackToTheSelector) {
+  const std::vector<int> order{kEdit8, kEdit7, kEdit1, kEdit2,     kEdit3,
+                               kEdit4, kEdit5, kEdit6, kXiButton1, kComboBox1};
+  ASSERT_TRUE(WaitFor([] { return FocusedId() == kComboBox1; }, 10s)) << FocusedId();
+  for (int want : order) {
+    PressKey(VK_TAB);
+    EXPECT_TRUE(WaitFor([want] { return FocusedId() == want; }, 5s))
+        << "want " << want << ", focus on " << FocusedId();
+  }
+}
+
+TEST_F(Form1Window, EnterAndSpaceOnTheFocusedSaveButtonSave) {
+  for (WORD key : {WORD{VK_RETURN}, WORD{VK_SPACE}}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(WaitFor(
+        [] {
+          if (FocusedId() == kXiButton1) {
+            return true;
+          }
+          PressKey(VK_TAB);
+          std::this_thread::sleep_for(50ms);
+          return false;
+        },
+        10s));
+    PressKey(key);
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitFor([&box] { return (box = SavedBox()) != nullptr; }, 10s));
+    if (box != nullptr) {
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      EXPECT_TRUE(WaitFor([] { return SavedBox() == nullptr; }, 10s));
+    }
+  }
+}
+
+TEST_F(Form1Window, EnterInAFieldDoesNotSave) {
+  ASSERT_TRUE(WaitFor(
+      [] {
+        if (FocusedId() == kEdit3) {
+          return true;
+        }
+        PressKey(VK_TAB);
+        std::this_thread::sleep_for(50ms);
+        return false;
+      },
+      10s));
+  PressKey(VK_RETURN);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(SavedBox(), nullptr);
+}
+
+}  // namespace
+}  // namespace boom::ui

@@ -1,0 +1,19 @@
+// Form1, the program's one window: its controls, its timers and the bindings of their events.
+#pragma once
+
+#include <windows.h>
+
+namespace boom::ui {
+
+// The window class, named after the form's class so that other programs can find the window.
+inline constexpr char kForm1Class[] = "TForm1";
+
+bool RegisterForm1Class(HINSTANCE instance);
+
+// Creates the window, which runs FormCreate. nullptr when the window could not be made.
+HWND CreateForm1(HINSTANCE instance);
+
+// Pumps messages until the window is closed, with Tab and Enter handled as in a dialog.
+int RunMessageLoop(HWND form);
+
+}  // namespace boom::ui

@@ -1,0 +1,151 @@
+#include "ui/layout.h"
+
+#include <algorithm>
+
+#include "tracker/templates.h"
+
+namespace boom::ui {
+namespace {
+
+constexpr Colour kFrameText = Colour::Of(SysColour::Window);
+constexpr Colour kDesktop = Colour::Of(SysColour::Desktop);
+constexpr Colour kNavyBack = Colour::Of(kNavy);
+
+constexpr ControlSpec Edit(ControlId id, std::string_view name, ControlId parent, Rect rect,
+                           std::size_t templateIndex) {
+  return {id,
+          name,
+          ControlKind::Edit,
+          parent,
+          rect,
+          {},
+          static_cast<int>(templateIndex),
+          kFrameText,
+          kNavyBack,
+          true};
+}
+
+constexpr ControlSpec Label(ControlId id, std::string_view name, int top, std::string_view text) {
+  return {id,   name,        ControlKind::Label, kGroupBox2, {5, top, 0, 0},
+          text, kNoTemplate, kFrameText,         kDesktop};
+}
+
+// Creation order is Tab order: ComboBox1, Edit8, Edit7, Edit1 to Edit6, XiButton1. The edits
+// sit inside their frames, which pass Tab on to their children.
+constexpr std::array kControls{
+    ControlSpec{kComboBox1,
+                "ComboBox1",
+                ControlKind::ComboBox,
+                kForm,
+                {48, 8, 145, 21},
+                {},
+                kNoTemplate,
+                Colour::Of(SysColour::MenuText),
+                Colour::Of(kSkyBlue),
+                true},
+    ControlSpec{kGroupBox1,
+                "GroupBox1",
+                ControlKind::GroupBox,
+                kForm,
+                {8, 232, 241, 49},
+                "Defused Dynamite",
+                kNoTemplate,
+                kFrameText,
+                kDesktop},
+    Edit(kEdit8, "Edit8", kGroupBox1, {8, 20, 225, 21}, kTemplateDefused),
+    ControlSpec{kGroupBox2,
+                "GroupBox2",
+                ControlKind::GroupBox,
+                kForm,
+                {8, 32, 241, 193},
+                "Counter",
+                kNoTemplate,
+                kFrameText,
+                kDesktop},
+    Edit(kEdit7, "Edit7", kGroupBox2, {40, 164, 193, 21}, kTemplate1Sec),
+    Edit(kEdit1, "Edit1", kGroupBox2, {40, 24, 193, 21}, kTemplate20Sec),
+    Edit(kEdit2, "Edit2", kGroupBox2, {40, 48, 193, 21}, kTemplate10Sec),
+    Edit(kEdit3, "Edit3", kGroupBox2, {40, 68, 193, 21}, kTemplate5Sec),
+    Edit(kEdit4, "Edit4", kGroupBox2, {40, 92, 193, 21}, kTemplate4Sec),
+    Edit(kEdit5, "Edit5", kGroupBox2, {40, 116, 193, 21}, kTemplate3Sec),
+    Edit(kEdit6, "Edit6", kGroupBox2, {40, 140, 193, 21}, kTemplate2Sec),
+    Label(kLabel1, "Label1", 24, "20 sec"),
+    Label(kLabel2, "Label2", 48, "10 sec"),
+    Label(kLabel3, "Label3", 72, "5 sec"),
+    Label(kLabel4, "Label4", 96, "4 sec"),
+    Label(kLabel5, "Label5", 120, "3 sec"),
+    Label(kLabel6, "Label6", 144, "2 sec"),
+    Label(kLabel7, "Label7", 168, "1 sec"),
+    ControlSpec{kXiButton1,
+                "XiButton1",
+                ControlKind::XiButton,
+                kForm,
+                {88, 285, 75, 17},
+                "Save",
+                kNoTemplate,
+                {},
+                {},
+                true},
+    ControlSpec{kStatusBar1,
+                "StatusBar1",
+                ControlKind::StatusBar,
+                kForm,
+                {0, 305, 249, 19},
+                {},
+                kNoTemplate,
+                {},
+                Colour::Of(kSkyBlue)},
+};
+
+}  // namespace
+
+std::string_view WindowClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::ComboBox:
+      return "ComboBox";
+    case ControlKind::GroupBox:
+    case ControlKind::XiButton:
+      return "Button";
+    case ControlKind::Label:
+      return "Static";
+    case ControlKind::Edit:
+      return "Edit";
+    case ControlKind::StatusBar:
+      return "msctls_statusbar32";
+  }
+  return {};
+}
+
+std::span<const ControlSpec> Controls() {
+  return kControls;
+}
+
+const ControlSpec* FindControl(int id) {
+  const auto it = std::find_if(kControls.begin(), kControls.end(),
+                               [id](const ControlSpec& c) { return c.id == id; });
+  return it == kControls.end() ? nullptr : &*it;
+}
+
+std::vector<std::string_view> ComboBox1Items() {
+  std::vector<std::string_view> items;
+  for (const Channel& channel : kChannels) {
+    items.push_back(channel.label);
+  }
+  return items;
+}
+
+std::string_view ComboBox1Text() {
+  const auto it = std::find_if(kChannels.begin(), kChannels.end(),
+                               [](const Channel& c) { return c.chatCommand == kStartChatCommand; });
+  return it->label;
+}
+
+std::string CreditLine() {
+  return "Boomcount team - " + std::string(kContactAddress);
+}
+
+std::string MailLink() {
+  return "mailto:" + std::string(kContactAddress);
+}
+
+}  // namespace boom::ui

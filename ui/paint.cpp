@@ -1,0 +1,128 @@
+#include "ui/paint.h"
+
+#include <string>
+
+namespace boom::ui {
+namespace {
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+  SetDCBrushColor(dc, colour);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void Outline(HDC dc, const RECT& r, COLORREF colour) {
+  SetDCBrushColor(dc, colour);
+  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+RECT ToRect(const Rect& r, POINT origin) {
+  return {origin.x + r.left, origin.y + r.top, origin.x + r.left + r.width,
+          origin.y + r.top + r.height};
+}
+
+std::string TextOf(HWND window) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace
+
+COLORREF ToColorRef(Rgb c) {
+  return RGB(c.r, c.g, c.b);
+}
+
+COLORREF Resolve(const Colour& colour, COLORREF fallback) {
+  switch (colour.source) {
+    case Colour::Source::System:
+      return GetSysColor(static_cast<int>(colour.system));
+    case Colour::Source::Fixed:
+      return ToColorRef(colour.fixed);
+    case Colour::Source::Default:
+      break;
+  }
+  return fallback;
+}
+
+void PaintXiButton(const DRAWITEMSTRUCT& item, bool hot, HFONT font) {
+  const HDC dc = item.hDC;
+  const POINT origin{item.rcItem.left, item.rcItem.top};
+  const ButtonState state =
+      StateOf((item.itemState & ODS_DISABLED) == 0, (item.itemState & ODS_SELECTED) != 0, hot);
+  const ButtonColours colours = ColoursFor(state);
+  const ButtonGeometry geometry = GeometryFor(item.rcItem.right - item.rcItem.left,
+                                              item.rcItem.bottom - item.rcItem.top, state);
+
+  Outline(dc, ToRect(geometry.border, origin), ToColorRef(colours.border));
+
+  const RECT frame = ToRect(geometry.frame, origin);
+  Fill(dc, {frame.left, frame.top, frame.right, frame.top + 1}, ToColorRef(colours.light));
+  Fill(dc, {frame.left, frame.top, frame.left + 1, frame.bottom}, ToColorRef(colours.light));
+  Fill(dc, {frame.left, frame.bottom - 1, frame.right, frame.bottom}, ToColorRef(colours.dark));
+  Fill(dc, {frame.right - 1, frame.top, frame.right, frame.bottom}, ToColorRef(colours.dark));
+
+  const RECT face = ToRect(geometry.face, origin);
+  for (const Band& band :
+       GradientBands(colours.face, colours.grad, face.top, geometry.face.height)) {
+    Fill(dc, {face.left, band.top, face.right, band.top + band.height}, ToColorRef(band.colour));
+  }
+
+  const std::string caption = TextOf(item.hwndItem);
+  RECT textRect = face;
+  OffsetRect(&textRect, geometry.textShift, geometry.textShift);
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ToColorRef(colours.text));
+  DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &textRect,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, oldFont);
+
+  if ((item.itemState & ODS_FOCUS) != 0) {
+    Outline(dc, ToRect(geometry.focus, origin), ToColorRef(kFocusRectColour));
+  }
+}
+
+void PaintFlatFrame(HWND frame, HDC dc, HFONT font, COLORREF text, COLORREF background) {
+  RECT client;
+  GetClientRect(frame, &client);
+  Fill(dc, client, background);
+
+  const HGDIOBJ oldFont = SelectObject(dc, font);
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  const std::string caption = TextOf(frame);
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+
+  // The line runs through the middle of the caption, as a group box's does.
+  const RECT line{client.left, client.top + metrics.tmHeight / 2, client.right, client.bottom};
+  Outline(dc, line, GetSysColor(COLOR_BTNSHADOW));
+
+  constexpr int kCaptionLeft = 8;
+  constexpr int kCaptionPad = 2;
+  if (!caption.empty()) {
+    Fill(dc,
+         {kCaptionLeft - kCaptionPad, client.top, kCaptionLeft + extent.cx + kCaptionPad,
+          client.top + metrics.tmHeight},
+         background);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, text);
+    TextOutA(dc, kCaptionLeft, client.top, caption.c_str(), static_cast<int>(caption.size()));
+  }
+  SelectObject(dc, oldFont);
+}
+
+void PaintFlatBorder(HWND control) {
+  const HDC dc = GetWindowDC(control);
+  if (dc == nullptr) {
+    return;
+  }
+  RECT window;
+  GetWindowRect(control, &window);
+  const RECT whole{0, 0, window.right - window.left, window.bottom - window.top};
+  Outline(dc, whole, GetSysColor(COLOR_BTNSHADOW));
+  ReleaseDC(control, dc);
+}
+
+}  // namespace boom::ui
