@@ -13,7 +13,9 @@ passed=0
 failed=0
 broken=()
 
-# One tree: configure, build, ctest; its counts are added to the totals.
+# One tree: configure, build, ctest (with the extra ctest arguments in $ctest_args); its counts
+# are added to the totals.
+ctest_args=()
 run_tree() {
   local name=$1 parallel=$2
   shift 2
@@ -34,7 +36,7 @@ run_tree() {
   fi
   echo "=== $name: test" >&2
   local log=$dir.ctest.log
-  (cd "$dir" && ctest -j "$parallel" --output-on-failure --timeout 600) >"$log" 2>&1
+  (cd "$dir" && ctest -j "$parallel" --output-on-failure --timeout 600 "${ctest_args[@]}") >"$log" 2>&1
   grep -E 'tests passed|The following tests FAILED|\(Failed\)|\*\*\*Timeout|\*\*\*Exception' "$log" >&2 || true
   local total fails
   total=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2/p' "$log" | tail -n1)
@@ -58,6 +60,8 @@ run_tree sanitize "$jobs" -DCMAKE_BUILD_TYPE=Debug -DBOOMCOUNT_SANITIZE=ON \
 run_tree win32 4 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [[ -f $root/fuzz/CMakeLists.txt ]]; then
+  # The unit tests in this tree already ran above; only the fuzz targets run here.
+  ctest_args=(-L fuzz)
   run_tree fuzz 3 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 fi
