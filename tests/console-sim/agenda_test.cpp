@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/console-sim/agenda.h"
+
+namespace boom::sim {
+namespace {
+
+// Everything the agenda hands out up to `untilMs`, as "at:action[:detail]".
+std::vector<std::string> Drain(Agenda& agenda, std::int64_t untilMs) {
+  static const char* const kNames[] = {"open", "close", "print", "hang", "quit"};
+  std::vector<std::string> out;
+  while (const std::optional<Due> due = agenda.TakeDue(untilMs)) {
+    std::string entry = std::to_string(due->atMs) + ":" + kNames[static_cast<int>(due->action)];
+    if (due->action == Action::Print) {
+      entry += ":" + due->text;
+    } else if (due->action == Action::Hang) {
+      entry += ":" + std::to_string(due->forMs);
+    }
+    out.push_back(entry);
+  }
+  return out;
+}
+
+using Entries = std::vector<std::string>;
+
+TEST(ConsoleSimAgenda, OpensAtOnceThenPrintsInTimeOrder) {
+  Agenda agenda(Options{}, {{300, "b"}, {100, "a"}, {100, "a2"}});
+  EXPECT_EQ(agenda.NextAt(), 0);
+  EXPECT_EQ(Drain(agenda, 99), (Entries{"0:open"}));
+  EXPECT_EQ(agenda.NextAt(), 100);
+  EXPECT_EQ(Drain(agenda, 100), (Entries{"100:print:a", "100:print:a2"}));
+  EXPECT_EQ(Drain(agenda, 299), Entries{});
+  EXPECT_EQ(Drain(agenda, 10000), (Entries{"300:print:b"}));
+  EXPECT_FALSE(agenda.NextAt().has_value());
+}
+
+TEST(ConsoleSimAgenda, LateLoopStillGetsEverythingInOrder) {
+  Options options;
+  options.hangs = {{200, 50}};
+  options.quitAfterMs = 400;
+  Agenda agenda(options, {{250, "x"}, {0, "first"}});
+  EXPECT_EQ(Drain(agenda, 1000),
+            (Entries{"0:open", "0:print:first", "200:hang:50", "250:print:x", "400:quit"}));
+}
+
+TEST(ConsoleSimAgenda, StartLateDelaysTheFirstOpen) {
+  Options options;
+  options.startLateMs = 800;
+  Agenda agenda(options, {{900, "p"}});
+  EXPECT_EQ(Drain(agenda, 799), Entries{});
+  EXPECT_EQ(Drain(agenda, 900), (Entries{"800:open", "900:print:p"}));
+}
+
+TEST(ConsoleSimAgenda, ReopenKeepsItsRhythmFromTheFirstOpen) {
+  Options options;
+  options.startLateMs = 100;
+  options.reopenEveryMs = 1000;
+  options.reopenGoneMs = 300;
+  Agenda agenda(options, {});
+  EXPECT_EQ(Drain(agenda, 3500), (Entries{"100:open", "1100:close", "1400:open", "2100:close",
+                                          "2400:open", "3100:close", "3400:open"}));
+  EXPECT_EQ(agenda.NextAt(), 4100);
+}
+
+TEST(ConsoleSimAgenda, ReopenWithoutGapOpensBeforeAnythingElseOfThatMoment) {
+  Options options;
+  options.reopenEveryMs = 500;
+  Agenda agenda(options, {{500, "after"}, {1000, "later"}});
+  // The second round was planned after the script, so its print comes first: either way no
+  // print falls between a close and its reopen.
+  EXPECT_EQ(Drain(agenda, 1000), (Entries{"0:open", "500:close", "500:open", "500:print:after",
+                                          "1000:print:later", "1000:close", "1000:open"}));
+}
+
+}  // namespace
+}  // namespace boom::sim

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/console-sim/sim_core.h"
+
+namespace boom::sim {
+namespace {
+
+struct TextCase {
+  const char* name;
+  std::string printed;
+  std::string output;
+};
+
+class ConsoleTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ConsoleTextTest, ColourCodesGoAndBreaksBecomeCrLf) {
+  EXPECT_EQ(ConsoleText(GetParam().printed), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleTextTest,
+    ::testing::Values(TextCase{"Empty", "", ""}, TextCase{"Plain", "Planted at", "Planted at"},
+                      TextCase{"ColourDigit", "^1Planted at ^7the Gate", "Planted at the Gate"},
+                      TextCase{"ColourAnyCharacter", "a^xb^ c", "abc"},
+                      TextCase{"DoubleCaretKeepsFirst", "a^^1b", "a^b"},
+                      TextCase{"CaretsOnly", "^^^^", "^^^^"},
+                      TextCase{"TrailingCaretStays", "ab^", "ab^"},
+                      TextCase{"CaretBeforeNulStays", std::string("ab^\0c", 5), "ab^"},
+                      TextCase{"CaretEatsLineBreak", "a^\nb", "ab"},
+                      TextCase{"StopsAtNul", std::string("a\0b", 3), "a"},
+                      TextCase{"Lf", "a\nb\n", "a\r\nb\r\n"}, TextCase{"Cr", "a\rb", "a\r\nb"},
+                      TextCase{"LfCrIsOneBreak", "a\n\rb", "a\r\nb"},
+                      TextCase{"CrLfIsTwoBreaks", "a\r\nb", "a\r\n\r\nb"},
+                      TextCase{"LfLfCr", "\n\n\r", "\r\n\r\n"},
+                      TextCase{"HighBytesKept", "\xe9\xff", "\xe9\xff"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct LimitCase {
+  std::size_t current;
+  std::size_t added;
+  bool replaces;
+};
+
+class ReplacesOutputTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ReplacesOutputTest, OnlyPassing16384Replaces) {
+  EXPECT_EQ(ReplacesOutput(GetParam().current, GetParam().added), GetParam().replaces)
+      << GetParam().current << " + " << GetParam().added;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacesOutputTest,
+                         ::testing::Values(LimitCase{0, 0, false}, LimitCase{0, 16384, false},
+                                           LimitCase{0, 16385, true}, LimitCase{16000, 384, false},
+                                           LimitCase{16000, 385, true}, LimitCase{16384, 0, false},
+                                           LimitCase{16384, 1, true}, LimitCase{1, 16384, true}));
+
+TEST(ConsoleSimEscapes, DecodeKnownEscapes) {
+  EXPECT_EQ(DecodeEscapes(R"(a\nb\r\t\\\x41\x7e\xfF)"), std::string("a\nb\r\t\\A~\xff"));
+  EXPECT_EQ(DecodeEscapes(R"(\x00)"), std::string(1, '\0'));
+  EXPECT_EQ(DecodeEscapes(""), "");
+}
+
+TEST(ConsoleSimEscapes, RejectBadEscapes) {
+  for (const char* bad : {R"(\)", R"(a\q)", R"(\x4)", R"(\xg1)", R"(\x)", R"(\"")"}) {
+    EXPECT_FALSE(DecodeEscapes(bad).has_value()) << bad;
+  }
+}
+
+TEST(ConsoleSimEscapes, LogTextStaysOnOneLineAndReadsBack) {
+  const std::string text = "a\r\nb\\n\tc";
+  const std::string escaped = EscapeLogText(text);
+  EXPECT_EQ(escaped, R"(a\r\nb\\n)"
+                     "\tc");
+  EXPECT_EQ(DecodeEscapes(escaped), text);
+}
+
+TEST(ConsoleSimMs, DigitsOnly) {
+  EXPECT_EQ(ParseMs("0"), 0);
+  EXPECT_EQ(ParseMs("16384"), 16384);
+  EXPECT_EQ(ParseMs("999999999999999999"), 999999999999999999);
+  for (const char* bad : {"", "-1", "+1", " 1", "1 ", "1.5", "1e3", "9999999999999999999"}) {
+    EXPECT_FALSE(ParseMs(bad).has_value()) << bad;
+  }
+}
+
+TEST(ConsoleSimScript, ReadsTimedLinesSkippingBlanksAndComments) {
+  const Script script = ParseScript(
+      "# a comment\n"
+      "100 Planted at the Gate.\\n\r\n"
+      "\n"
+      "   \n"
+      "50  two spaces ^1kept\\r\\n\n"
+      "2500\n"
+      "7 #not a comment");
+  ASSERT_EQ(script.error, "");
+  ASSERT_EQ(script.lines.size(), 4u);
+  EXPECT_EQ(script.lines[0].atMs, 100);
+  EXPECT_EQ(script.lines[0].text, "Planted at the Gate.\n");
+  EXPECT_EQ(script.lines[1].atMs, 50);
+  EXPECT_EQ(script.lines[1].text, " two spaces ^1kept\r\n");
+  EXPECT_EQ(script.lines[2].atMs, 2500);
+  EXPECT_EQ(script.lines[2].text, "");
+  EXPECT_EQ(script.lines[3].text, "#not a comment");
+}
+
+TEST(ConsoleSimScript, NamesTheFirstBadLine) {
+  EXPECT_EQ(ParseScript("1 a\nx b\n").error, "line 2: expected MS TEXT");
+  EXPECT_EQ(ParseScript("\n\n-5 a\n").error, "line 3: expected MS TEXT");
+  EXPECT_EQ(ParseScript("1 ok\n2 bad\\q\n").error, "line 2: bad escape in TEXT");
+}
+
+TEST(ConsoleSimOptions, EveryOptionIsRead) {
+  const Options options = ParseOptions({"--script", "s.txt", "--log", "l.txt", "--start-late",
+                                        "700", "--hang", "1000:2000", "--hang", "5000:0",
+                                        "--reopen-every", "3000:500", "--quit-after", "9000"});
+  ASSERT_EQ(options.error, "");
+  EXPECT_EQ(options.scriptPath, "s.txt");
+  EXPECT_EQ(options.logPath, "l.txt");
+  EXPECT_EQ(options.startLateMs, 700);
+  ASSERT_EQ(options.hangs.size(), 2u);
+  EXPECT_EQ(options.hangs[0].atMs, 1000);
+  EXPECT_EQ(options.hangs[0].forMs, 2000);
+  EXPECT_EQ(options.hangs[1].atMs, 5000);
+  EXPECT_EQ(options.hangs[1].forMs, 0);
+  EXPECT_EQ(options.reopenEveryMs, 3000);
+  EXPECT_EQ(options.reopenGoneMs, 500);
+  EXPECT_EQ(options.quitAfterMs, 9000);
+}
+
+TEST(ConsoleSimOptions, DefaultsWithoutArguments) {
+  const Options options = ParseOptions({});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(options.scriptPath, "");
+  EXPECT_EQ(options.logPath, "");
+  EXPECT_EQ(options.startLateMs, 0);
+  EXPECT_TRUE(options.hangs.empty());
+  EXPECT_EQ(options.reopenEveryMs, 0);
+  EXPECT_FALSE(options.quitAfterMs.has_value());
+}
+
+TEST(ConsoleSimOptions, ReopenGoneDefaultsToZero) {
+  const Options options = ParseOptions({"--reopen-every", "1500"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(options.reopenEveryMs, 1500);
+  EXPECT_EQ(options.reopenGoneMs, 0);
+}
+
+TEST(ConsoleSimOptions, BadCommandLinesAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus", "1"},
+      {"--log"},
+      {"stray"},
+      {"--start-late", "-1"},
+      {"--start-late", "soon"},
+      {"--hang", "1000"},
+      {"--hang", "1000:"},
+      {"--hang", ":5"},
+      {"--reopen-every", "0"},
+      {"--reopen-every", "1000:1000"},
+      {"--reopen-every", "1:x"},
+      {"--quit-after", ""},
+      {"--script", ""},
+      {"--log", "a", "--quit-after", "1s"},
+  };
+  for (const auto& args : bad) {
+    EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);
+  }
+}
+
+}  // namespace
+}  // namespace boom::sim
