@@ -113,9 +113,10 @@ TEST(ConsoleSimScript, NamesTheFirstBadLine) {
 }
 
 TEST(ConsoleSimOptions, EveryOptionIsRead) {
-  const Options options = ParseOptions({"--script", "s.txt", "--log", "l.txt", "--start-late",
-                                        "700", "--hang", "1000:2000", "--hang", "5000:0",
-                                        "--reopen-every", "3000:500", "--quit-after", "9000"});
+  const Options options =
+      ParseOptions({"--script", "s.txt", "--log", "l.txt", "--start-late", "700", "--hang",
+                    "1000:2000", "--hang", "5000:0", "--reopen-every", "3000:500", "--quit-after",
+                    "9000", "--show", "600:40"});
   ASSERT_EQ(options.error, "");
   EXPECT_EQ(options.scriptPath, "s.txt");
   EXPECT_EQ(options.logPath, "l.txt");
@@ -128,6 +129,7 @@ TEST(ConsoleSimOptions, EveryOptionIsRead) {
   EXPECT_EQ(options.reopenEveryMs, 3000);
   EXPECT_EQ(options.reopenGoneMs, 500);
   EXPECT_EQ(options.quitAfterMs, 9000);
+  EXPECT_EQ(options.showAt, (std::pair<std::int64_t, std::int64_t>{600, 40}));
 }
 
 TEST(ConsoleSimOptions, DefaultsWithoutArguments) {
@@ -139,6 +141,7 @@ TEST(ConsoleSimOptions, DefaultsWithoutArguments) {
   EXPECT_TRUE(options.hangs.empty());
   EXPECT_EQ(options.reopenEveryMs, 0);
   EXPECT_FALSE(options.quitAfterMs.has_value());
+  EXPECT_FALSE(options.showAt.has_value());
 }
 
 TEST(ConsoleSimOptions, ReopenGoneDefaultsToZero) {
@@ -164,6 +167,7 @@ TEST(ConsoleSimOptions, BadCommandLinesAreRefused) {
       {"--quit-after", ""},
       {"--script", ""},
       {"--log", "a", "--quit-after", "1s"},
+      {"--show", "600"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);

@@ -223,15 +223,23 @@ bool RegisterConsoleClass(HINSTANCE instance) {
   return RegisterClassA(&wc) != 0;
 }
 
-HWND CreateConsoleWindow(HINSTANCE instance, EventLog& log) {
-  // Never shown: under Wine without a window manager, destroying a shown window waits two
-  // seconds for a withdrawn state that never comes, which would blur every reopen. Nothing the
-  // tool does needs it shown: FindWindowA finds hidden windows and the edit controls work alike.
+HWND CreateConsoleWindow(HINSTANCE instance, EventLog& log,
+                         const std::optional<std::pair<std::int64_t, std::int64_t>>& showAt) {
+  // Hidden unless asked: under Wine without a window manager, destroying a shown window waits
+  // two seconds for a withdrawn state that never comes, which would blur every reopen in tests.
+  // Nothing the tool does needs it shown: FindWindowA finds hidden windows and the edit
+  // controls work alike. Demonstrations show it.
   RECT frame{0, 0, 540, 456};
   AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-  return CreateWindowExA(0, kConsoleClass, kConsoleTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                         CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                         nullptr, instance, &log);
+  const int x = showAt ? static_cast<int>(showAt->first) : CW_USEDEFAULT;
+  const int y = showAt ? static_cast<int>(showAt->second) : CW_USEDEFAULT;
+  HWND console = CreateWindowExA(0, kConsoleClass, kConsoleTitle, WS_OVERLAPPEDWINDOW, x, y,
+                                 frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                 nullptr, instance, &log);
+  if (console && showAt) {
+    ShowWindow(console, SW_SHOWNOACTIVATE);
+  }
+  return console;
 }
 
 void PrintToConsole(HWND console, std::string_view text) {

@@ -5,6 +5,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+
+#include <cstdint>
 #include <string_view>
 
 #include "tools/console-sim/event_log.h"
@@ -16,8 +20,10 @@ inline constexpr char kConsoleTitle[] = "ET Console";
 
 bool RegisterConsoleClass(HINSTANCE instance);
 
-// A fresh window with an empty output; logs "open". Null when the window cannot be made.
-HWND CreateConsoleWindow(HINSTANCE instance, EventLog& log);
+// A fresh window with an empty output; logs "open". Null when the window cannot be made. It is
+// shown at `showAt` when given, else kept hidden.
+HWND CreateConsoleWindow(HINSTANCE instance, EventLog& log,
+                         const std::optional<std::pair<std::int64_t, std::int64_t>>& showAt);
 
 // Prints as the game prints, and logs the text as "print".
 void PrintToConsole(HWND console, std::string_view text);

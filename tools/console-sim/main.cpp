@@ -27,7 +27,7 @@ constexpr int kExitNoWindow = 1;
 
 const char kUsage[] =
     "usage: console-sim [--script FILE] [--log FILE] [--start-late MS] [--hang AT_MS:FOR_MS]...\n"
-    "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS]\n";
+    "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]\n";
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "console-sim: %s\n", message.c_str());
@@ -51,6 +51,7 @@ bool ReadAll(const std::string& path, std::string& text, std::string& error) {
 
 struct Sim {
   HINSTANCE instance = nullptr;
+  std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
   EventLog log;
   HWND console = nullptr;
   bool ready = false;
@@ -60,7 +61,7 @@ struct Sim {
 bool CarryOut(Sim& sim, const Due& due) {
   switch (due.action) {
     case Action::Open:
-      sim.console = CreateConsoleWindow(sim.instance, sim.log);
+      sim.console = CreateConsoleWindow(sim.instance, sim.log, sim.showAt);
       if (sim.console && !sim.ready) {
         sim.log.Write("ready");
         sim.ready = true;
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
   }
   Sim sim;
   sim.instance = GetModuleHandleA(nullptr);
+  sim.showAt = options.showAt;
   if (!options.logPath.empty()) {
     if (const DWORD error = sim.log.Open(options.logPath)) {
       return Fail(kExitUsage,

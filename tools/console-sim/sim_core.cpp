@@ -198,6 +198,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (name == "--reopen-every") {
       valid = ParsePair(value, true, options.reopenEveryMs, options.reopenGoneMs) &&
               options.reopenEveryMs > 0 && options.reopenGoneMs < options.reopenEveryMs;
+    } else if (name == "--show") {
+      std::int64_t x = 0;
+      std::int64_t y = 0;
+      valid = ParsePair(value, false, x, y);
+      options.showAt = std::pair{x, y};
     } else if (name == "--quit-after") {
       options.quitAfterMs = ParseMs(value);
       valid = options.quitAfterMs.has_value();

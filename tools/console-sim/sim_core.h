@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace boom::sim {
@@ -58,6 +59,8 @@ struct Options {
   std::int64_t reopenEveryMs = 0;  // 0: the window stays
   std::int64_t reopenGoneMs = 0;
   std::optional<std::int64_t> quitAfterMs;
+  // Where to show the window on screen; absent: it stays hidden (see CreateConsoleWindow).
+  std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
   std::string error;  // empty when the command line is valid
 };
 
