@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "settings/settings_store.h"
 #include "tracker/templates.h"
 #include "ui/layout.h"
 
@@ -47,9 +48,10 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = 20s) {
   return condition();
 }
 
-class Form1Window : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
+// One run of Boomcount.exe from beside this test, ended by its process handle.
+class Boomcount {
+ public:
+  Boomcount() {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string exe(self);
@@ -58,26 +60,53 @@ class Form1Window : public testing::Test {
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::string command = "\"" + exe + "\"";
-    ASSERT_TRUE(CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &info))
-        << exe;
+    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info)) {
+      ADD_FAILURE() << "cannot start " << exe;
+      return;
+    }
     process_ = info.hProcess;
     thread_ = info.dwThreadId;
     CloseHandle(info.hThread);
-    WaitForInputIdle(process_, 20000);
-    ASSERT_TRUE(WaitFor([] {
-      form_ = FindWindowA("TForm1", "Boomcount");
-      return form_ != nullptr && IsWindowVisible(form_);
-    })) << "no Boomcount window";
   }
-
-  static void TearDownTestSuite() {
+  ~Boomcount() {
     if (process_ != nullptr) {
       TerminateProcess(process_, 0);
       WaitForSingleObject(process_, 10000);
       CloseHandle(process_);
-      process_ = nullptr;
     }
+  }
+  Boomcount(const Boomcount&) = delete;
+  Boomcount& operator=(const Boomcount&) = delete;
+
+  // The main window once it is shown; nullptr when it did not come.
+  HWND WaitForForm() const {
+    HWND form = nullptr;
+    WaitFor([&form] {
+      form = FindWindowA("TForm1", "Boomcount");
+      return form != nullptr && IsWindowVisible(form);
+    });
+    return form;
+  }
+
+  DWORD Thread() const { return thread_; }
+
+ private:
+  HANDLE process_ = nullptr;
+  DWORD thread_ = 0;
+};
+
+class Form1Window : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = new Boomcount;
+    thread_ = run_->Thread();
+    form_ = run_->WaitForForm();
+  }
+
+  static void TearDownTestSuite() {
+    delete run_;
+    run_ = nullptr;
   }
 
   void SetUp() override { ASSERT_NE(form_, nullptr); }
@@ -114,12 +143,12 @@ class Form1Window : public testing::Test {
     return box != nullptr && GetWindow(box, GW_OWNER) == form_ ? box : nullptr;
   }
 
-  static HANDLE process_;
+  static Boomcount* run_;
   static DWORD thread_;
   static HWND form_;
 };
 
-HANDLE Form1Window::process_ = nullptr;
+Boomcount* Form1Window::run_ = nullptr;
 DWORD Form1Window::thread_ = 0;
 HWND Form1Window::form_ = nullptr;
 
@@ -277,6 +306,65 @@ TEST_F(Form1Window, EnterInAFieldDoesNotSave) {
   PressKey(VK_RETURN);
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(SavedBox(), nullptr);
+}
+
+std::string ReadAll(const char* path) {
+  std::string text;
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return text;
+  }
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
+    text.append(buffer, got);
+  }
+  CloseHandle(file);
+  return text;
+}
+
+// A settings file that cannot be read: the error box comes during start-up, the rest of the
+// start-up is skipped and the window opens all the same with the default templates.
+TEST(Form1StartUp, UnreadableSettingsShowTheErrorBoxAndOpenWithTheDefaults) {
+  const std::string file = SettingsFileName;
+  CreateDirectoryA(kSettingsDirectory, nullptr);
+  DeleteFileA(file.c_str());
+  ASSERT_TRUE(CreateDirectoryA(file.c_str(), nullptr)) << "a folder in the file's place";
+
+  Boomcount run;
+  HWND box = nullptr;
+  EXPECT_TRUE(WaitFor([&box] {
+    box = FindWindowA("#32770", "Boomcount");
+    return box != nullptr && IsWindowVisible(box);
+  })) << "no error box";
+  if (box != nullptr) {
+    EXPECT_EQ(GetClassLongA(GetWindow(box, GW_OWNER), GCW_ATOM),
+              GetClassLongA(FindWindowA("TForm1", nullptr), GCW_ATOM));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  }
+  const HWND form = run.WaitForForm();
+  ASSERT_NE(form, nullptr);
+  const HWND frame = GetDlgItem(form, kGroupBox2);
+  for (int id = kEdit1; id <= kEdit7; ++id) {
+    EXPECT_EQ(TextOf(GetDlgItem(frame, id)),
+              DefaultTemplates().at(static_cast<std::size_t>(FindControl(id)->templateIndex)));
+  }
+  RemoveDirectoryA(file.c_str());
+}
+
+// The first start writes the default file, which the fields then show.
+TEST(Form1StartUp, FirstStartWritesTheDefaultSettingsFile) {
+  const std::string file = SettingsFileName;
+  DeleteFileA(file.c_str());
+  RemoveDirectoryA(file.c_str());
+  Boomcount run;
+  ASSERT_NE(run.WaitForForm(), nullptr);
+  std::string want;
+  for (const std::string& line : DefaultTemplates()) {
+    want += line + "\r\n";
+  }
+  EXPECT_EQ(ReadAll(file.c_str()), want);
 }
 
 }  // namespace
