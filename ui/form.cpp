@@ -141,11 +141,11 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
-      const ControlSpec* spec = FindControl(form.IdOf(frame));
+      const ControlRow* row = FindControl(form.IdOf(frame));
       PAINTSTRUCT ps;
       const HDC dc = BeginPaint(frame, &ps);
-      PaintFlatFrame(frame, dc, form.Font, Resolve(spec->textColour, GetSysColor(COLOR_BTNTEXT)),
-                     Resolve(spec->background, GetSysColor(COLOR_BACKGROUND)));
+      PaintFlatFrame(frame, dc, form.Font, Resolve(row->textColour, GetSysColor(COLOR_BTNTEXT)),
+                     Resolve(row->background, GetSysColor(COLOR_BACKGROUND)));
       EndPaint(frame, &ps);
       return 0;
     }
@@ -204,9 +204,9 @@ struct ClassAndStyle {
   DWORD exStyle;
 };
 
-ClassAndStyle StyleOf(const ControlSpec& spec) {
-  DWORD style = WS_CHILD | WS_VISIBLE | (spec.tabStop ? WS_TABSTOP : 0);
-  switch (spec.kind) {
+ClassAndStyle StyleOf(const ControlRow& row) {
+  DWORD style = WS_CHILD | WS_VISIBLE | (row.tabStop ? WS_TABSTOP : 0);
+  switch (row.kind) {
     case ControlKind::ComboBox:
       return {WC_COMBOBOXA, style | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
     case ControlKind::GroupBox:
@@ -251,7 +251,7 @@ void FitComboBoxHeight(HWND combo, int wanted) {
                static_cast<LPARAM>(item + wanted - have));
 }
 
-void SetUpComboBox1(Form1& form, HWND combo, const ControlSpec& spec) {
+void SetUpComboBox1(Form1& form, HWND combo, const ControlRow& row) {
   for (std::string_view item : ComboBox1Items()) {
     const std::string text(item);
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -259,7 +259,7 @@ void SetUpComboBox1(Form1& form, HWND combo, const ControlSpec& spec) {
   // The initial text is typed in, not picked: no item is selected.
   const std::string initial(ComboBox1Text());
   SetWindowTextA(combo, initial.c_str());
-  FitComboBoxHeight(combo, spec.rect.height);
+  FitComboBoxHeight(combo, row.rect.height);
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
   if (GetComboBoxInfo(combo, &info)) {
@@ -268,11 +268,11 @@ void SetUpComboBox1(Form1& form, HWND combo, const ControlSpec& spec) {
   }
 }
 
-void SetUpStatusBar1(Form1& form, HWND bar, const ControlSpec& spec) {
+void SetUpStatusBar1(Form1& form, HWND bar, const ControlRow& row) {
   // Under visual styles the bar would ignore its background colour.
   SetWindowTheme(bar, L" ", L" ");
   SendMessageA(bar, SB_SIMPLE, TRUE, 0);
-  SendMessageA(bar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(Resolve(spec.background, CLR_DEFAULT)));
+  SendMessageA(bar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(Resolve(row.background, CLR_DEFAULT)));
   const std::string credit = CreditLine();
   SendMessageA(bar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(credit.c_str()));
   // The same line as the window text, so that WM_GETTEXT (as from other programs) reads it.
@@ -297,56 +297,56 @@ void SetUpStatusBar1(Form1& form, HWND bar, const ControlSpec& spec) {
 
 bool CreateControls(Form1& form) {
   const HINSTANCE instance = GetModuleHandleA(nullptr);
-  for (const ControlSpec& spec : Controls()) {
-    const HWND parent = spec.parent == kForm ? form.Window : form.Of(spec.parent);
-    const ClassAndStyle cs = StyleOf(spec);
-    std::string text(spec.text);
-    if (spec.templateIndex != kNoTemplate) {
-      text = DefaultTemplates()[static_cast<std::size_t>(spec.templateIndex)];
+  for (const ControlRow& row : Controls()) {
+    const HWND parent = row.parent == kForm ? form.Window : form.Of(row.parent);
+    const ClassAndStyle cs = StyleOf(row);
+    std::string text(row.text);
+    if (row.templateIndex != kNoTemplate) {
+      text = DefaultTemplates()[static_cast<std::size_t>(row.templateIndex)];
     }
-    int width = spec.rect.width;
-    int height = spec.rect.height;
-    if (spec.kind == ControlKind::Label) {
+    int width = row.rect.width;
+    int height = row.rect.height;
+    if (row.kind == ControlKind::Label) {
       const SIZE fitted = TextExtent(parent, form.Font, text);
       width = fitted.cx;
       height = fitted.cy;
-    } else if (spec.kind == ControlKind::ComboBox) {
+    } else if (row.kind == ControlKind::ComboBox) {
       height += kComboBox1ListHeight;
     }
     const HWND control = CreateWindowExA(
-        cs.exStyle, cs.windowClass, text.c_str(), cs.style, spec.rect.left, spec.rect.top, width,
-        height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        cs.exStyle, cs.windowClass, text.c_str(), cs.style, row.rect.left, row.rect.top, width,
+        height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
     if (control == nullptr) {
       return false;
     }
-    form.Controls[static_cast<std::size_t>(spec.id - kFirstControlId)] = control;
+    form.Controls[static_cast<std::size_t>(row.id - kFirstControlId)] = control;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font), FALSE);
 
-    if (spec.background.source == Colour::Source::Fixed) {
-      const HBRUSH brush = CreateSolidBrush(ToColorRef(spec.background.fixed));
+    if (row.background.source == Colour::Source::Fixed) {
+      const HBRUSH brush = CreateSolidBrush(ToColorRef(row.background.fixed));
       form.OwnBrushes.push_back(brush);
-      form.Backgrounds[static_cast<std::size_t>(spec.id - kFirstControlId)] = brush;
-    } else if (spec.background.source == Colour::Source::System) {
-      form.Backgrounds[static_cast<std::size_t>(spec.id - kFirstControlId)] =
-          GetSysColorBrush(static_cast<int>(spec.background.system));
+      form.Backgrounds[static_cast<std::size_t>(row.id - kFirstControlId)] = brush;
+    } else if (row.background.source == Colour::Source::System) {
+      form.Backgrounds[static_cast<std::size_t>(row.id - kFirstControlId)] =
+          GetSysColorBrush(static_cast<int>(row.background.system));
     }
 
-    switch (spec.kind) {
+    switch (row.kind) {
       case ControlKind::ComboBox:
-        SetUpComboBox1(form, control, spec);
+        SetUpComboBox1(form, control, row);
         break;
       case ControlKind::GroupBox:
         SetWindowSubclass(control, FrameProc, 0, reinterpret_cast<DWORD_PTR>(&form));
         break;
       case ControlKind::Edit:
-        form.TemplateFields[spec.templateIndex] = control;
+        form.TemplateFields[row.templateIndex] = control;
         SetWindowSubclass(control, FlatEditProc, 0, 0);
         break;
       case ControlKind::XiButton:
         SetWindowSubclass(control, XiButtonProc, 0, reinterpret_cast<DWORD_PTR>(&form));
         break;
       case ControlKind::StatusBar:
-        SetUpStatusBar1(form, control, spec);
+        SetUpStatusBar1(form, control, row);
         break;
       case ControlKind::Label:
         break;
@@ -455,16 +455,16 @@ LRESULT OnCtlColor(Form1& form, HDC dc, HWND control) {
   if (control == form.ComboEdit || control == form.ComboList) {
     id = kComboBox1;
   }
-  const ControlSpec* spec = FindControl(id);
+  const ControlRow* row = FindControl(id);
   const HBRUSH background = form.BackgroundOf(id);
-  if (spec == nullptr || background == nullptr) {
+  if (row == nullptr || background == nullptr) {
     return 0;  // the class's own colours
   }
-  SetTextColor(dc, Resolve(spec->textColour, GetSysColor(COLOR_WINDOWTEXT)));
-  if (spec->kind == ControlKind::Label) {
+  SetTextColor(dc, Resolve(row->textColour, GetSysColor(COLOR_WINDOWTEXT)));
+  if (row->kind == ControlKind::Label) {
     SetBkMode(dc, TRANSPARENT);
   }
-  SetBkColor(dc, Resolve(spec->background, GetSysColor(COLOR_WINDOW)));
+  SetBkColor(dc, Resolve(row->background, GetSysColor(COLOR_WINDOW)));
   return reinterpret_cast<LRESULT>(background);
 }
 

@@ -11,8 +11,8 @@ constexpr Colour kFrameText = Colour::Of(SysColour::Window);
 constexpr Colour kDesktop = Colour::Of(SysColour::Desktop);
 constexpr Colour kNavyBack = Colour::Of(kNavy);
 
-constexpr ControlSpec Edit(ControlId id, std::string_view name, ControlId parent, Rect rect,
-                           std::size_t templateIndex) {
+constexpr ControlRow Edit(ControlId id, std::string_view name, ControlId parent, Rect rect,
+                          std::size_t templateIndex) {
   return {id,
           name,
           ControlKind::Edit,
@@ -25,7 +25,7 @@ constexpr ControlSpec Edit(ControlId id, std::string_view name, ControlId parent
           true};
 }
 
-constexpr ControlSpec Label(ControlId id, std::string_view name, int top, std::string_view text) {
+constexpr ControlRow Label(ControlId id, std::string_view name, int top, std::string_view text) {
   return {id,   name,        ControlKind::Label, kGroupBox2, {5, top, 0, 0},
           text, kNoTemplate, kFrameText,         kDesktop};
 }
@@ -33,35 +33,35 @@ constexpr ControlSpec Label(ControlId id, std::string_view name, int top, std::s
 // Creation order is Tab order: ComboBox1, Edit8, Edit7, Edit1 to Edit6, XiButton1. The edits
 // sit inside their frames, which pass Tab on to their children.
 constexpr std::array kControls{
-    ControlSpec{kComboBox1,
-                "ComboBox1",
-                ControlKind::ComboBox,
-                kForm,
-                {48, 8, 145, 21},
-                {},
-                kNoTemplate,
-                Colour::Of(SysColour::MenuText),
-                Colour::Of(kSkyBlue),
-                true},
-    ControlSpec{kGroupBox1,
-                "GroupBox1",
-                ControlKind::GroupBox,
-                kForm,
-                {8, 232, 241, 49},
-                "Defused Dynamite",
-                kNoTemplate,
-                kFrameText,
-                kDesktop},
+    ControlRow{kComboBox1,
+               "ComboBox1",
+               ControlKind::ComboBox,
+               kForm,
+               {48, 8, 145, 21},
+               {},
+               kNoTemplate,
+               Colour::Of(SysColour::MenuText),
+               Colour::Of(kSkyBlue),
+               true},
+    ControlRow{kGroupBox1,
+               "GroupBox1",
+               ControlKind::GroupBox,
+               kForm,
+               {8, 232, 241, 49},
+               "Defused Dynamite",
+               kNoTemplate,
+               kFrameText,
+               kDesktop},
     Edit(kEdit8, "Edit8", kGroupBox1, {8, 20, 225, 21}, kTemplateDefused),
-    ControlSpec{kGroupBox2,
-                "GroupBox2",
-                ControlKind::GroupBox,
-                kForm,
-                {8, 32, 241, 193},
-                "Counter",
-                kNoTemplate,
-                kFrameText,
-                kDesktop},
+    ControlRow{kGroupBox2,
+               "GroupBox2",
+               ControlKind::GroupBox,
+               kForm,
+               {8, 32, 241, 193},
+               "Counter",
+               kNoTemplate,
+               kFrameText,
+               kDesktop},
     Edit(kEdit7, "Edit7", kGroupBox2, {40, 164, 193, 21}, kTemplate1Sec),
     Edit(kEdit1, "Edit1", kGroupBox2, {40, 24, 193, 21}, kTemplate20Sec),
     Edit(kEdit2, "Edit2", kGroupBox2, {40, 48, 193, 21}, kTemplate10Sec),
@@ -76,25 +76,25 @@ constexpr std::array kControls{
     Label(kLabel5, "Label5", 120, "3 sec"),
     Label(kLabel6, "Label6", 144, "2 sec"),
     Label(kLabel7, "Label7", 168, "1 sec"),
-    ControlSpec{kXiButton1,
-                "XiButton1",
-                ControlKind::XiButton,
-                kForm,
-                {88, 285, 75, 17},
-                "Save",
-                kNoTemplate,
-                {},
-                {},
-                true},
-    ControlSpec{kStatusBar1,
-                "StatusBar1",
-                ControlKind::StatusBar,
-                kForm,
-                {0, 305, 249, 19},
-                {},
-                kNoTemplate,
-                {},
-                Colour::Of(kSkyBlue)},
+    ControlRow{kXiButton1,
+               "XiButton1",
+               ControlKind::XiButton,
+               kForm,
+               {88, 285, 75, 17},
+               "Save",
+               kNoTemplate,
+               {},
+               {},
+               true},
+    ControlRow{kStatusBar1,
+               "StatusBar1",
+               ControlKind::StatusBar,
+               kForm,
+               {0, 305, 249, 19},
+               {},
+               kNoTemplate,
+               {},
+               Colour::Of(kSkyBlue)},
 };
 
 }  // namespace
@@ -116,13 +116,13 @@ std::string_view WindowClassOf(ControlKind kind) {
   return {};
 }
 
-std::span<const ControlSpec> Controls() {
+std::span<const ControlRow> Controls() {
   return kControls;
 }
 
-const ControlSpec* FindControl(int id) {
+const ControlRow* FindControl(int id) {
   const auto it = std::find_if(kControls.begin(), kControls.end(),
-                               [id](const ControlSpec& c) { return c.id == id; });
+                               [id](const ControlRow& c) { return c.id == id; });
   return it == kControls.end() ? nullptr : &*it;
 }
 

@@ -92,7 +92,7 @@ struct Rect {
 
 inline constexpr int kNoTemplate = -1;
 
-struct ControlSpec {
+struct ControlRow {
   ControlId id;
   std::string_view name;
   ControlKind kind;
@@ -108,7 +108,7 @@ struct ControlSpec {
   bool tabStop = false;
 };
 
-struct FormSpec {
+struct FormProperties {
   std::string_view caption;
   int left;
   int top;
@@ -121,14 +121,14 @@ struct FormSpec {
   Colour background;
 };
 
-inline constexpr FormSpec kForm1{
+inline constexpr FormProperties kForm1{
     "Boomcount", 381, 188, 249, 324, "MS Sans Serif", 8, -11, Colour::Of(SysColour::Desktop)};
 
 // Every control of Form1, in creation order.
-std::span<const ControlSpec> Controls();
+std::span<const ControlRow> Controls();
 
 // The control with this id; nullptr for kForm or an unknown id.
-const ControlSpec* FindControl(int id);
+const ControlRow* FindControl(int id);
 
 // The selector's items in item-index order: the channel labels.
 std::vector<std::string_view> ComboBox1Items();

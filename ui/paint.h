@@ -13,7 +13,7 @@ namespace boom::ui {
 
 COLORREF ToColorRef(Rgb c);
 
-// The colour a spec names, or `fallback` for the class's own.
+// The colour a table row names, or `fallback` for the class's own.
 COLORREF Resolve(const Colour& colour, COLORREF fallback);
 
 // Draws the owner-drawn button of `item` in its current state; `hot` while the mouse is over it.

@@ -47,23 +47,23 @@ const std::vector<Required>& RequiredControls() {
   return required;
 }
 
-const ControlSpec* ByName(std::string_view name) {
-  for (const ControlSpec& spec : Controls()) {
-    if (spec.name == name) {
-      return &spec;
+const ControlRow* ByName(std::string_view name) {
+  for (const ControlRow& row : Controls()) {
+    if (row.name == name) {
+      return &row;
     }
   }
   return nullptr;
 }
 
-std::string_view ParentName(const ControlSpec& spec) {
-  return spec.parent == kForm ? std::string_view() : FindControl(spec.parent)->name;
+std::string_view ParentName(const ControlRow& row) {
+  return row.parent == kForm ? std::string_view() : FindControl(row.parent)->name;
 }
 
-std::string InitialText(const ControlSpec& spec) {
-  return spec.templateIndex == kNoTemplate
-             ? std::string(spec.text)
-             : DefaultTemplates().at(static_cast<std::size_t>(spec.templateIndex));
+std::string InitialText(const ControlRow& row) {
+  return row.templateIndex == kNoTemplate
+             ? std::string(row.text)
+             : DefaultTemplates().at(static_cast<std::size_t>(row.templateIndex));
 }
 
 class RequiredControl : public testing::TestWithParam<Required> {};
@@ -74,12 +74,12 @@ std::string RequiredName(const testing::TestParamInfo<Required>& param) {
 
 TEST_P(RequiredControl, IsInTheTableWithItsKindParentPlaceAndText) {
   const Required& want = GetParam();
-  const ControlSpec* spec = ByName(want.name);
-  ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(spec->kind, want.kind);
-  EXPECT_EQ(ParentName(*spec), want.parent);
-  EXPECT_EQ(spec->rect, want.rect);
-  EXPECT_EQ(InitialText(*spec), want.text);
+  const ControlRow* row = ByName(want.name);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->kind, want.kind);
+  EXPECT_EQ(ParentName(*row), want.parent);
+  EXPECT_EQ(row->rect, want.rect);
+  EXPECT_EQ(InitialText(*row), want.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Form1, RequiredControl, testing::ValuesIn(RequiredControls()),
@@ -92,10 +92,10 @@ TEST(Layout, HoldsNoControlBeyondTheRequiredOnes) {
 TEST(Layout, IdsAreUniqueAndFillTheIdRange) {
   std::set<int> ids;
   std::set<std::string_view> names;
-  for (const ControlSpec& spec : Controls()) {
-    ids.insert(spec.id);
-    names.insert(spec.name);
-    EXPECT_EQ(FindControl(spec.id), &spec) << spec.name;
+  for (const ControlRow& row : Controls()) {
+    ids.insert(row.id);
+    names.insert(row.name);
+    EXPECT_EQ(FindControl(row.id), &row) << row.name;
   }
   EXPECT_EQ(ids.size(), Controls().size());
   EXPECT_EQ(names.size(), Controls().size());
@@ -107,35 +107,35 @@ TEST(Layout, IdsAreUniqueAndFillTheIdRange) {
 
 TEST(Layout, EveryParentIsTheWindowOrAFrameMadeBeforeItsChildren) {
   std::set<int> made;
-  for (const ControlSpec& spec : Controls()) {
-    if (spec.parent != kForm) {
-      EXPECT_TRUE(made.contains(spec.parent)) << spec.name << " before its parent";
-      EXPECT_EQ(FindControl(spec.parent)->kind, ControlKind::GroupBox) << spec.name;
+  for (const ControlRow& row : Controls()) {
+    if (row.parent != kForm) {
+      EXPECT_TRUE(made.contains(row.parent)) << row.name << " before its parent";
+      EXPECT_EQ(FindControl(row.parent)->kind, ControlKind::GroupBox) << row.name;
     }
-    made.insert(spec.id);
+    made.insert(row.id);
   }
 }
 
 TEST(Layout, EveryControlLiesInsideItsParent) {
-  for (const ControlSpec& spec : Controls()) {
+  for (const ControlRow& row : Controls()) {
     int width = kForm1.clientWidth;
     int height = kForm1.clientHeight;
-    if (spec.parent != kForm) {
-      width = FindControl(spec.parent)->rect.width;
-      height = FindControl(spec.parent)->rect.height;
+    if (row.parent != kForm) {
+      width = FindControl(row.parent)->rect.width;
+      height = FindControl(row.parent)->rect.height;
     }
-    EXPECT_GE(spec.rect.left, 0) << spec.name;
-    EXPECT_GE(spec.rect.top, 0) << spec.name;
-    EXPECT_LE(spec.rect.left + spec.rect.width, width) << spec.name;
-    EXPECT_LE(spec.rect.top + spec.rect.height, height) << spec.name;
+    EXPECT_GE(row.rect.left, 0) << row.name;
+    EXPECT_GE(row.rect.top, 0) << row.name;
+    EXPECT_LE(row.rect.left + row.rect.width, width) << row.name;
+    EXPECT_LE(row.rect.top + row.rect.height, height) << row.name;
   }
 }
 
 TEST(Layout, TabGoesFromTheSelectorThroughEdit8Edit7AndEdit1ToEdit6ToSave) {
   std::vector<std::string_view> order;
-  for (const ControlSpec& spec : Controls()) {
-    if (spec.tabStop) {
-      order.push_back(spec.name);
+  for (const ControlRow& row : Controls()) {
+    if (row.tabStop) {
+      order.push_back(row.name);
     }
   }
   const std::vector<std::string_view> want{"ComboBox1", "Edit8", "Edit7", "Edit1", "Edit2",
@@ -145,9 +145,9 @@ TEST(Layout, TabGoesFromTheSelectorThroughEdit8Edit7AndEdit1ToEdit6ToSave) {
 
 TEST(Layout, EditNShowsTemplateNMinusOne) {
   for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    const ControlSpec* spec = ByName("Edit" + std::to_string(i + 1));
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->templateIndex, static_cast<int>(i));
+    const ControlRow* row = ByName("Edit" + std::to_string(i + 1));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->templateIndex, static_cast<int>(i));
   }
 }
 
@@ -175,17 +175,17 @@ TEST(Layout, ControlsHaveTheirColours) {
       {"StatusBar1", Colour{}, skyBlue},
   };
   for (const RequiredColours& c : cases) {
-    const ControlSpec* spec = ByName(c.name);
-    ASSERT_NE(spec, nullptr) << c.name;
-    EXPECT_EQ(spec->textColour, c.text) << c.name;
-    EXPECT_EQ(spec->background, c.background) << c.name;
+    const ControlRow* row = ByName(c.name);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_EQ(row->textColour, c.text) << c.name;
+    EXPECT_EQ(row->background, c.background) << c.name;
   }
 }
 
 TEST(Layout, EveryEditAndLabelSharesItsFramesTextColour) {
-  for (const ControlSpec& spec : Controls()) {
-    if (spec.parent != kForm) {
-      EXPECT_EQ(spec.textColour, FindControl(spec.parent)->textColour) << spec.name;
+  for (const ControlRow& row : Controls()) {
+    if (row.parent != kForm) {
+      EXPECT_EQ(row.textColour, FindControl(row.parent)->textColour) << row.name;
     }
   }
 }
@@ -212,7 +212,7 @@ TEST(Form1Properties, FontHeightIsThePointSizeAt96DotsPerInchRounded) {
 }
 
 TEST(Form1Properties, StatusBarRunsAlongTheWholeBottomEdge) {
-  const ControlSpec* bar = FindControl(kStatusBar1);
+  const ControlRow* bar = FindControl(kStatusBar1);
   EXPECT_EQ(bar->rect.left, 0);
   EXPECT_EQ(bar->rect.width, kForm1.clientWidth);
   EXPECT_EQ(bar->rect.top + bar->rect.height, kForm1.clientHeight);

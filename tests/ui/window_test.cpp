@@ -112,8 +112,8 @@ class Form1Window : public testing::Test {
   void SetUp() override { ASSERT_NE(form_, nullptr); }
 
   static HWND Control(int id) {
-    const ControlSpec* spec = FindControl(id);
-    const HWND parent = spec->parent == kForm ? form_ : Control(spec->parent);
+    const ControlRow* row = FindControl(id);
+    const HWND parent = row->parent == kForm ? form_ : Control(row->parent);
     return parent == nullptr ? nullptr : GetDlgItem(parent, id);
   }
 
@@ -181,34 +181,34 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
                   DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str());
   const HDC dc = GetDC(nullptr);
   SelectObject(dc, font);
-  for (const ControlSpec& spec : Controls()) {
-    SCOPED_TRACE(std::string(spec.name));
-    const HWND parent = spec.parent == kForm ? form_ : Control(spec.parent);
+  for (const ControlRow& row : Controls()) {
+    SCOPED_TRACE(std::string(row.name));
+    const HWND parent = row.parent == kForm ? form_ : Control(row.parent);
     ASSERT_NE(parent, nullptr);
-    const HWND control = GetDlgItem(parent, spec.id);
+    const HWND control = GetDlgItem(parent, row.id);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(GetParent(control), parent);
     EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, ClassOf(control).c_str(), -1,
-                             std::string(WindowClassOf(spec.kind)).c_str(), -1),
+                             std::string(WindowClassOf(row.kind)).c_str(), -1),
               CSTR_EQUAL)
         << ClassOf(control);
 
     RECT r;
     ASSERT_TRUE(GetWindowRect(control, &r));
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(r.left, spec.rect.left);
-    EXPECT_EQ(r.top, spec.rect.top);
-    std::string want(spec.text);
-    if (spec.templateIndex != kNoTemplate) {
-      want = DefaultTemplates().at(static_cast<std::size_t>(spec.templateIndex));
-    } else if (spec.kind == ControlKind::ComboBox) {
+    EXPECT_EQ(r.left, row.rect.left);
+    EXPECT_EQ(r.top, row.rect.top);
+    std::string want(row.text);
+    if (row.templateIndex != kNoTemplate) {
+      want = DefaultTemplates().at(static_cast<std::size_t>(row.templateIndex));
+    } else if (row.kind == ControlKind::ComboBox) {
       want = ComboBox1Text();
-    } else if (spec.kind == ControlKind::StatusBar) {
+    } else if (row.kind == ControlKind::StatusBar) {
       want = CreditLine();
     }
-    int width = spec.rect.width;
-    int height = spec.rect.height;
-    if (spec.kind == ControlKind::Label) {
+    int width = row.rect.width;
+    int height = row.rect.height;
+    if (row.kind == ControlKind::Label) {
       SIZE fitted{};
       GetTextExtentPoint32A(dc, want.c_str(), static_cast<int>(want.size()), &fitted);
       width = fitted.cx;
@@ -219,7 +219,7 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
     EXPECT_EQ(TextOf(control), want);
 
     const auto style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
-    EXPECT_EQ((style & WS_TABSTOP) != 0, spec.tabStop);
+    EXPECT_EQ((style & WS_TABSTOP) != 0, row.tabStop);
     EXPECT_NE(style & WS_VISIBLE, 0u);
   }
   ReleaseDC(nullptr, dc);
