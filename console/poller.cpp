@@ -41,14 +41,17 @@ std::optional<std::string> ReadClipboardText() {
   if (!data) {
     return std::nullopt;
   }
-  const void* bytes = GlobalLock(data);
+  return TextOfClipboardBlock(data);
+}
+
+std::optional<std::string> TextOfClipboardBlock(HANDLE block) {
+  const void* bytes = GlobalLock(block);
   if (!bytes) {
     return std::nullopt;
   }
-  // Another program's block need not end in NUL: never read past its end.
-  const SIZE_T size = GlobalSize(data);
+  const SIZE_T size = GlobalSize(block);
   std::string text(UpToNul(std::string_view(static_cast<const char*>(bytes), size)));
-  GlobalUnlock(data);
+  GlobalUnlock(block);
   return text;
 }
 

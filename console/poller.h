@@ -28,6 +28,10 @@ struct Poller {
 // block; empty when it holds no text; nullopt when it is busy or cannot be read.
 std::optional<std::string> ReadClipboardText();
 
+// The text of one CF_TEXT memory block: up to its first NUL and never past GlobalSize, since
+// another program's block need not end in NUL. None when the block cannot be locked.
+std::optional<std::string> TextOfClipboardBlock(HANDLE block);
+
 // Steps 2 to 5 of the poll: read, normalise, compare, recognise.
 void ExamineClipboard(Poller& poller, Tracker& tracker);
 

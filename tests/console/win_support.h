@@ -1,0 +1,121 @@
+// What the Windows tests of the console link share: programs started beside the test and ended
+// by their process handle, the console simulator's event log, a message pump, and a hidden
+// window that carries WinTimers.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/win_timer.h"
+
+namespace boom::testing {
+
+// A program in the test's own folder.
+std::string ProgramPath(std::string_view exeName);
+
+// A file name in the temporary folder that no other run of this process uses.
+std::string TempFilePath(std::string_view stem);
+
+// Dispatches this thread's messages until `ms` have passed.
+void PumpMessagesFor(DWORD ms);
+
+// Dispatches this thread's messages until MonotonicMs() reaches `atMs`.
+void PumpMessagesUntil(std::int64_t atMs);
+
+// Dispatches this thread's messages until `done` holds or `timeoutMs` have passed.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
+// A process this test started. Ended by its own handle, never by name.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess() { End(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Start(const std::string& exe, const std::vector<std::string>& args);
+  // Waits for the process to exit by itself: its exit code, or none when it is still running.
+  std::optional<DWORD> WaitExit(DWORD timeoutMs);
+  void End();
+  bool Running() const;
+
+ private:
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+// Runs the clipboard helper to its end: its exit code, none when it had to be ended.
+std::optional<DWORD> RunClipboardHelper(const std::vector<std::string>& args);
+
+// Bytes as hexadecimal digits, so that any text passes a command line unchanged.
+std::string Hex(std::string_view bytes);
+
+struct LogEvent {
+  std::int64_t ms = 0;
+  std::string kind;
+  std::string text;  // unescaped
+};
+
+std::vector<LogEvent> ReadEventLog(const std::string& path);
+
+// The console simulator, started with a log and waited for until its window is ready.
+class ConsoleSim {
+ public:
+  explicit ConsoleSim(std::vector<std::string> args = {});
+  ConsoleSim(const ConsoleSim&) = delete;
+  ConsoleSim& operator=(const ConsoleSim&) = delete;
+
+  // True once the simulator logged "ready"; ReadyMs() is then that moment.
+  bool Ready() const { return readyMs_ >= 0; }
+  std::int64_t ReadyMs() const { return readyMs_; }
+
+  std::vector<LogEvent> Events() const { return ReadEventLog(logPath_); }
+  std::vector<LogEvent> EventsOf(std::string_view kind) const;
+  std::vector<std::string> TextsOf(std::string_view kind) const;
+  // Pumps this thread's messages meanwhile, so that windows of the test stay alive.
+  bool WaitForCount(std::string_view kind, std::size_t count, DWORD timeoutMs) const;
+
+  // Makes the console print `text` (WM_COPYDATA 1).
+  bool Print(std::string_view text) const;
+  // Makes the console's thread sleep for `ms` (WM_COPYDATA 2). Returns once the console is
+  // sleeping, without waiting for it to wake.
+  void Hang(DWORD ms) const;
+
+  void End() { process_.End(); }
+
+ private:
+  std::string logPath_;
+  ChildProcess process_;
+  std::int64_t readyMs_ = -1;
+};
+
+// A hidden window that turns WM_TIMER into the ticks of bound WinTimers.
+class TimerWindow {
+ public:
+  TimerWindow();
+  ~TimerWindow();
+  TimerWindow(const TimerWindow&) = delete;
+  TimerWindow& operator=(const TimerWindow&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  // Runs `onTick` for every tick `timer` delivers; other WM_TIMERs of its id are swallowed.
+  void Bind(WinTimer& timer, std::function<void()> onTick);
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd_ = nullptr;
+  std::map<UINT_PTR, std::pair<WinTimer*, std::function<void()>>> bound_;
+};
+
+}  // namespace boom::testing

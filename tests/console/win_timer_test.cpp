@@ -1,0 +1,131 @@
+#include "console/win_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "tests/console/win_support.h"
+
+namespace boom {
+namespace {
+
+// Generous: the machine is shared. A timer that drifts by the system's tick each period, or
+// bursts after a stall, still fails these by far.
+constexpr std::int64_t kLateMs = 60;
+constexpr std::int64_t kEarlyMs = 2;
+
+class WinTimerTest : public ::testing::Test {
+ protected:
+  WinTimerTest() {
+    window.Bind(timer, [&] {
+      ticks.push_back(MonotonicMs());
+      if (onTick)
+        onTick();
+    });
+  }
+  ~WinTimerTest() override { timer.Stop(); }
+
+  // Every delivered tick lies on its own due time startMs + n * periodMs (n = 1, 2, ...), no
+  // earlier than it and at most kLateMs after it.
+  void ExpectOnDueTimes(std::int64_t startMs, std::int64_t periodMs = 100) {
+    std::int64_t last = 0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+      const std::int64_t n = (ticks[i] - startMs + kEarlyMs) / periodMs;
+      EXPECT_GT(n, last) << "tick " << i << " at " << ticks[i] - startMs << " ms";
+      EXPECT_LE(ticks[i] - (startMs + n * periodMs), kLateMs)
+          << "tick " << i << " at " << ticks[i] - startMs << " ms";
+      last = n;
+    }
+  }
+
+  testing::TimerWindow window;
+  WinTimer timer{window.Handle(), 7, 100};
+  std::vector<std::int64_t> ticks;
+  std::function<void()> onTick;
+};
+
+TEST_F(WinTimerTest, TicksComeEveryPeriodWithoutDrift) {
+  const std::int64_t start = MonotonicMs();
+  timer.Start();
+  EXPECT_TRUE(timer.Running());
+  testing::PumpMessagesUntil(start + 3050);
+  timer.Stop();
+  EXPECT_GE(ticks.size(), 28u);
+  EXPECT_LE(ticks.size(), 30u);
+  ExpectOnDueTimes(start);
+  ASSERT_FALSE(ticks.empty());
+  EXPECT_LE(ticks.back() - (start + 3000), kLateMs);
+}
+
+TEST_F(WinTimerTest, StartingARunningTimerKeepsItsRhythm) {
+  WinTimer slow(window.Handle(), 8, 200);
+  window.Bind(slow, [&] { ticks.push_back(MonotonicMs()); });
+  const std::int64_t start = MonotonicMs();
+  slow.Start();
+  testing::PumpMessagesUntil(start + 300);
+  slow.Start();  // a restart would move the next ticks to 500 and 700
+  EXPECT_TRUE(slow.Running());
+  testing::PumpMessagesUntil(start + 650);
+  slow.Stop();
+  ASSERT_EQ(ticks.size(), 3u);
+  ExpectOnDueTimes(start, 200);
+}
+
+TEST_F(WinTimerTest, StoppingAStoppedTimerDoesNothing) {
+  timer.Stop();
+  EXPECT_FALSE(timer.Running());
+  timer.Start();
+  timer.Stop();
+  timer.Stop();
+  EXPECT_FALSE(timer.Running());
+  testing::PumpMessagesFor(300);
+  EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(WinTimerTest, AStoppedTimerDeliversNoStaleTick) {
+  timer.Start();
+  Sleep(250);  // the WM_TIMER is due but not yet taken from the queue
+  timer.Stop();
+  EXPECT_FALSE(timer.OnWmTimer()) << "a WM_TIMER arriving after Stop";
+  testing::PumpMessagesFor(300);
+  EXPECT_TRUE(ticks.empty());
+}
+
+TEST_F(WinTimerTest, RestartAfterStopCountsAFullPeriodFromTheRestart) {
+  timer.Start();
+  testing::PumpMessagesFor(230);
+  timer.Stop();
+  ticks.clear();
+  testing::PumpMessagesFor(170);
+  const std::int64_t restart = MonotonicMs();
+  timer.Start();
+  testing::PumpMessagesUntil(restart + 350);
+  timer.Stop();
+  ASSERT_EQ(ticks.size(), 3u);
+  ExpectOnDueTimes(restart);
+}
+
+TEST_F(WinTimerTest, ALateTickIsNotMadeUpByABurst) {
+  const std::int64_t start = MonotonicMs();
+  bool stalled = false;
+  onTick = [&] {
+    if (!stalled) {
+      stalled = true;
+      Sleep(330);  // ticks 2, 3 and 4 fall due meanwhile
+    }
+  };
+  timer.Start();
+  testing::PumpMessagesUntil(start + 750);
+  timer.Stop();
+  // Tick 1 at 100, one delivery for the overdue ticks at about 430, then 500, 600, 700.
+  ASSERT_EQ(ticks.size(), 5u);
+  EXPECT_GE(ticks[1] - start, 430 - kEarlyMs);
+  EXPECT_LE(ticks[1] - start, 430 + kLateMs);
+  ticks.erase(ticks.begin() + 1);
+  ExpectOnDueTimes(start);
+  EXPECT_GE(ticks[1] - start, 500 - kEarlyMs) << "the rhythm goes on from the start";
+}
+
+}  // namespace
+}  // namespace boom
