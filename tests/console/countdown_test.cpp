@@ -36,7 +36,10 @@ constexpr Announcement kExpected[] = {
 };
 
 TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
-  testing::ConsoleSim sim;
+  // The game prints on its own, between the messages it handles: a print sent in a message could
+  // fall between a poll's copy and clear and be lost, as the game's own could in that moment.
+  testing::ConsoleSim sim(
+      {"--script", testing::WriteSimScript({{1500, "Planted at the North Gate.\\n"}})});
   ASSERT_TRUE(sim.Ready());
 
   testing::TimerWindow window;
@@ -59,10 +62,11 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   window.Bind(dynamit2, [&] { tracker.Dynamit2Timer(); });
   timer1.Start();
 
-  testing::PumpMessagesFor(500);
-  ASSERT_LT(armedMs, 0) << "armed before the plant";
-  ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
-  ASSERT_TRUE(testing::PumpUntil([&] { return armedMs >= 0; }, 3000)) << "plant not seen";
+  ASSERT_TRUE(sim.WaitForCount("copy", 2, 3000));
+  ASSERT_TRUE(sim.EventsOf("print").empty()) << "started too late to see the plant come";
+  ASSERT_TRUE(testing::PumpUntil([&] { return armedMs >= 0; }, 5000))
+      << "plant not seen at " << MonotonicMs() << "\n"
+      << sim.Describe();
   EXPECT_EQ(tracker.Slot1.Place, "North Gate.");
   EXPECT_FALSE(dynamit2.Running());
 

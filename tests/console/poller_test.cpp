@@ -256,7 +256,7 @@ TEST_F(PollerTest, Timer1TimerWithoutConsoleStillReadsTheClipboard) {
 // The whole road from the console's output to the recogniser, polled by a real WinTimer.
 TEST_F(PollerTest, ConsoleOutputReachesTheRecogniserThroughTheClipboardOnce) {
   OtherProgramCopies("");
-  ConsoleSim sim;
+  ConsoleSim sim({"--script", testing::WriteSimScript({{1000, "Planted at the North Gate.\\n"}})});
   ASSERT_TRUE(sim.Ready());
   testing::TimerWindow window;
   WinTimer timer1(window.Handle(), 1, kPollPeriodMs);
@@ -266,8 +266,7 @@ TEST_F(PollerTest, ConsoleOutputReachesTheRecogniserThroughTheClipboardOnce) {
     Timer1Timer(poller, tracker);
   });
   timer1.Start();
-  testing::PumpMessagesFor(300);
-  ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
+  ASSERT_TRUE(sim.WaitForCount("print", 1, 3000));
   ASSERT_TRUE(testing::PumpUntil([&] { return dynamit1.Running(); }, 3000));
   testing::PumpMessagesFor(1000);  // ten more polls
   timer1.Stop();

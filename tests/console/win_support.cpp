@@ -137,6 +137,15 @@ std::string Hex(std::string_view bytes) {
   return out;
 }
 
+std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines) {
+  const std::string path = TempFilePath("console-sim-script");
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& [atMs, text] : lines) {
+    out << atMs << ' ' << text << '\n';
+  }
+  return path;
+}
+
 std::vector<LogEvent> ReadEventLog(const std::string& path) {
   std::vector<LogEvent> events;
   std::ifstream in(path, std::ios::binary);
@@ -192,6 +201,16 @@ std::vector<std::string> ConsoleSim::TextsOf(std::string_view kind) const {
     out.push_back(std::move(event.text));
   }
   return out;
+}
+
+std::string ConsoleSim::Describe() const {
+  std::ostringstream out;
+  out << "console-sim log:\n";
+  for (const LogEvent& event : Events()) {
+    out << "  " << event.ms << " " << event.kind << " " << ::testing::PrintToString(event.text)
+        << "\n";
+  }
+  return out.str();
 }
 
 bool ConsoleSim::WaitForCount(std::string_view kind, std::size_t count, DWORD timeoutMs) const {

@@ -60,6 +60,9 @@ std::optional<DWORD> RunClipboardHelper(const std::vector<std::string>& args);
 // Bytes as hexadecimal digits, so that any text passes a command line unchanged.
 std::string Hex(std::string_view bytes);
 
+// Writes a console-sim script ("MS TEXT" lines, TEXT with \\n escapes) to a new temporary file.
+std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines);
+
 struct LogEvent {
   std::int64_t ms = 0;
   std::string kind;
@@ -82,6 +85,8 @@ class ConsoleSim {
   std::vector<LogEvent> Events() const { return ReadEventLog(logPath_); }
   std::vector<LogEvent> EventsOf(std::string_view kind) const;
   std::vector<std::string> TextsOf(std::string_view kind) const;
+  // The whole log, one event a line, for failure messages.
+  std::string Describe() const;
   // Pumps this thread's messages meanwhile, so that windows of the test stay alive.
   bool WaitForCount(std::string_view kind, std::size_t count, DWORD timeoutMs) const;
 
