@@ -396,7 +396,18 @@ LRESULT OnCreate(Form1& form) {
   FormCreate(form);
   // Started last, so that the first poll comes after the start-up sequence, error box and all.
   form.Timer1.Start();
+#if !defined(BOOMCOUNT_NO_CLIPBOARD_LISTENER)
+  // The poll reads the clipboard right after asking for a copy, so it sees the copy asked for
+  // one poll earlier: a copy is examined the moment it lands instead. A failure leaves the poll
+  // alone to find it, as before.
+  AddClipboardFormatListener(form.Window);
+#endif
   return 0;
+}
+
+// The poll's reading steps, run when the clipboard changes; the poll itself goes on unchanged.
+void OnClipboardUpdate(Form1& form) {
+  ExamineClipboard(form.poller, form.tracker);
 }
 
 void OnTimer(Form1& form, UINT_PTR id) {
@@ -515,6 +526,9 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_TIMER:
       OnTimer(*form, wParam);
       return 0;
+    case WM_CLIPBOARDUPDATE:
+      OnClipboardUpdate(*form);
+      return 0;
     case WM_COMMAND:
       OnCommand(*form, LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -549,6 +563,9 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       OnActivate(*form, wParam);
       return 0;
     case WM_DESTROY:
+#if !defined(BOOMCOUNT_NO_CLIPBOARD_LISTENER)
+      RemoveClipboardFormatListener(window);
+#endif
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
