@@ -170,6 +170,22 @@ TEST(SendToConsoleSim, CommandsAreExecutedInOrder) {
   EXPECT_EQ(sim.TextsOf("exec"), commands);
 }
 
+TEST(SendToConsoleSim, CommandsSentBackToBackAllRunOnceInOrder) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  // Both countdowns due at the same moment, or two defusals in one text: no message is pumped
+  // between the commands.
+  const std::vector<std::string> commands{"say_team ^320 sec to Explosion ^7North Gate.",
+                                          "say_team ^320 sec to Explosion ^7Side Entrance.",
+                                          "say_team ^3Dynamite was Defused at: ^7Depot."};
+  for (const std::string& command : commands) {
+    SendToConsole(command);
+  }
+  ASSERT_TRUE(sim.WaitForCount("exec", commands.size(), 5000));
+  testing::PumpMessagesFor(500);  // a doubled execution would show by now
+  EXPECT_EQ(sim.TextsOf("exec"), commands);
+}
+
 struct HangCase {
   const char* name;
   std::vector<std::string> simArgs;
