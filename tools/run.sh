@@ -1,11 +1,61 @@
 #!/usr/bin/env bash
-# The main job: plays the example match through the tracker in virtual time and prints every
-# command the tool would type into the game console.
+# The main job: Boomcount under Wine beside the console simulator, which plays a short match (two
+# dynamites, one of them defused). Uses the X display when there is one, else a virtual one. At
+# the end prints the commands the console executed and saves a screenshot.
 set -euo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 "$root/tools/setup.sh"
-build=${BOOMCOUNT_BUILD_DIR:-$root/build}/run-native
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOMCOUNT_TESTS=OFF >/dev/null
-cmake --build "$build" --target boomcount-replay >/dev/null
-"$build/bin/boomcount-replay" "$root/examples/north-gate.scn"
+build=${BOOMCOUNT_BUILD_DIR:-$root/build}
+tree=$build/run-win32
+out=$build/run
+mkdir -p "$out"
+echo "run: building the Windows programs in $tree" >&2
+cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBOOMCOUNT_TESTS=OFF >/dev/null
+cmake --build "$tree" --target Boomcount console-sim >/dev/null
+
+if [[ -n ${DISPLAY:-} ]]; then
+  export BOOMCOUNT_USE_DISPLAY=1
+fi
+export BOOMCOUNT_SCREEN=1280x800
+. "$root/tests/wine/wine-env.sh"
+trap wine_env_down EXIT
+trap 'exit 130' INT TERM
+wine_env_up
+
+# What the game prints during the demonstration, in milliseconds after the console opened.
+cat >"$out/demo.script" <<'SCRIPT'
+1500 ^7Server: ^3Allies^7 have 20 minutes to escape.\n
+2500 Planted at the North Gate.\n
+6000 Planted at the Side Entrance.\n
+9000 ^1Axis^7 player: ^2defuse it!\n
+14000 Defused at the Side Entrance.\n
+SCRIPT
+log=$out/console.log
+rm -f "$log"
+# Wine's own desktop window draws title bars and frames without a window manager.
+desktop=/desktop=Boomcount,1280x720
+echo "run: the console opens, then Boomcount; the match lasts about 35 s" >&2
+wine explorer "$desktop" "$tree/bin/console-sim.exe" --show 660:20 --script "$out/demo.script" \
+  --log "$(winepath -w "$log")" --quit-after 36000 &
+for ((i = 0; i < 200; i++)); do
+  grep -q ' ready' "$log" 2>/dev/null && break
+  sleep 0.1
+done
+wine explorer "$desktop" "$tree/bin/Boomcount.exe" &
+
+# The last announcement comes about 32 s after the console opened.
+sleep 33
+import -window root -crop 1280x720+0+0 "$out/demo.png"
+convert "$out/demo.png" -crop 256x352+379+186 +repage "$out/boomcount.png"
+# Wine's desktop lives on while Boomcount does, so wait for the console's own end, not for the
+# process that started it; leaving ends Boomcount and everything else in this private prefix.
+for ((i = 0; i < 100; i++)); do
+  grep -q ' close' "$log" && break
+  sleep 0.1
+done
+
+echo "Commands the console executed (milliseconds after it opened):"
+awk '$2 == "ready" { t0 = $1 } $2 == "exec" { $2 = ""; printf "%6d %s\n", $1 - t0, substr($0, length($1) + 3) }' "$log"
+echo "Screenshot: $out/demo.png"

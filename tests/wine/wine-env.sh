@@ -7,6 +7,7 @@
 #
 # BOOMCOUNT_WINE_BASE  where the booted base prefix is kept (made once, then reused)
 # BOOMCOUNT_USE_DISPLAY=1  use the DISPLAY already set instead of a virtual one
+# BOOMCOUNT_SCREEN     size of the virtual display (default 1024x768)
 
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer may be offered: nothing here answers a prompt.
@@ -48,7 +49,7 @@ wine_env_up() {
     return 0
   fi
   # -displayfd picks a free display number, so parallel runs never share a display.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$boom_tmp/display" \
+  Xvfb -displayfd 3 -screen 0 "${BOOMCOUNT_SCREEN:-1024x768}x24" -nolisten tcp 3>"$boom_tmp/display" \
     >/dev/null 2>&1 &
   boom_xvfb_pid=$!
   local i
