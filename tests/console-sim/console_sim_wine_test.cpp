@@ -379,7 +379,11 @@ TEST(ConsoleSimWine, ReopenMakesAFreshWindowAfterTheGap) {
   Print(first, "old text\n");
   ASSERT_TRUE(WaitUntil([] { return !Console(); }));
   const std::int64_t goneMs = QpcMs();
-  ASSERT_TRUE(WaitUntil([] { return Console() != nullptr; }));
+  // FindWindowA sees the new window while it is still making its children.
+  ASSERT_TRUE(WaitUntil([] {
+    const HWND console = Console();
+    return console && Output(console);
+  }));
   const HWND second = Console();
   EXPECT_GE(QpcMs() - goneMs, 250);
   EXPECT_NE(second, first);
