@@ -13,6 +13,7 @@ enum ControlId : int {
   kButtonClear = 3,
   kEditBuffer = 100,
   kEditInput = 101,
+  kEditHistory = 102,
 };
 
 enum CopyDataKind : ULONG_PTR {
@@ -43,11 +44,25 @@ constexpr ControlSpec kControls[] = {
      {6, 6, 534, 394}},
 };
 
+// A shown console also lists the commands it executed, below everything the tool sees: the
+// tool clears the output ten times a second, so a watcher would otherwise never see them.
+constexpr RECT kHistoryRect{6, 456, 534, 600};
+constexpr int kClientWidth = 540;
+constexpr int kClientHeight = 456;
+constexpr int kShownClientHeight = 606;
+
+struct CreateParams {
+  EventLog* log;
+  bool history;
+};
+
 // One per window, reached through GWLP_USERDATA of the window and of its input line.
 struct ConsoleState {
   EventLog* log = nullptr;
+  bool wantHistory = false;
   HWND input = nullptr;
   HWND buffer = nullptr;
+  HWND history = nullptr;       // only when shown
   WNDPROC inputProc = nullptr;  // the edit control's own procedure, under our subclass
 };
 
@@ -86,6 +101,12 @@ void Sleep64(std::int64_t ms) {
 void OnInputEnter(ConsoleState& state) {
   const std::string command = WindowText(state.input);
   state.log->Write("exec", command);
+  if (state.history) {
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthA(state.history));
+    SendMessageA(state.history, EM_SETSEL, end, static_cast<LPARAM>(end));
+    const std::string line = command + "\r\n";
+    SendMessageA(state.history, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  }
   SetWindowTextA(state.input, "");
   Print(state, "]" + command + "\n");
 }
@@ -101,7 +122,9 @@ LRESULT CALLBACK InputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool OnNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
   auto* state = new ConsoleState;
-  state->log = static_cast<EventLog*>(create.lpCreateParams);
+  const auto* params = static_cast<const CreateParams*>(create.lpCreateParams);
+  state->log = params->log;
+  state->wantHistory = params->history;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
   return true;
 }
@@ -121,6 +144,14 @@ LRESULT OnCreate(HWND hwnd, ConsoleState& state) {
     } else if (spec.id == kEditBuffer) {
       state.buffer = control;
     }
+  }
+  if (state.wantHistory) {
+    // Created last, so that the input line stays the first "Edit" child.
+    const RECT& r = kHistoryRect;
+    state.history = CreateWindowExA(
+        0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
+        r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditHistory)), instance, nullptr);
   }
   // The default limit would cut a single print longer than 32K; the game's rule keeps it short.
   SendMessageA(state.buffer, EM_SETLIMITTEXT, 0, 0);
@@ -229,13 +260,14 @@ HWND CreateConsoleWindow(HINSTANCE instance, EventLog& log,
   // two seconds for a withdrawn state that never comes, which would blur every reopen in tests.
   // Nothing the tool does needs it shown: FindWindowA finds hidden windows and the edit
   // controls work alike. Demonstrations show it.
-  RECT frame{0, 0, 540, 456};
+  RECT frame{0, 0, kClientWidth, showAt ? kShownClientHeight : kClientHeight};
   AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+  CreateParams params{&log, showAt.has_value()};
   const int x = showAt ? static_cast<int>(showAt->first) : CW_USEDEFAULT;
   const int y = showAt ? static_cast<int>(showAt->second) : CW_USEDEFAULT;
   HWND console = CreateWindowExA(0, kConsoleClass, kConsoleTitle, WS_OVERLAPPEDWINDOW, x, y,
                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                 nullptr, instance, &log);
+                                 nullptr, instance, &params);
   if (console && showAt) {
     ShowWindow(console, SW_SHOWNOACTIVATE);
   }
