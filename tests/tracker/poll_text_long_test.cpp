@@ -69,7 +69,7 @@ class NormaliseLongTest : public ::testing::TestWithParam<LongCase> {};
 
 TEST_P(NormaliseLongTest, FollowsTheRuleAtEveryOffset) {
   std::mt19937 random(20240501);
-  for (int round = 0; round < 40; ++round) {
+  for (std::size_t round = 0; round < 40; ++round) {
     const std::string text = RandomText(random, GetParam().size + round, GetParam().breakPercent);
     ASSERT_EQ(NormaliseLineBreaks(text), ByteByByte(text)) << "round " << round;
   }
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A CR LF pair split by every block and chunk boundary, and lone breaks on both sides of it.
 TEST(NormaliseLong, PairsAndLoneBreaksOnEveryBoundary) {
-  for (const std::size_t at : {15, 16, 17, 31, 32, 2046, 2047, 2048, 2049, 4095, 4096}) {
+  for (const std::size_t at : {15u, 16u, 17u, 31u, 32u, 2046u, 2047u, 2048u, 2049u, 4095u, 4096u}) {
     for (const char* piece : {"\r\n", "\r", "\n", "\n\r", "\r\r\n", "\r\n\n"}) {
       std::string text(5000, 'y');
       text.replace(at, std::char_traits<char>::length(piece), piece);
