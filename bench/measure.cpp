@@ -1,10 +1,9 @@
-// bench-measure [--window] [--for MS] PROGRAM [ARGS...]: starts PROGRAM, and reports on one line
-// the milliseconds until it shows a visible window (with --window), then, MS milliseconds after
-// its start, its CPU time and its peak working set, read by the system for that process. The
-// program is ended afterwards: it is this program's own child.
+// bench-measure [--window] [--for MS] PROGRAM [ARGS...]: starts PROGRAM and prints the
+// milliseconds from its start until it shows a visible window (with --window; -1 if it never
+// does), lets it run until MS milliseconds after its start, then ends it: it is this program's
+// own child. CPU time and working set are read from Linux by tools/bench.sh, because Wine counts
+// only the main thread's time of another process.
 #include <windows.h>
-
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +31,6 @@ BOOL CALLBACK FindVisible(HWND window, LPARAM param) {
 double Ms(LARGE_INTEGER from, LARGE_INTEGER to, LARGE_INTEGER frequency) {
   return static_cast<double>(to.QuadPart - from.QuadPart) * 1000.0 /
          static_cast<double>(frequency.QuadPart);
-}
-
-double FileTimeMs(const FILETIME& t) {
-  const ULONGLONG units = (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  return static_cast<double>(units) / 10000.0;
 }
 
 }  // namespace
@@ -98,19 +92,9 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  FILETIME created;
-  FILETIME exited;
-  FILETIME kernel;
-  FILETIME user;
-  GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user);
-  PROCESS_MEMORY_COUNTERS memory{};
-  memory.cb = sizeof(memory);
-  GetProcessMemoryInfo(process.hProcess, &memory, sizeof(memory));
   TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 5000);
-  std::printf("window_ms=%.1f cpu_ms=%.1f user_ms=%.1f kernel_ms=%.1f peak_kib=%lu\n", windowMs,
-              FileTimeMs(kernel) + FileTimeMs(user), FileTimeMs(user), FileTimeMs(kernel),
-              static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024));
+  std::printf("window_ms=%.1f\n", windowMs);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return 0;
