@@ -17,13 +17,10 @@ LastTyped lastTyped;
 
 // True while `field` still holds `command`, its Enter not yet handled.
 bool StillHolds(HWND field, const std::string& command, UINT timeoutMs) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(field, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs,
-                           &length) ||
-      length != command.size()) {
-    return false;
-  }
-  std::string text(command.size() + 1, '\0');
+  // One character more than the command, so that a longer text does not read as equal. No
+  // WM_GETTEXTLENGTH first: under Wine, SendMessageTimeoutA ignores its timeout for that message
+  // and waits on a hung console for as long as it hangs, with every countdown stuck behind it.
+  std::string text(command.size() + 2, '\0');
   DWORD_PTR copied = 0;
   if (!SendMessageTimeoutA(field, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
                            SMTO_ABORTIFHUNG | SMTO_BLOCK, timeoutMs, &copied)) {

@@ -9,8 +9,10 @@ namespace boom {
 
 inline constexpr char kConsoleClass[] = "ET WinConsole";
 inline constexpr char kConsoleTitle[] = "ET Console";
-// How long a console may take to accept a command's text before the command is dropped.
-inline constexpr UINT kSendTimeoutMs = 1000;
+// How long a console may take to accept a command's text before the command is dropped. With
+// kEnterWaitMs it stays well under a second, so that the window keeps answering other programs
+// while a hung console is waited for.
+inline constexpr UINT kSendTimeoutMs = 600;
 // How long a command waits for the console to run the one typed just before it.
 inline constexpr UINT kEnterWaitMs = 250;
 

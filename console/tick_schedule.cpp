@@ -5,6 +5,7 @@ namespace boom {
 void TickSchedule::Start(std::int64_t nowMs) {
   startMs_ = nowMs;
   next_ = 1;
+  lastTaken_ = 0;
 }
 
 bool TickSchedule::TakeDueTick(std::int64_t nowMs) {
@@ -13,7 +14,9 @@ bool TickSchedule::TakeDueTick(std::int64_t nowMs) {
   }
   // Move to the first tick still in the future: overdue ticks collapse into this one delivery,
   // and the rhythm stays anchored to the start.
-  next_ = (nowMs - startMs_) / periodMs_ + 1;
+  const std::int64_t following = (nowMs - startMs_) / periodMs_ + 1;
+  lastTaken_ = following - next_;
+  next_ = following;
   return true;
 }
 

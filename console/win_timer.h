@@ -28,6 +28,8 @@ class WinTimer final : public Timer {
   // Call on WM_TIMER with this timer's id. True when a tick is due: the caller then runs the
   // timer's handler.
   bool OnWmTimer();
+  // How many due times the last tick stood for: more than 1 after this thread was held up.
+  std::int64_t TicksTaken() const { return schedule_.LastTaken(); }
 
   UINT_PTR Id() const { return id_; }
 

@@ -417,14 +417,21 @@ void OnTimer(Form1& form, UINT_PTR id) {
         Timer1Timer(form.poller, form.tracker);
       }
       break;
+    // A countdown counts its ticks: after the thread was held up past a due time (a slow disk
+    // in Save, a box closing), the ticks it missed are counted now, or every later
+    // announcement would come that much late.
     case kDynamit1Id:
       if (form.Dynamit1.OnWmTimer()) {
-        form.tracker.Dynamit1Timer();
+        for (std::int64_t n = form.Dynamit1.TicksTaken(); n > 0 && form.Dynamit1.Running(); --n) {
+          form.tracker.Dynamit1Timer();
+        }
       }
       break;
     case kDynamit2Id:
       if (form.Dynamit2.OnWmTimer()) {
-        form.tracker.Dynamit2Timer();
+        for (std::int64_t n = form.Dynamit2.TicksTaken(); n > 0 && form.Dynamit2.Running(); --n) {
+          form.tracker.Dynamit2Timer();
+        }
       }
       break;
     default:

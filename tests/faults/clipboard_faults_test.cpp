@@ -1,0 +1,104 @@
+// Hostile clipboards while a countdown runs: the real Boomcount.exe beside the console
+// simulator, and another program putting on the clipboard what no console would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings_store.h"
+#include "tests/faults/fault_support.h"
+
+namespace boom::faults {
+namespace {
+
+std::string HighBytes() {
+  std::string bytes;
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    bytes += static_cast<char>(c);
+  }
+  return bytes;
+}
+
+struct ClipboardCase {
+  const char* name;
+  std::vector<std::string> helperArgs;
+  // When the helper starts, after the plant was printed.
+  std::int64_t atMs;
+  // What the helper's clipboard adds to the countdown: a defusal, announced then.
+  bool defuses;
+};
+
+void PrintTo(const ClipboardCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const std::vector<ClipboardCase>& Cases() {
+  static const std::vector<ClipboardCase> cases = {
+      // Read, normalised and compared in a 32-bit process while the countdown runs.
+      {"SixtyFourMebibytesOfText", {"clip-big", "64"}, 2000, false},
+      // The poll takes the text up to its first NUL: a defusal behind it is not there.
+      {"HighBytesThenANulThenADefusal",
+       {"clip-raw", Hex(HighBytes() + "\r\n" + std::string(1, '\0') + "Defused at the Depot.\r\n" +
+                        HighBytes())},
+       2000,
+       false},
+      // Without a terminating NUL the block's last byte ends the text, and nothing past it.
+      {"NoTerminatingNulWithTheDefusalInTheLastBytes",
+       {"clip-raw", Hex(HighBytes() + "\r\nDefused at the Depot.")},
+       12000,
+       true},
+      {"PictureOnly", {"clip-bitmap"}, 2000, false},
+      // Held over the 20-second tick, so that the announcement is due while no poll can read.
+      {"HeldOpenByAnotherProgramForFiveSeconds", {"clip-hold", "5000"}, 8000, false},
+  };
+  return cases;
+}
+
+class ClipboardFault : public ::testing::TestWithParam<ClipboardCase> {};
+
+TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsIntact) {
+  const ClipboardCase& c = GetParam();
+  PlantRun run(TestSettingsBytes());
+  ASSERT_TRUE(run.Sim().Ready());
+  const HWND form = run.Tool().WaitForForm();
+  ASSERT_NE(form, nullptr);
+  const std::optional<std::int64_t> printMs = run.WaitForPlant();
+  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  EXPECT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)})
+      << "Boomcount was not up before the plant\n"
+      << run.Sim().Describe();
+
+  AnswerWatch watch(form);
+  SleepUntil(*printMs + c.atMs);
+  std::vector<std::string> args = c.helperArgs;
+  ReadyEvent ready;
+  if (args[0] == "clip-hold") {
+    args.push_back(ready.Name());
+  }
+  const std::int64_t faultMs = NowMs() - *printMs;
+  EXPECT_EQ(RunHelper(args), 0u);
+  SleepUntil(*printMs + 21000);
+  watch.Stop();
+
+  EXPECT_TRUE(run.Tool().Running());
+  EXPECT_TRUE(Answers(form));
+  EXPECT_GT(watch.Probes(), 100);
+  EXPECT_EQ(watch.Unanswered(), 0) << "slowest answer " << watch.SlowestMs() << " ms";
+
+  std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
+  if (c.defuses) {
+    expected.resize(1);
+    expected.push_back({faultMs, ThroughWindow(ComposeAnnouncement(std::string(kStartChatCommand),
+                                                                   TestTemplates()[7], kPlace))});
+  }
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "") << run.Sim().Describe();
+
+  run.Tool().End();
+  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clipboards, ClipboardFault, ::testing::ValuesIn(Cases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace boom::faults

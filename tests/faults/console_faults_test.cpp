@@ -1,0 +1,162 @@
+// A game console that misbehaves while a countdown runs: it hangs, it keeps closing and
+// reopening, it goes away while a command is being handed over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "settings/settings_store.h"
+#include "tests/faults/fault_support.h"
+
+namespace boom::faults {
+namespace {
+
+void ExpectAnswered(const AnswerWatch& watch) {
+  EXPECT_GT(watch.Probes(), 50);
+  EXPECT_EQ(watch.Unanswered(), 0) << "slowest answer " << watch.SlowestMs() << " ms";
+}
+
+// Hung over the 20-second tick: that announcement cannot be handed over and must not be typed
+// once the console wakes, when it would tell the team something no longer true. The 10-second
+// one comes on time.
+TEST(ConsoleFault, AConsoleHungForFiveSecondsLosesOnlyTheAnnouncementDueMeanwhile) {
+  constexpr int kHangAfterPlantMs = 8000;
+  constexpr int kHangMs = 5000;
+  PlantRun run(TestSettingsBytes(), {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) +
+                                                   ":" + std::to_string(kHangMs)});
+  ASSERT_TRUE(run.Sim().Ready());
+  const HWND form = run.Tool().WaitForForm();
+  ASSERT_NE(form, nullptr);
+  const std::optional<std::int64_t> printMs = run.WaitForPlant();
+  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  ASSERT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)});
+
+  AnswerWatch watch(form);
+  SleepUntil(*printMs + 21000);
+  watch.Stop();
+  ExpectAnswered(watch);
+  EXPECT_TRUE(Answers(form));
+
+  std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
+  expected.erase(expected.begin());
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "") << run.Sim().Describe();
+  run.Tool().End();
+  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+}
+
+// Whether the console exists at a moment, from the open and close events of its log.
+bool OpenAt(const std::vector<LogEvent>& events, std::int64_t atMs) {
+  bool open = false;
+  for (const LogEvent& event : events) {
+    if (event.ms > atMs) {
+      break;
+    }
+    if (event.kind == "open") {
+      open = true;
+    } else if (event.kind == "close") {
+      open = false;
+    }
+  }
+  return open;
+}
+
+// The console is gone for 100 ms of every 600. Each announcement is typed once, on time, into
+// whichever window exists; one that falls due while there is none is dropped, and nothing is
+// typed late or twice.
+TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnouncementDueWhileOpen) {
+  constexpr std::int64_t kGoneMs = 100;
+  PlantRun run(TestSettingsBytes(), {"--reopen-every", "600:" + std::to_string(kGoneMs)});
+  ASSERT_TRUE(run.Sim().Ready());
+  const HWND form = run.Tool().WaitForForm();
+  ASSERT_NE(form, nullptr);
+  const std::optional<std::int64_t> printMs = run.WaitForPlant();
+  ASSERT_TRUE(printMs) << run.Sim().Describe();
+
+  AnswerWatch watch(form);
+  SleepUntil(*printMs + 31000);
+  watch.Stop();
+  ExpectAnswered(watch);
+  EXPECT_TRUE(Answers(form));
+
+  const std::vector<LogEvent> events = run.Sim().Events();
+  const std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
+  std::vector<const LogEvent*> execs;
+  for (const LogEvent& event : events) {
+    if (event.kind == "exec" && event.ms > *printMs) {
+      execs.push_back(&event);
+    }
+  }
+  // The countdown's rhythm, from the announcements that arrived: each is due a whole number of
+  // seconds after the arming.
+  std::vector<std::int64_t> armings;
+  for (const LogEvent* exec : execs) {
+    const auto found = std::find_if(expected.begin(), expected.end(),
+                                    [&](const Expected& e) { return e.command == exec->text; });
+    ASSERT_NE(found, expected.end()) << "typed what was not due: " << exec->text << "\n"
+                                     << run.Sim().Describe();
+    armings.push_back(exec->ms - found->afterPrintMs);
+  }
+  ASSERT_GE(execs.size(), 3u) << run.Sim().Describe();
+  std::sort(armings.begin(), armings.end());
+  const std::int64_t armedMs = armings[armings.size() / 2];
+  EXPECT_LE(armedMs - *printMs, kLateMs);
+  std::size_t next = 0;
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.command);
+    const std::int64_t dueMs = armedMs + e.afterPrintMs;
+    if (next < execs.size() && execs[next]->text == e.command) {
+      EXPECT_NEAR(static_cast<double>(execs[next]->ms), static_cast<double>(dueMs), 250.0);
+      ++next;
+    } else {
+      // Dropped: then the console was gone at its time, give or take the clock's jitter.
+      EXPECT_TRUE(!OpenAt(events, dueMs - 50) || !OpenAt(events, dueMs + 50))
+          << "dropped at +" << dueMs - *printMs << " while the console was open\n"
+          << run.Sim().Describe();
+    }
+  }
+  EXPECT_EQ(next, execs.size()) << "typed twice or out of order\n" << run.Sim().Describe();
+  run.Tool().End();
+  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+}
+
+// The console is stuck taking the 20-second announcement's text when the game's process ends.
+// The tool stops waiting, types nothing into a console that is not there, and hands the next
+// announcement to the console the game opens again.
+TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementForTheNextConsole) {
+  constexpr int kHangAfterPlantMs = 9800;
+  // The tick comes 10.1 to 10.3 s after the print and then waits for the text to be taken.
+  constexpr int kEndAfterPlantMs = 10450;
+  PlantRun run(TestSettingsBytes(),
+               {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) + ":3000"});
+  ASSERT_TRUE(run.Sim().Ready());
+  const HWND form = run.Tool().WaitForForm();
+  ASSERT_NE(form, nullptr);
+  const std::optional<std::int64_t> printMs = run.WaitForPlant();
+  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  ASSERT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)});
+
+  AnswerWatch watch(form);
+  SleepUntil(*printMs + kEndAfterPlantMs);
+  const std::string firstLog = run.Sim().Describe();
+  const std::vector<LogEvent> firstExecs = run.Sim().EventsOf("exec");
+  run.Sim().End();
+  // The game comes back well before the 10-second announcement.
+  SleepUntil(*printMs + 12000);
+  ConsoleSim again;
+  ASSERT_TRUE(again.Ready());
+  SleepUntil(*printMs + 21000);
+  watch.Stop();
+  ExpectAnswered(watch);
+  EXPECT_TRUE(Answers(form));
+
+  EXPECT_EQ(CheckExecs(firstExecs, *printMs, {}), "") << firstLog;
+  const std::vector<Expected> countdown = Countdown(TestTemplates(), kPlace, 20000);
+  EXPECT_EQ(CheckExecs(again.EventsOf("exec"), *printMs, {countdown[1]}), "") << again.Describe();
+  again.End();
+  run.Tool().End();
+  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+}
+
+}  // namespace
+}  // namespace boom::faults

@@ -1,0 +1,212 @@
+// What the fault tests share: the real Boomcount.exe and the console simulator started beside the
+// test and ended by their process handles, the simulator's event log, the fault helper, a watch
+// on whether the tool's window answers, and the check that a countdown kept time.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tracker/templates.h"
+
+namespace boom::faults {
+
+// Milliseconds on the clock the simulator's log uses (QueryPerformanceCounter).
+std::int64_t NowMs();
+void SleepUntil(std::int64_t atMs);
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs);
+
+std::string ProgramPath(std::string_view exeName);
+// A file name in the temporary folder that no other run of this process uses.
+std::string TempFilePath(std::string_view stem);
+std::string Hex(std::string_view bytes);
+
+std::optional<std::string> ReadFileBytes(const std::string& path);
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
+
+// A process this test started. Ended by its own handle, never by name.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess() { End(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Start(const std::string& exe, const std::vector<std::string>& args);
+  // Its exit code once it ended by itself; none while it still runs after `timeoutMs`.
+  std::optional<DWORD> WaitExit(DWORD timeoutMs);
+  bool Running() const;
+  DWORD Id() const { return info_.dwProcessId; }
+  void End();
+
+ private:
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+// fault-helper.exe run to its end; its exit code, none when it had to be ended.
+std::optional<DWORD> RunHelper(const std::vector<std::string>& args, DWORD timeoutMs = 60000);
+
+// A named event for the helper to signal once it holds what it was told to hold.
+class ReadyEvent {
+ public:
+  ReadyEvent();
+  ~ReadyEvent() { CloseHandle(event_); }
+  ReadyEvent(const ReadyEvent&) = delete;
+  ReadyEvent& operator=(const ReadyEvent&) = delete;
+  const std::string& Name() const { return name_; }
+  bool Wait(DWORD timeoutMs) const { return WaitForSingleObject(event_, timeoutMs) == 0; }
+
+ private:
+  std::string name_;
+  HANDLE event_;
+};
+
+struct LogEvent {
+  std::int64_t ms = 0;
+  std::string kind;
+  std::string text;  // unescaped
+};
+
+std::vector<LogEvent> ReadEventLog(const std::string& path);
+
+// Writes a console-sim script ("MS TEXT" lines, TEXT with \\n escapes) to a new temporary file.
+std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines);
+
+// The console simulator, started with a log and waited for until its window is ready.
+class ConsoleSim {
+ public:
+  explicit ConsoleSim(std::vector<std::string> args = {});
+  ConsoleSim(const ConsoleSim&) = delete;
+  ConsoleSim& operator=(const ConsoleSim&) = delete;
+
+  bool Ready() const { return ready_; }
+  std::vector<LogEvent> Events() const { return ReadEventLog(logPath_); }
+  std::vector<LogEvent> EventsOf(std::string_view kind) const;
+  // When the console printed a text beginning with `prefix`, waited for up to `timeoutMs`.
+  std::optional<std::int64_t> WaitForPrint(std::string_view prefix, DWORD timeoutMs) const;
+  // The whole log, one event a line, for failure messages.
+  std::string Describe() const;
+  // The game's process ends at once, as in a crash.
+  void End() { process_.End(); }
+
+ private:
+  std::string logPath_;
+  ChildProcess process_;
+  bool ready_ = false;
+};
+
+// The real Boomcount.exe from the test's folder.
+class Boomcount {
+ public:
+  Boomcount();
+  Boomcount(const Boomcount&) = delete;
+  Boomcount& operator=(const Boomcount&) = delete;
+
+  // The main window of this run, once it exists (visible or not); nullptr when it did not come.
+  HWND WaitForForm(bool visible = true, DWORD timeoutMs = 20000) const;
+  // A box of this run captioned `caption`, once it is shown.
+  HWND WaitForBox(const char* caption, DWORD timeoutMs) const;
+  bool Running() const { return process_.Running(); }
+  void End() { process_.End(); }
+
+ private:
+  bool IsOurs(HWND window) const;
+
+  ChildProcess process_;
+};
+
+// A window answers when a WM_NULL sent to it returns within a second.
+bool Answers(HWND window);
+
+// The text of a message box's message.
+std::string BoxText(HWND box);
+
+// Sends WM_NULL to the window every 100 ms from a thread of its own, for as long as it lives.
+class AnswerWatch {
+ public:
+  explicit AnswerWatch(HWND window);
+  ~AnswerWatch() { Stop(); }
+  AnswerWatch(const AnswerWatch&) = delete;
+  AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+  void Stop();
+  int Probes() const { return probes_; }
+  int Unanswered() const { return unanswered_; }
+  std::int64_t SlowestMs() const { return slowest_; }
+
+ private:
+  HWND window_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> probes_{0};
+  std::atomic<int> unanswered_{0};
+  std::atomic<std::int64_t> slowest_{0};
+  std::thread thread_;
+};
+
+// Text as it comes back from a window that holds it: an ANSI text passes through the window's
+// wide characters in the system's code page, both in the tool's fields and in the console.
+std::string ThroughWindow(std::string_view text);
+
+// A countdown's announcement: when it is due after the plant was printed, and its command.
+struct Expected {
+  std::int64_t afterPrintMs;
+  std::string command;
+};
+
+// The announcements of a dynamite at `place` up to `untilMs` after its arming, from `templates`.
+std::vector<Expected> Countdown(const TemplateSet& templates, std::string_view place,
+                                std::int64_t untilMs);
+
+// The poll takes up to about two periods to see a print, and the console may be slow under Wine.
+inline constexpr std::int64_t kEarlyMs = 50;
+inline constexpr std::int64_t kLateMs = 1200;
+
+// Every command executed after `printMs` against `expected`: the same commands in the same order,
+// each due after the print within [-kEarlyMs, +kLateMs]. Empty when all is well, else why not.
+std::string CheckExecs(const std::vector<LogEvent>& execs, std::int64_t printMs,
+                       const std::vector<Expected>& expected);
+
+// The templates the tests write to the settings file, so that a run on the defaults shows.
+const TemplateSet& TestTemplates();
+
+// Puts these bytes in the settings file, with nothing else beside it.
+void ResetSettings(std::string_view fileBytes);
+
+// The settings file's bytes for the test templates.
+std::string TestSettingsBytes();
+
+// The simulator prints a plant this long after it started, when Boomcount is up.
+inline constexpr int kPlantAtMs = 5000;
+inline constexpr char kPlantLine[] = "Planted at the Depot.";
+inline constexpr char kPlace[] = "Depot.";
+
+// One run of a dynamite: the settings file written, the simulator started with a script that
+// prints kPlantLine at kPlantAtMs, then Boomcount. `beforeTool` runs between the two.
+class PlantRun {
+ public:
+  explicit PlantRun(std::string_view settings, std::vector<std::string> simArgs = {},
+                    const std::function<void()>& beforeTool = {});
+
+  ConsoleSim& Sim() { return *sim_; }
+  Boomcount& Tool() { return *tool_; }
+  // When the plant was printed; none when it was not.
+  std::optional<std::int64_t> WaitForPlant() const;
+  // The commands the console executed before the plant, which must be the launch line alone.
+  std::vector<std::string> ExecsBefore(std::int64_t printMs) const;
+
+ private:
+  std::unique_ptr<ConsoleSim> sim_;
+  std::unique_ptr<Boomcount> tool_;
+};
+
+}  // namespace boom::faults

@@ -1,0 +1,384 @@
+// soak-run MINUTES [SEED]
+// Boomcount.exe beside console-sim.exe (both from this program's folder) for MINUTES: the console
+// prints a plant, a defusal or a pause every few seconds; the commands Boomcount should type are
+// worked out by the replay on the same timeline. Prints what arrived against what was due, the
+// timing errors, and Boomcount's working set over the run. Exit code 0 when every announcement
+// arrived, none extra, and the working set did not grow.
+#include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/console-sim/sim_core.h"
+#include "tools/replay/replay.h"
+#include "tracker/templates.h"
+
+namespace {
+
+using boom::replay::Millis;
+
+// Whatever the poll grid's phase, an announcement lands within this of the replay's time.
+constexpr Millis kMatchEarlyMs = 200;
+constexpr Millis kMatchLateMs = 1500;
+// The first events come once Boomcount surely is up; the last countdown ends before the end.
+constexpr Millis kFirstEventMs = 8000;
+constexpr Millis kTailMs = 35000;
+constexpr DWORD kSampleEveryMs = 5000;
+// A working set that ends more than this above its level after the first minute has grown.
+constexpr SIZE_T kGrowthLimitBytes = 1u << 20;
+
+std::int64_t NowMs() {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return counter.QuadPart * 1000 / frequency.QuadPart;
+}
+
+std::string Folder() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string dir(path, length);
+  dir.resize(dir.find_last_of("\\/") + 1);
+  return dir;
+}
+
+std::string TempPath(const char* name) {
+  char dir[MAX_PATH];
+  const DWORD length = GetTempPathA(MAX_PATH, dir);
+  return std::string(dir, length) + name;
+}
+
+class Child {
+ public:
+  Child() = default;
+  ~Child() { End(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Start(const std::string& exe, const std::vector<std::string>& args) {
+    std::string commandLine = "\"" + exe + "\"";
+    for (const std::string& arg : args) {
+      commandLine += " \"" + arg + "\"";
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &info_) != FALSE;
+    return started_;
+  }
+  bool Running() const {
+    return started_ && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+  }
+  HANDLE Handle() const { return info_.hProcess; }
+  DWORD Id() const { return info_.dwProcessId; }
+  // Ended by its own handle, never by name.
+  void End() {
+    if (!started_) {
+      return;
+    }
+    if (Running()) {
+      TerminateProcess(info_.hProcess, 1);
+    }
+    WaitForSingleObject(info_.hProcess, 10000);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+    started_ = false;
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+struct Event {
+  Millis atMs;  // after the simulator started
+  std::string printed;
+};
+
+// Plants, defusals of places still counting (now and then of one never planted) and pauses,
+// every 2 to 6 whole seconds. Every text differs from the one before it, as the game's lines do
+// (the poll ignores a copy equal to the last one). Whole seconds keep each event a good part of a
+// second away from the echoes of the announcements, which come a poll or two after a whole
+// second of the countdown; the poll reads the two first lines of a copy only.
+std::vector<Event> MakeEvents(Millis untilMs, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<Event> events;
+  std::vector<int> planted;
+  int serial = 0;
+  for (Millis at = kFirstEventMs; at < untilMs;
+       at += 1000 * std::uniform_int_distribution<Millis>(2, 6)(random)) {
+    const int roll = std::uniform_int_distribution<int>(0, 99)(random);
+    ++serial;
+    if (roll < 45) {
+      planted.push_back(serial);
+      events.push_back({at, "Planted at the Gate " + std::to_string(serial) + ".\n"});
+    } else if (roll < 80) {
+      int place = serial;
+      if (!planted.empty() && roll < 75) {
+        const std::size_t pick = std::uniform_int_distribution<std::size_t>(
+            planted.size() > 3 ? planted.size() - 3 : 0, planted.size() - 1)(random);
+        place = planted[pick];
+        planted.erase(planted.begin() + static_cast<std::ptrdiff_t>(pick));
+      }
+      events.push_back({at, "Defused at the Gate " + std::to_string(place) + ".\n"});
+    } else {
+      events.push_back({at, "*** INFO: Match is PAUSED! (" + std::to_string(serial) + ")\n"});
+    }
+  }
+  return events;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    out += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+  }
+  return out;
+}
+
+struct LogLine {
+  std::int64_t ms;
+  std::string kind;
+  std::string text;
+};
+
+std::vector<LogLine> ReadLog(const std::string& path) {
+  std::vector<LogLine> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line) && !in.eof()) {
+    const std::size_t a = line.find(' ');
+    const std::size_t b = line.find(' ', a + 1);
+    if (a == std::string::npos || b == std::string::npos) {
+      continue;
+    }
+    std::string text;
+    for (std::size_t i = b + 1; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        ++i;
+        text += line[i] == 'n' ? '\n' : line[i] == 'r' ? '\r' : line[i];
+      } else {
+        text += line[i];
+      }
+    }
+    lines.push_back({std::stoll(line.substr(0, a)), line.substr(a + 1, b - a - 1), text});
+  }
+  return lines;
+}
+
+struct Sample {
+  Millis atMs;
+  SIZE_T workingSet;
+  SIZE_T privateBytes;
+};
+
+std::optional<Sample> Measure(HANDLE process, Millis atMs) {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof counters)) {
+    return std::nullopt;
+  }
+  return Sample{atMs, counters.WorkingSetSize, counters.PrivateUsage};
+}
+
+template <typename T>
+T Median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? T{} : values[values.size() / 2];
+}
+
+double KiB(SIZE_T bytes) {
+  return static_cast<double>(bytes) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double minutes = argc > 1 ? std::atof(argv[1]) : 30.0;
+  const unsigned seed =
+      argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : GetTickCount();
+  const Millis runMs = static_cast<Millis>(minutes * 60000.0);
+  if (runMs < kFirstEventMs + kTailMs) {
+    std::fprintf(stderr, "soak-run: a run needs at least %lld seconds\n",
+                 static_cast<long long>((kFirstEventMs + kTailMs) / 1000));
+    return 2;
+  }
+  const std::vector<Event> events = MakeEvents(runMs - kTailMs, seed);
+
+  // The console copies what it printed as ConsoleText makes it; the replay reads that copy at the
+  // moment of the print, on a poll grid that starts with the simulator.
+  boom::replay::Scenario scenario;
+  for (const Event& event : events) {
+    scenario.lines.push_back(
+        {event.atMs, boom::replay::ClipEvent{boom::sim::ConsoleText(event.printed)}});
+  }
+  scenario.lines.push_back({runMs, boom::replay::EndEvent{}});
+  std::vector<boom::replay::SentCommand> due =
+      boom::replay::Run(scenario, boom::DefaultTemplates());
+  // The launch line is typed at start-up, not on the timeline.
+  due.erase(std::remove_if(due.begin(), due.end(),
+                           [](const auto& sent) { return sent.command == boom::kLaunchCommand; }),
+            due.end());
+
+  const std::string scriptPath = TempPath("soak.script");
+  const std::string logPath = TempPath("soak.log");
+  {
+    std::ofstream script(scriptPath, std::ios::binary);
+    for (const Event& event : events) {
+      script << event.atMs << ' ' << Escaped(event.printed) << '\n';
+    }
+  }
+  std::printf("soak: %.1f minutes, seed %u, %zu events, %zu announcements due\n", minutes, seed,
+              events.size(), due.size());
+  std::fflush(stdout);
+
+  Child sim;
+  if (!sim.Start(Folder() + "console-sim.exe", {"--script", scriptPath, "--log", logPath})) {
+    std::fprintf(stderr, "soak-run: cannot start console-sim.exe\n");
+    return 1;
+  }
+  const std::int64_t simStartedMs = NowMs();
+  while (ReadLog(logPath).empty() && NowMs() - simStartedMs < 20000) {
+    Sleep(50);
+  }
+  Child tool;
+  if (!tool.Start(Folder() + "Boomcount.exe", {})) {
+    std::fprintf(stderr, "soak-run: cannot start Boomcount.exe\n");
+    return 1;
+  }
+
+  std::vector<Sample> samples;
+  const std::int64_t endMs = simStartedMs + runMs;
+  int lastMinute = 0;
+  while (NowMs() < endMs && tool.Running() && sim.Running()) {
+    Sleep(kSampleEveryMs);
+    if (const auto sample = Measure(tool.Handle(), NowMs() - simStartedMs)) {
+      samples.push_back(*sample);
+    }
+    const int minute = static_cast<int>((NowMs() - simStartedMs) / 60000);
+    if (minute > lastMinute) {
+      lastMinute = minute;
+      std::printf("soak: minute %d, working set %.0f KiB\n", minute,
+                  samples.empty() ? 0.0 : KiB(samples.back().workingSet));
+      std::fflush(stdout);
+    }
+  }
+  const bool toolLived = tool.Running();
+  const bool simLived = sim.Running();
+  tool.End();
+  sim.End();
+
+  // The log's times are absolute; the script's count from the simulator's own start, which the
+  // prints show.
+  const std::vector<LogLine> log = ReadLog(logPath);
+  std::vector<std::int64_t> offsets;
+  std::size_t nextEvent = 0;
+  std::vector<const LogLine*> execs;
+  for (const LogLine& line : log) {
+    if (line.kind == "print" && nextEvent < events.size() &&
+        line.text == events[nextEvent].printed) {
+      offsets.push_back(line.ms - events[nextEvent].atMs);
+      ++nextEvent;
+    } else if (line.kind == "exec" && line.text != boom::kLaunchCommand) {
+      execs.push_back(&line);
+    }
+  }
+  const std::int64_t offset = Median(offsets);
+
+  std::vector<bool> used(execs.size(), false);
+  std::vector<Millis> errors;
+  std::vector<const boom::replay::SentCommand*> missing;
+  for (const auto& sent : due) {
+    bool found = false;
+    for (std::size_t i = 0; i < execs.size() && !found; ++i) {
+      const Millis error = execs[i]->ms - offset - sent.at;
+      if (!used[i] && execs[i]->text == sent.command && error >= -kMatchEarlyMs &&
+          error <= kMatchLateMs) {
+        used[i] = true;
+        errors.push_back(error);
+        found = true;
+      }
+    }
+    if (!found) {
+      missing.push_back(&sent);
+    }
+  }
+  std::vector<const LogLine*> extra;
+  for (std::size_t i = 0; i < execs.size(); ++i) {
+    if (!used[i]) {
+      extra.push_back(execs[i]);
+    }
+  }
+
+  std::printf("\nsoak report (seed %u)\n", seed);
+  std::printf("  events printed:      %zu of %zu\n", nextEvent, events.size());
+  std::printf("  Boomcount ran to the end: %s; console ran to the end: %s\n",
+              toolLived ? "yes" : "NO", simLived ? "yes" : "NO");
+  std::printf("  announcements due:   %zu\n", due.size());
+  std::printf("  arrived:             %zu\n", errors.size());
+  std::printf("  missing:             %zu\n", missing.size());
+  for (const auto* sent : missing) {
+    std::printf("    %s\n", boom::replay::FormatSent(*sent).c_str());
+  }
+  std::printf("  extra:               %zu\n", extra.size());
+  for (const LogLine* line : extra) {
+    std::printf("    %lld.%03lld %s\n", static_cast<long long>((line->ms - offset) / 1000),
+                static_cast<long long>((line->ms - offset) % 1000), line->text.c_str());
+  }
+  if (!errors.empty()) {
+    const Millis median = Median(errors);
+    Millis spread = 0;
+    for (const Millis error : errors) {
+      spread = std::max(spread, error > median ? error - median : median - error);
+    }
+    std::printf(
+        "  timing error (arrival minus the replay's time, which reads a print at once; the poll "
+        "takes one or two periods):\n    median %lld ms, min %lld ms, max %lld ms, most off the "
+        "median %lld ms\n",
+        static_cast<long long>(median),
+        static_cast<long long>(*std::min_element(errors.begin(), errors.end())),
+        static_cast<long long>(*std::max_element(errors.begin(), errors.end())),
+        static_cast<long long>(spread));
+  }
+  bool grew = true;
+  if (!samples.empty()) {
+    SIZE_T maxSet = 0;
+    for (const Sample& s : samples) {
+      maxSet = std::max(maxSet, s.workingSet);
+    }
+    // The level after the first minute: start-up and the first poll's pages are in by then.
+    const auto settled = std::find_if(samples.begin(), samples.end(),
+                                      [](const Sample& s) { return s.atMs >= 60000; });
+    const Sample& base = settled != samples.end() ? *settled : samples.front();
+    const Sample& last = samples.back();
+    grew = last.workingSet > base.workingSet + kGrowthLimitBytes;
+    std::printf(
+        "  working set (%zu samples): start %.0f KiB, after 1 min %.0f KiB, end %.0f KiB, max "
+        "%.0f KiB\n",
+        samples.size(), KiB(samples.front().workingSet), KiB(base.workingSet), KiB(last.workingSet),
+        KiB(maxSet));
+    // Wine leaves PrivateUsage at 0; Windows fills it.
+    if (last.privateBytes != 0) {
+      std::printf("  private bytes: after 1 min %.0f KiB, end %.0f KiB\n", KiB(base.privateBytes),
+                  KiB(last.privateBytes));
+    }
+    std::printf("  working set grew: %s\n", grew ? "YES" : "no");
+  } else {
+    std::printf("  working set: no sample could be taken\n");
+  }
+  const bool ok = toolLived && simLived && missing.empty() && extra.empty() && !grew &&
+                  nextEvent == events.size();
+  std::printf("  verdict: %s\n", ok ? "PASS" : "FAIL");
+  return ok ? 0 : 1;
+}
