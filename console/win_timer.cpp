@@ -76,4 +76,24 @@ void WinTimer::Arm(std::int64_t nowMs) {
   SetTimer(window_, id_, static_cast<UINT>(elapse), nullptr);
 }
 
+PlainTimer::~PlainTimer() {
+  if (running_) {
+    KillTimer(window_, id_);
+  }
+}
+
+void PlainTimer::Start() {
+  // A running timer keeps its rhythm.
+  if (!running_) {
+    running_ = SetTimer(window_, id_, periodMs_, nullptr) != 0;
+  }
+}
+
+void PlainTimer::Stop() {
+  if (running_) {
+    running_ = false;
+    KillTimer(window_, id_);
+  }
+}
+
 }  // namespace boom

@@ -42,4 +42,28 @@ class WinTimer final : public Timer {
   bool running_ = false;
 };
 
+// A plain periodic WM_TIMER, for the poll: it needs a steady rhythm, not the countdown's
+// precision, and so wakes once per period.
+class PlainTimer final : public Timer {
+ public:
+  PlainTimer(HWND window, UINT_PTR id, UINT periodMs)
+      : window_(window), id_(id), periodMs_(periodMs) {}
+  ~PlainTimer();
+  PlainTimer(const PlainTimer&) = delete;
+  PlainTimer& operator=(const PlainTimer&) = delete;
+
+  void Start() override;
+  void Stop() override;
+  bool Running() const override { return running_; }
+
+  // Call on WM_TIMER with this timer's id. False for a tick that was on its way when it stopped.
+  bool OnWmTimer() const { return running_; }
+
+ private:
+  HWND window_;
+  UINT_PTR id_;
+  UINT periodMs_;
+  bool running_ = false;
+};
+
 }  // namespace boom

@@ -17,7 +17,9 @@ constexpr std::array<std::pair<std::int32_t, TemplateIndex>, 7> kSchedule{{
     {28, kTemplate1Sec},
 }};
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 
 }  // namespace
 
@@ -69,7 +71,9 @@ void Tracker::PlantDynamite(std::string_view place) {
   }
 }
 
-void Tracker::DefuseDynamite(std::string_view place) { Slot1Event(place, ekDefused); }
+void Tracker::DefuseDynamite(std::string_view place) {
+  Slot1Event(place, ekDefused);
+}
 
 void Tracker::PauseAll() {
   Dynamit1.Stop();
@@ -92,18 +96,33 @@ void Tracker::Arm(Slot& slot, Timer& timer, std::string_view place) {
   timer.Start();
 }
 
-void Tracker::Tick(Slot& slot, Timer& timer) {
-  if (slot.Ticks >= kFuseTicks) {
+bool Tracker::Count(Slot& slot, Timer& timer) {
+  const bool fuseEnded = slot.Ticks >= kFuseTicks;
+  if (fuseEnded) {
     timer.Stop();
   }
-  const std::int32_t k = slot.Ticks;
   // Saturate rather than overflow if a timer were left running for years.
   if (slot.Ticks < INT32_MAX) {
-    slot.Ticks = k + 1;
+    ++slot.Ticks;
   }
+  return !fuseEnded;
+}
+
+void Tracker::Tick(Slot& slot, Timer& timer) {
+  const std::int32_t k = slot.Ticks;
+  Count(slot, timer);
   if (const auto index = ScheduledTemplate(k)) {
     Announce(*index, slot.Place);
   }
+}
+
+void Tracker::LateTick(Slot& slot, Timer& timer, std::int64_t dueTimes) {
+  for (std::int64_t passed = 1; passed < dueTimes; ++passed) {
+    if (!Count(slot, timer)) {
+      return;  // the fuse ended among the due times passed over: no tick comes after it
+    }
+  }
+  Tick(slot, timer);
 }
 
 void Tracker::Announce(TemplateIndex index, std::string_view place) {

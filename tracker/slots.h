@@ -60,6 +60,11 @@ struct Tracker {
   void PauseAll();
   void Dynamit1Timer() { Tick(Slot1, Dynamit1); }
   void Dynamit2Timer() { Tick(Slot2, Dynamit2); }
+  // One tick that stands for `dueTimes` due times, when the thread was held up past some of them.
+  // The ones passed over are counted without their announcements, which would now be untrue
+  // ("5 sec" with two seconds left), so the count keeps to the clock and later ones stay on time.
+  void Dynamit1Timer(std::int64_t dueTimes) { LateTick(Slot1, Dynamit1, dueTimes); }
+  void Dynamit2Timer(std::int64_t dueTimes) { LateTick(Slot2, Dynamit2, dueTimes); }
 
   std::string ChatCommand{kStartChatCommand};
   Slot Slot1;
@@ -74,6 +79,9 @@ struct Tracker {
   bool Defuse(Slot& slot, Timer& timer, std::string_view place);
   void Arm(Slot& slot, Timer& timer, std::string_view place);
   void Tick(Slot& slot, Timer& timer);
+  void LateTick(Slot& slot, Timer& timer, std::int64_t dueTimes);
+  // Steps 1 and 2 of a tick; false when the fuse had ended and the timer was stopped.
+  bool Count(Slot& slot, Timer& timer);
   void Announce(TemplateIndex index, std::string_view place);
 };
 

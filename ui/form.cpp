@@ -100,7 +100,7 @@ struct Form1 {
   HWND FocusWhenDeactivated = nullptr;
   bool ButtonHot = false;
 
-  WinTimer Timer1{Window, kTimer1Id, kPollPeriodMs};
+  PlainTimer Timer1{Window, kTimer1Id, kPollPeriodMs};
   WinTimer Dynamit1{Window, kDynamit1Id, static_cast<UINT>(kCountdownPeriodMs)};
   WinTimer Dynamit2{Window, kDynamit2Id, static_cast<UINT>(kCountdownPeriodMs)};
   ConsoleSink Sink;
@@ -417,21 +417,16 @@ void OnTimer(Form1& form, UINT_PTR id) {
         Timer1Timer(form.poller, form.tracker);
       }
       break;
-    // A countdown counts its ticks: after the thread was held up past a due time (a slow disk
-    // in Save, a box closing), the ticks it missed are counted now, or every later
-    // announcement would come that much late.
+    // After the thread was held up past a due time (a slow disk in Save, a hung console), one
+    // tick stands for every due time it passed, so that later announcements stay on time.
     case kDynamit1Id:
       if (form.Dynamit1.OnWmTimer()) {
-        for (std::int64_t n = form.Dynamit1.TicksTaken(); n > 0 && form.Dynamit1.Running(); --n) {
-          form.tracker.Dynamit1Timer();
-        }
+        form.tracker.Dynamit1Timer(form.Dynamit1.TicksTaken());
       }
       break;
     case kDynamit2Id:
       if (form.Dynamit2.OnWmTimer()) {
-        for (std::int64_t n = form.Dynamit2.TicksTaken(); n > 0 && form.Dynamit2.Running(); --n) {
-          form.tracker.Dynamit2Timer();
-        }
+        form.tracker.Dynamit2Timer(form.Dynamit2.TicksTaken());
       }
       break;
     default:

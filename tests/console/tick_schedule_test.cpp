@@ -95,5 +95,21 @@ TEST(TickSchedule, DelayUntilNextIsZeroForAnOverdueTick) {
   EXPECT_EQ(schedule.DelayUntilNext(2500), 500);
 }
 
+TEST(TickSchedule, ATickTellsHowManyDueTimesItStandsFor) {
+  TickSchedule schedule(1000);
+  schedule.Start(0);
+  ASSERT_TRUE(schedule.TakeDueTick(1003));
+  EXPECT_EQ(schedule.LastTaken(), 1) << "on time";
+  ASSERT_TRUE(schedule.TakeDueTick(4200));
+  EXPECT_EQ(schedule.LastTaken(), 3) << "due times 2000, 3000 and 4000 passed";
+  EXPECT_FALSE(schedule.TakeDueTick(4900));
+  EXPECT_EQ(schedule.LastTaken(), 3) << "a wake-up without a tick changes nothing";
+  ASSERT_TRUE(schedule.TakeDueTick(5000));
+  EXPECT_EQ(schedule.LastTaken(), 1);
+  schedule.Start(5500);
+  ASSERT_TRUE(schedule.TakeDueTick(6500));
+  EXPECT_EQ(schedule.LastTaken(), 1) << "counted from the restart";
+}
+
 }  // namespace
 }  // namespace boom

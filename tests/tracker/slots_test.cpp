@@ -5,9 +5,9 @@
 namespace boom {
 namespace {
 
-using testing::TrackerTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::TrackerTest;
 
 std::string Line(const char* templateText, const char* place) {
   return std::string("say_team ") + templateText + place;
@@ -19,7 +19,8 @@ TEST(ScheduledTemplate, AnnouncesAtTheSevenTicksOnly) {
       {26, kTemplate3Sec}, {27, kTemplate2Sec},  {28, kTemplate1Sec}};
   std::vector<std::pair<int, TemplateIndex>> found;
   for (int k = -2; k < 40; ++k) {
-    if (auto index = ScheduledTemplate(k)) found.emplace_back(k, *index);
+    if (auto index = ScheduledTemplate(k))
+      found.emplace_back(k, *index);
   }
   EXPECT_EQ(found, expected);
 }
@@ -200,6 +201,66 @@ TEST_F(TrackerTest, RearmingAfterTheCountdownEndedStartsAFreshCount) {
   EXPECT_EQ(tracker.Slot1.Place, "B");
   Seconds(10);
   EXPECT_THAT(Take(), ElementsAre("say_team ^320 sec to Explosion ^7B"));
+}
+
+// A tick delivered late, standing for several due times: the ones it passed over are counted
+// silently and the tick itself announces what is due at its own second.
+struct LateCase {
+  const char* name;
+  int onTimeFirst;        // ticks delivered on time after arming
+  std::int64_t dueTimes;  // the late tick stands for this many due times
+  std::vector<std::string> heardAtLateTick;
+  std::int32_t ticksAfter;
+  bool runningAfter;
+};
+
+class LateTickTest : public TrackerTest, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
+  const LateCase& c = GetParam();
+  tracker.PlantDynamite("Depot");
+  Seconds(c.onTimeFirst);
+  Take();
+  tracker.Dynamit1Timer(c.dueTimes);
+  EXPECT_EQ(Take(), c.heardAtLateTick);
+  EXPECT_EQ(tracker.Slot1.Ticks, c.ticksAfter);
+  EXPECT_EQ(dynamit1.Running(), c.runningAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateTickTest,
+    ::testing::Values(
+        LateCase{"OnTimeIsAPlainTick", 9, 1, {Line("^320 sec to Explosion ^7", "Depot")}, 10, true},
+        LateCase{"AnnouncementAtItsOwnSecondIsSaid",
+                 8,
+                 2,
+                 {Line("^320 sec to Explosion ^7", "Depot")},
+                 10,
+                 true},
+        LateCase{"PassedAnnouncementIsNotSaidLate", 8, 3, {}, 11, true},
+        LateCase{"SeveralPassedOnlyTheCurrentIsSaid",
+                 23,
+                 4,
+                 {Line("^33 sec to Explosion ^7", "Depot")},
+                 27,
+                 true},
+        LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 5, {}, 31, false}),
+    [](const ::testing::TestParamInfo<LateCase>& c) { return std::string(c.param.name); });
+
+TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
+  tracker.PlantDynamite("Depot");
+  Seconds(5);
+  tracker.Dynamit1Timer(6);  // held up over seconds 6 to 11: the 20-second line is lost
+  now += 6;
+  std::vector<std::pair<int, std::string>> heard;
+  while (dynamit1.Running()) {
+    Second();
+    for (auto& line : Take()) heard.emplace_back(now, line);
+  }
+  ASSERT_EQ(heard.size(), 6u);
+  EXPECT_EQ(heard.front(), std::pair(20, Line("^310 sec to Explosion ^7", "Depot")));
+  EXPECT_EQ(heard.back(), std::pair(29, Line("^31 sec to Explosion ^7", "Depot")));
+  EXPECT_EQ(now, 31);
 }
 
 }  // namespace
