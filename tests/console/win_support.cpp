@@ -203,12 +203,14 @@ std::vector<std::string> ConsoleSim::TextsOf(std::string_view kind) const {
   return out;
 }
 
-std::string ConsoleSim::Describe() const {
+std::string ConsoleSim::Describe(std::size_t maxTextBytes) const {
   std::ostringstream out;
   out << "console-sim log:\n";
   for (const LogEvent& event : Events()) {
-    out << "  " << event.ms << " " << event.kind << " " << ::testing::PrintToString(event.text)
-        << "\n";
+    const bool cut = event.text.size() > maxTextBytes;
+    out << "  " << event.ms << " " << event.kind << " "
+        << ::testing::PrintToString(cut ? event.text.substr(0, maxTextBytes) : event.text)
+        << (cut ? "..." : "") << "\n";
   }
   return out.str();
 }

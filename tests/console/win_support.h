@@ -48,6 +48,7 @@ class ChildProcess {
   std::optional<DWORD> WaitExit(DWORD timeoutMs);
   void End();
   bool Running() const;
+  DWORD Id() const { return info_.dwProcessId; }
 
  private:
   PROCESS_INFORMATION info_{};
@@ -85,8 +86,9 @@ class ConsoleSim {
   std::vector<LogEvent> Events() const { return ReadEventLog(logPath_); }
   std::vector<LogEvent> EventsOf(std::string_view kind) const;
   std::vector<std::string> TextsOf(std::string_view kind) const;
-  // The whole log, one event a line, for failure messages.
-  std::string Describe() const;
+  // The whole log, one event a line, for failure messages; texts longer than `maxTextBytes` are
+  // cut there, so that copies of long outputs do not drown the rest.
+  std::string Describe(std::size_t maxTextBytes = std::string::npos) const;
   // Pumps this thread's messages meanwhile, so that windows of the test stay alive.
   bool WaitForCount(std::string_view kind, std::size_t count, DWORD timeoutMs) const;
 

@@ -21,6 +21,7 @@ std::string HighBytes() {
 
 struct ClipboardCase {
   const char* name;
+  const char* helper;
   std::vector<std::string> helperArgs;
   // When the helper starts, after the plant was printed.
   std::int64_t atMs;
@@ -35,21 +36,23 @@ void PrintTo(const ClipboardCase& c, std::ostream* out) {
 const std::vector<ClipboardCase>& Cases() {
   static const std::vector<ClipboardCase> cases = {
       // Read, normalised and compared in a 32-bit process while the countdown runs.
-      {"SixtyFourMebibytesOfText", {"clip-big", "64"}, 2000, false},
+      {"SixtyFourMebibytesOfText", kFaultHelper, {"clip-big", "64"}, 2000, false},
       // The poll takes the text up to its first NUL: a defusal behind it is not there.
       {"HighBytesThenANulThenADefusal",
-       {"clip-raw", Hex(HighBytes() + "\r\n" + std::string(1, '\0') + "Defused at the Depot.\r\n" +
-                        HighBytes())},
+       kClipboardHelper,
+       {"raw", testing::Hex(HighBytes() + "\r\n" + std::string(1, '\0') +
+                            "Defused at the Depot.\r\n" + HighBytes())},
        2000,
        false},
       // Without a terminating NUL the block's last byte ends the text, and nothing past it.
       {"NoTerminatingNulWithTheDefusalInTheLastBytes",
-       {"clip-raw", Hex(HighBytes() + "\r\nDefused at the Depot.")},
+       kClipboardHelper,
+       {"raw", testing::Hex(HighBytes() + "\r\nDefused at the Depot.")},
        12000,
        true},
-      {"PictureOnly", {"clip-bitmap"}, 2000, false},
+      {"PictureOnly", kClipboardHelper, {"bitmap"}, 2000, false},
       // Held over the 20-second tick, so that the announcement is due while no poll can read.
-      {"HeldOpenByAnotherProgramForFiveSeconds", {"clip-hold", "5000"}, 8000, false},
+      {"HeldOpenByAnotherProgramForFiveSeconds", kFaultHelper, {"clip-hold", "5000"}, 8000, false},
   };
   return cases;
 }
@@ -63,27 +66,26 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
   const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
   EXPECT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)})
       << "Boomcount was not up before the plant\n"
-      << run.Sim().Describe();
+      << run.Sim().Describe(kDescribedTextBytes);
 
   AnswerWatch watch(form);
-  SleepUntil(*printMs + c.atMs);
+  testing::PumpMessagesUntil(*printMs + c.atMs);
   std::vector<std::string> args = c.helperArgs;
   ReadyEvent ready;
   if (args[0] == "clip-hold") {
     args.push_back(ready.Name());
   }
-  const std::int64_t faultMs = NowMs() - *printMs;
-  EXPECT_EQ(RunHelper(args), 0u);
-  SleepUntil(*printMs + 21000);
+  const std::int64_t faultMs = MonotonicMs() - *printMs;
+  EXPECT_EQ(RunHelper(c.helper, args), 0u);
+  testing::PumpMessagesUntil(*printMs + 21000);
   watch.Stop();
 
   EXPECT_TRUE(run.Tool().Running());
   EXPECT_TRUE(Answers(form));
-  EXPECT_GT(watch.Probes(), 100);
-  EXPECT_EQ(watch.Unanswered(), 0) << "slowest answer " << watch.SlowestMs() << " ms";
+  ExpectAnswered(watch, 100);
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   if (c.defuses) {
@@ -91,7 +93,8 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
     expected.push_back({faultMs, ThroughWindow(ComposeAnnouncement(std::string(kStartChatCommand),
                                                                    TestTemplates()[7], kPlace))});
   }
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "") << run.Sim().Describe();
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "")
+      << run.Sim().Describe(kDescribedTextBytes);
 
   run.Tool().End();
   EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());

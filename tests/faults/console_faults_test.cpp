@@ -12,10 +12,8 @@
 namespace boom::faults {
 namespace {
 
-void ExpectAnswered(const AnswerWatch& watch) {
-  EXPECT_GT(watch.Probes(), 50);
-  EXPECT_EQ(watch.Unanswered(), 0) << "slowest answer " << watch.SlowestMs() << " ms";
-}
+// Every watch here runs for twenty seconds or more, a probe every 100 ms or so.
+constexpr int kMinProbes = 50;
 
 // Hung over the 20-second tick: that announcement cannot be handed over and must not be typed
 // once the console wakes, when it would tell the team something no longer true. The 10-second
@@ -29,26 +27,24 @@ TEST(ConsoleFault, AConsoleHungForFiveSecondsLosesOnlyTheAnnouncementDueMeanwhil
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
   const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
   ASSERT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)});
 
-  AnswerWatch watch(form);
-  SleepUntil(*printMs + 21000);
-  watch.Stop();
-  ExpectAnswered(watch);
+  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   expected.erase(expected.begin());
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "") << run.Sim().Describe();
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "")
+      << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
 }
 
 // Whether the console exists at a moment, from the open and close events of its log.
-bool OpenAt(const std::vector<LogEvent>& events, std::int64_t atMs) {
+bool OpenAt(const std::vector<testing::LogEvent>& events, std::int64_t atMs) {
   bool open = false;
-  for (const LogEvent& event : events) {
+  for (const testing::LogEvent& event : events) {
     if (event.ms > atMs) {
       break;
     }
@@ -71,18 +67,15 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
   const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
 
-  AnswerWatch watch(form);
-  SleepUntil(*printMs + 31000);
-  watch.Stop();
-  ExpectAnswered(watch);
+  ExpectAnsweringUntil(form, *printMs + 31000, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
-  const std::vector<LogEvent> events = run.Sim().Events();
+  const std::vector<testing::LogEvent> events = run.Sim().Events();
   const std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
-  std::vector<const LogEvent*> execs;
-  for (const LogEvent& event : events) {
+  std::vector<const testing::LogEvent*> execs;
+  for (const testing::LogEvent& event : events) {
     if (event.kind == "exec" && event.ms > *printMs) {
       execs.push_back(&event);
     }
@@ -90,14 +83,14 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
   // The countdown's rhythm, from the announcements that arrived: each is due a whole number of
   // seconds after the arming.
   std::vector<std::int64_t> armings;
-  for (const LogEvent* exec : execs) {
+  for (const testing::LogEvent* exec : execs) {
     const auto found = std::find_if(expected.begin(), expected.end(),
                                     [&](const Expected& e) { return e.command == exec->text; });
     ASSERT_NE(found, expected.end()) << "typed what was not due: " << exec->text << "\n"
-                                     << run.Sim().Describe();
+                                     << run.Sim().Describe(kDescribedTextBytes);
     armings.push_back(exec->ms - found->afterPrintMs);
   }
-  ASSERT_GE(execs.size(), 3u) << run.Sim().Describe();
+  ASSERT_GE(execs.size(), 3u) << run.Sim().Describe(kDescribedTextBytes);
   std::sort(armings.begin(), armings.end());
   const std::int64_t armedMs = armings[armings.size() / 2];
   EXPECT_LE(armedMs - *printMs, kLateMs);
@@ -112,10 +105,11 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
       // Dropped: then the console was gone at its time, give or take the clock's jitter.
       EXPECT_TRUE(!OpenAt(events, dueMs - 50) || !OpenAt(events, dueMs + 50))
           << "dropped at +" << dueMs - *printMs << " while the console was open\n"
-          << run.Sim().Describe();
+          << run.Sim().Describe(kDescribedTextBytes);
     }
   }
-  EXPECT_EQ(next, execs.size()) << "typed twice or out of order\n" << run.Sim().Describe();
+  EXPECT_EQ(next, execs.size()) << "typed twice or out of order\n"
+                                << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
 }
@@ -133,26 +127,27 @@ TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementF
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
   const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
   ASSERT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)});
 
   AnswerWatch watch(form);
-  SleepUntil(*printMs + kEndAfterPlantMs);
-  const std::string firstLog = run.Sim().Describe();
-  const std::vector<LogEvent> firstExecs = run.Sim().EventsOf("exec");
+  testing::PumpMessagesUntil(*printMs + kEndAfterPlantMs);
+  const std::string firstLog = run.Sim().Describe(kDescribedTextBytes);
+  const std::vector<testing::LogEvent> firstExecs = run.Sim().EventsOf("exec");
   run.Sim().End();
   // The game comes back well before the 10-second announcement.
-  SleepUntil(*printMs + 12000);
-  ConsoleSim again;
+  testing::PumpMessagesUntil(*printMs + 12000);
+  testing::ConsoleSim again;
   ASSERT_TRUE(again.Ready());
-  SleepUntil(*printMs + 21000);
+  testing::PumpMessagesUntil(*printMs + 21000);
   watch.Stop();
-  ExpectAnswered(watch);
+  ExpectAnswered(watch, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
   EXPECT_EQ(CheckExecs(firstExecs, *printMs, {}), "") << firstLog;
   const std::vector<Expected> countdown = Countdown(TestTemplates(), kPlace, 20000);
-  EXPECT_EQ(CheckExecs(again.EventsOf("exec"), *printMs, {countdown[1]}), "") << again.Describe();
+  EXPECT_EQ(CheckExecs(again.EventsOf("exec"), *printMs, {countdown[1]}), "")
+      << again.Describe(kDescribedTextBytes);
   again.End();
   run.Tool().End();
   EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());

@@ -1,36 +1,15 @@
-// Another program doing hostile things beside Boomcount, for the fault tests:
-//   fault-helper clip-raw HEX            puts exactly these bytes as CF_TEXT, no NUL added
+// Another program doing hostile things beside Boomcount, for the fault tests, where the console
+// tests' clipboard-helper does not reach:
 //   fault-helper clip-big MIB            puts MIB mebibytes of text lines as CF_TEXT
-//   fault-helper clip-bitmap             puts a picture only
 //   fault-helper clip-hold MS READY      opens the clipboard, signals READY, keeps it open MS
 //   fault-helper lock FILE MS READY      opens FILE without sharing, signals READY, keeps it MS
 // Exit codes: 0 done, 2 bad arguments, 3 clipboard or file not opened, 4 data not put.
 #include <windows.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <string_view>
 
 namespace {
-
-int Digit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
-
-std::string FromHex(std::string_view hex) {
-  std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out += static_cast<char>(Digit(hex[i]) * 16 + Digit(hex[i + 1]));
-  }
-  return out;
-}
 
 DWORD Ms(const char* text) {
   return static_cast<DWORD>(std::strtoul(text, nullptr, 10));
@@ -47,29 +26,24 @@ bool OpenWithRetry(HWND owner) {
   return false;
 }
 
-// Fills the block in place, so that a big text is not held twice.
-template <typename Fill>
-bool PutBlock(UINT format, std::size_t size, Fill fill) {
+// Lines of 63 characters and a lone LF, which the poll turns into CR LF: the text grows as it
+// is normalised. No line holds an event. Filled in place, so that the text is not held twice.
+bool PutBigText(std::size_t size) {
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
   if (!block) {
     return false;
   }
-  fill(static_cast<char*>(GlobalLock(block)));
-  GlobalUnlock(block);
-  if (!SetClipboardData(format, block)) {
-    GlobalFree(block);
-    return false;
-  }
-  return true;
-}
-
-// Lines of 63 characters and a lone LF, which the poll turns into CR LF: the text grows as it
-// is normalised. No line holds an event.
-void FillBigText(char* out, std::size_t size) {
+  auto* out = static_cast<char*>(GlobalLock(block));
   for (std::size_t i = 0; i < size; ++i) {
     out[i] = i % 64 == 63 ? '\n' : static_cast<char>('a' + i % 26);
   }
   out[size - 1] = '\0';
+  GlobalUnlock(block);
+  if (!SetClipboardData(CF_TEXT, block)) {
+    GlobalFree(block);
+    return false;
+  }
+  return true;
 }
 
 bool Signal(const char* name) {
@@ -97,16 +71,8 @@ int Put(int argc, char** argv, const std::string& mode) {
     }
   } else if (!EmptyClipboard()) {
     put = false;
-  } else if (mode == "clip-raw" && argc >= 3) {
-    const std::string bytes = FromHex(argv[2]);
-    put = PutBlock(CF_TEXT, bytes.size(),
-                   [&](char* out) { std::memcpy(out, bytes.data(), bytes.size()); });
   } else if (mode == "clip-big" && argc >= 3) {
-    const std::size_t size = static_cast<std::size_t>(Ms(argv[2])) << 20;
-    put = PutBlock(CF_TEXT, size, [&](char* out) { FillBigText(out, size); });
-  } else if (mode == "clip-bitmap") {
-    const HBITMAP picture = CreateBitmap(8, 8, 1, 32, nullptr);
-    put = picture && SetClipboardData(CF_BITMAP, picture);
+    put = PutBigText(static_cast<std::size_t>(Ms(argv[2])) << 20);
   }
   CloseClipboard();
   DestroyWindow(owner);

@@ -8,83 +8,6 @@
 
 namespace boom::faults {
 
-namespace {
-
-constexpr DWORD kSimReadyTimeoutMs = 20000;
-
-std::string Quote(const std::string& arg) {
-  // The arguments the tests pass hold no quotes or trailing backslashes.
-  return "\"" + arg + "\"";
-}
-
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      ++i;
-      out += text[i] == 'r' ? '\r' : text[i] == 'n' ? '\n' : text[i];
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::int64_t NowMs() {
-  LARGE_INTEGER frequency;
-  LARGE_INTEGER counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart * 1000 / frequency.QuadPart;
-}
-
-void SleepUntil(std::int64_t atMs) {
-  const std::int64_t left = atMs - NowMs();
-  if (left > 0) {
-    Sleep(static_cast<DWORD>(left));
-  }
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs) {
-  const std::int64_t deadline = NowMs() + timeoutMs;
-  while (!done()) {
-    if (NowMs() >= deadline) {
-      return false;
-    }
-    Sleep(20);
-  }
-  return true;
-}
-
-std::string ProgramPath(std::string_view exeName) {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dir(path, length);
-  dir.resize(dir.find_last_of("\\/") + 1);
-  return dir + std::string(exeName);
-}
-
-std::string TempFilePath(std::string_view stem) {
-  static int serial = 0;
-  char dir[MAX_PATH];
-  const DWORD length = GetTempPathA(MAX_PATH, dir);
-  return std::string(dir, length) + std::string(stem) + "-" +
-         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".txt";
-}
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
-  }
-  return out;
-}
-
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -102,49 +25,10 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes) {
   return !out.fail();
 }
 
-bool ChildProcess::Start(const std::string& exe, const std::vector<std::string>& args) {
-  End();
-  std::string commandLine = Quote(exe);
-  for (const std::string& arg : args) {
-    commandLine += " " + Quote(arg);
-  }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  started_ = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            nullptr, &startup, &info_) != FALSE;
-  return started_;
-}
-
-std::optional<DWORD> ChildProcess::WaitExit(DWORD timeoutMs) {
-  if (!started_ || WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) {
-    return std::nullopt;
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(info_.hProcess, &code);
-  return code;
-}
-
-bool ChildProcess::Running() const {
-  return started_ && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-void ChildProcess::End() {
-  if (!started_) {
-    return;
-  }
-  if (Running()) {
-    TerminateProcess(info_.hProcess, 1);
-  }
-  WaitForSingleObject(info_.hProcess, 10000);
-  CloseHandle(info_.hThread);
-  CloseHandle(info_.hProcess);
-  started_ = false;
-  info_ = {};
-}
-
-std::optional<DWORD> RunHelper(const std::vector<std::string>& args, DWORD timeoutMs) {
-  ChildProcess helper;
-  if (!helper.Start(ProgramPath("fault-helper.exe"), args)) {
+std::optional<DWORD> RunHelper(std::string_view exeName, const std::vector<std::string>& args,
+                               DWORD timeoutMs) {
+  testing::ChildProcess helper;
+  if (!helper.Start(testing::ProgramPath(exeName), args)) {
     return std::nullopt;
   }
   return helper.WaitExit(timeoutMs);
@@ -152,72 +36,15 @@ std::optional<DWORD> RunHelper(const std::vector<std::string>& args, DWORD timeo
 
 ReadyEvent::ReadyEvent()
     : name_("BoomFaultReady-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(NowMs())),
+            std::to_string(MonotonicMs())),
       event_(CreateEventA(nullptr, TRUE, FALSE, name_.c_str())) {}
 
-std::vector<LogEvent> ReadEventLog(const std::string& path) {
-  std::vector<LogEvent> events;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  // Only whole lines count: the simulator may be writing the next one right now.
-  while (std::getline(in, line) && !in.eof()) {
-    const std::size_t space1 = line.find(' ');
-    const std::size_t space2 = line.find(' ', space1 + 1);
-    if (space1 == std::string::npos || space2 == std::string::npos) {
-      continue;
-    }
-    LogEvent event;
-    event.ms = std::stoll(line.substr(0, space1));
-    event.kind = line.substr(space1 + 1, space2 - space1 - 1);
-    event.text = Unescape(std::string_view(line).substr(space2 + 1));
-    events.push_back(std::move(event));
-  }
-  return events;
-}
-
-std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines) {
-  const std::string path = TempFilePath("console-sim-script");
-  std::ofstream out(path, std::ios::binary);
-  for (const auto& [atMs, text] : lines) {
-    out << atMs << ' ' << text << '\n';
-  }
-  return path;
-}
-
-ConsoleSim::ConsoleSim(std::vector<std::string> args) : logPath_(TempFilePath("console-sim")) {
-  args.insert(args.begin(), {"--log", logPath_});
-  if (!process_.Start(ProgramPath("console-sim.exe"), args)) {
-    return;
-  }
-  WaitFor(
-      [&] {
-        for (const LogEvent& event : Events()) {
-          if (event.kind == "ready") {
-            ready_ = true;
-            return true;
-          }
-        }
-        return !process_.Running();
-      },
-      kSimReadyTimeoutMs);
-}
-
-std::vector<LogEvent> ConsoleSim::EventsOf(std::string_view kind) const {
-  std::vector<LogEvent> out;
-  for (LogEvent& event : Events()) {
-    if (event.kind == kind) {
-      out.push_back(std::move(event));
-    }
-  }
-  return out;
-}
-
-std::optional<std::int64_t> ConsoleSim::WaitForPrint(std::string_view prefix,
-                                                     DWORD timeoutMs) const {
+std::optional<std::int64_t> WaitForPrint(const testing::ConsoleSim& sim, std::string_view prefix,
+                                         DWORD timeoutMs) {
   std::optional<std::int64_t> at;
-  WaitFor(
+  testing::PumpUntil(
       [&] {
-        for (const LogEvent& event : EventsOf("print")) {
+        for (const testing::LogEvent& event : sim.EventsOf("print")) {
           if (std::string_view(event.text).starts_with(prefix)) {
             at = event.ms;
             return true;
@@ -229,20 +56,8 @@ std::optional<std::int64_t> ConsoleSim::WaitForPrint(std::string_view prefix,
   return at;
 }
 
-std::string ConsoleSim::Describe() const {
-  std::ostringstream out;
-  out << "console-sim log:\n";
-  for (const LogEvent& event : Events()) {
-    // Copies of long outputs would drown the rest.
-    const std::string text =
-        event.text.size() > 120 ? event.text.substr(0, 120) + "..." : event.text;
-    out << "  " << event.ms << " " << event.kind << " " << text << "\n";
-  }
-  return out.str();
-}
-
 Boomcount::Boomcount() {
-  process_.Start(ProgramPath("Boomcount.exe"), {});
+  process_.Start(testing::ProgramPath("Boomcount.exe"), {});
 }
 
 bool Boomcount::IsOurs(HWND window) const {
@@ -253,7 +68,7 @@ bool Boomcount::IsOurs(HWND window) const {
 
 HWND Boomcount::WaitForForm(bool visible, DWORD timeoutMs) const {
   HWND form = nullptr;
-  WaitFor(
+  testing::PumpUntil(
       [&] {
         form = FindWindowA("TForm1", "Boomcount");
         return form != nullptr && IsOurs(form) && (!visible || IsWindowVisible(form));
@@ -264,7 +79,7 @@ HWND Boomcount::WaitForForm(bool visible, DWORD timeoutMs) const {
 
 HWND Boomcount::WaitForBox(const char* caption, DWORD timeoutMs) const {
   HWND box = nullptr;
-  WaitFor(
+  testing::PumpUntil(
       [&] {
         box = FindWindowA("#32770", caption);
         return box != nullptr && IsOurs(box) && IsWindowVisible(box);
@@ -292,9 +107,9 @@ std::string BoxText(HWND box) {
 AnswerWatch::AnswerWatch(HWND window) : window_(window) {
   thread_ = std::thread([this] {
     while (!stop_) {
-      const std::int64_t start = NowMs();
+      const std::int64_t start = MonotonicMs();
       const bool answered = Answers(window_);
-      const std::int64_t took = NowMs() - start;
+      const std::int64_t took = MonotonicMs() - start;
       ++probes_;
       if (!answered) {
         ++unanswered_;
@@ -312,6 +127,18 @@ void AnswerWatch::Stop() {
   if (thread_.joinable()) {
     thread_.join();
   }
+}
+
+void ExpectAnswered(const AnswerWatch& watch, int minProbes) {
+  EXPECT_GT(watch.Probes(), minProbes);
+  EXPECT_EQ(watch.Unanswered(), 0) << "slowest answer " << watch.SlowestMs() << " ms";
+}
+
+void ExpectAnsweringUntil(HWND window, std::int64_t atMs, int minProbes) {
+  AnswerWatch watch(window);
+  testing::PumpMessagesUntil(atMs);
+  watch.Stop();
+  ExpectAnswered(watch, minProbes);
 }
 
 std::string ThroughWindow(std::string_view text) {
@@ -342,10 +169,10 @@ std::vector<Expected> Countdown(const TemplateSet& templates, std::string_view p
   return out;
 }
 
-std::string CheckExecs(const std::vector<LogEvent>& execs, std::int64_t printMs,
+std::string CheckExecs(const std::vector<testing::LogEvent>& execs, std::int64_t printMs,
                        const std::vector<Expected>& expected) {
-  std::vector<const LogEvent*> after;
-  for (const LogEvent& event : execs) {
+  std::vector<const testing::LogEvent*> after;
+  for (const testing::LogEvent& event : execs) {
     if (event.ms > printMs) {
       after.push_back(&event);
     }
@@ -393,9 +220,10 @@ std::string TestSettingsBytes() {
 PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
                    const std::function<void()>& beforeTool) {
   ResetSettings(settings);
-  simArgs.insert(simArgs.begin(),
-                 {"--script", WriteSimScript({{kPlantAtMs, std::string(kPlantLine) + "\\n"}})});
-  sim_ = std::make_unique<ConsoleSim>(std::move(simArgs));
+  simArgs.insert(
+      simArgs.begin(),
+      {"--script", testing::WriteSimScript({{kPlantAtMs, std::string(kPlantLine) + "\\n"}})});
+  sim_ = std::make_unique<testing::ConsoleSim>(std::move(simArgs));
   if (beforeTool) {
     beforeTool();
   }
@@ -403,12 +231,12 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
 }
 
 std::optional<std::int64_t> PlantRun::WaitForPlant() const {
-  return sim_->WaitForPrint(kPlantLine, kPlantAtMs + 10000);
+  return WaitForPrint(*sim_, kPlantLine, kPlantAtMs + 10000);
 }
 
 std::vector<std::string> PlantRun::ExecsBefore(std::int64_t printMs) const {
   std::vector<std::string> out;
-  for (const LogEvent& event : sim_->EventsOf("exec")) {
+  for (const testing::LogEvent& event : sim_->EventsOf("exec")) {
     if (event.ms < printMs) {
       out.push_back(event.text);
     }

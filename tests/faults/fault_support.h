@@ -1,9 +1,11 @@
-// What the fault tests share: the real Boomcount.exe and the console simulator started beside the
-// test and ended by their process handles, the simulator's event log, the fault helper, a watch
-// on whether the tool's window answers, and the check that a countdown kept time.
+// What the fault tests add to the console tests' helpers: the real Boomcount.exe started beside
+// the test and ended by its process handle, the fault helper, a watch on whether the tool's
+// window answers, and the check that a countdown kept time.
 #pragma once
 
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
@@ -16,45 +18,21 @@
 #include <utility>
 #include <vector>
 
+#include "tests/console/win_support.h"
 #include "tracker/templates.h"
 
 namespace boom::faults {
 
-// Milliseconds on the clock the simulator's log uses (QueryPerformanceCounter).
-std::int64_t NowMs();
-void SleepUntil(std::int64_t atMs);
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs);
-
-std::string ProgramPath(std::string_view exeName);
-// A file name in the temporary folder that no other run of this process uses.
-std::string TempFilePath(std::string_view stem);
-std::string Hex(std::string_view bytes);
-
 std::optional<std::string> ReadFileBytes(const std::string& path);
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
-// A process this test started. Ended by its own handle, never by name.
-class ChildProcess {
- public:
-  ChildProcess() = default;
-  ~ChildProcess() { End(); }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
+// The programs that put on the clipboard, or hold, what no console would.
+inline constexpr char kFaultHelper[] = "fault-helper.exe";
+inline constexpr char kClipboardHelper[] = "clipboard-helper.exe";
 
-  bool Start(const std::string& exe, const std::vector<std::string>& args);
-  // Its exit code once it ended by itself; none while it still runs after `timeoutMs`.
-  std::optional<DWORD> WaitExit(DWORD timeoutMs);
-  bool Running() const;
-  DWORD Id() const { return info_.dwProcessId; }
-  void End();
-
- private:
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
-
-// fault-helper.exe run to its end; its exit code, none when it had to be ended.
-std::optional<DWORD> RunHelper(const std::vector<std::string>& args, DWORD timeoutMs = 60000);
+// A helper from the test's folder run to its end; its exit code, none when it had to be ended.
+std::optional<DWORD> RunHelper(std::string_view exeName, const std::vector<std::string>& args,
+                               DWORD timeoutMs = 60000);
 
 // A named event for the helper to signal once it holds what it was told to hold.
 class ReadyEvent {
@@ -71,39 +49,12 @@ class ReadyEvent {
   HANDLE event_;
 };
 
-struct LogEvent {
-  std::int64_t ms = 0;
-  std::string kind;
-  std::string text;  // unescaped
-};
+// When the console printed a text beginning with `prefix`, waited for up to `timeoutMs`.
+std::optional<std::int64_t> WaitForPrint(const testing::ConsoleSim& sim, std::string_view prefix,
+                                         DWORD timeoutMs);
 
-std::vector<LogEvent> ReadEventLog(const std::string& path);
-
-// Writes a console-sim script ("MS TEXT" lines, TEXT with \\n escapes) to a new temporary file.
-std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines);
-
-// The console simulator, started with a log and waited for until its window is ready.
-class ConsoleSim {
- public:
-  explicit ConsoleSim(std::vector<std::string> args = {});
-  ConsoleSim(const ConsoleSim&) = delete;
-  ConsoleSim& operator=(const ConsoleSim&) = delete;
-
-  bool Ready() const { return ready_; }
-  std::vector<LogEvent> Events() const { return ReadEventLog(logPath_); }
-  std::vector<LogEvent> EventsOf(std::string_view kind) const;
-  // When the console printed a text beginning with `prefix`, waited for up to `timeoutMs`.
-  std::optional<std::int64_t> WaitForPrint(std::string_view prefix, DWORD timeoutMs) const;
-  // The whole log, one event a line, for failure messages.
-  std::string Describe() const;
-  // The game's process ends at once, as in a crash.
-  void End() { process_.End(); }
-
- private:
-  std::string logPath_;
-  ChildProcess process_;
-  bool ready_ = false;
-};
+// Log texts are cut here in failure messages: the console's copies hold all it printed.
+inline constexpr std::size_t kDescribedTextBytes = 120;
 
 // The real Boomcount.exe from the test's folder.
 class Boomcount {
@@ -122,7 +73,7 @@ class Boomcount {
  private:
   bool IsOurs(HWND window) const;
 
-  ChildProcess process_;
+  testing::ChildProcess process_;
 };
 
 // A window answers when a WM_NULL sent to it returns within a second.
@@ -153,6 +104,11 @@ class AnswerWatch {
   std::thread thread_;
 };
 
+// More than `minProbes` probes of the watch, and every one answered.
+void ExpectAnswered(const AnswerWatch& watch, int minProbes);
+// Watches the window until `atMs` and expects of the watch as above.
+void ExpectAnsweringUntil(HWND window, std::int64_t atMs, int minProbes);
+
 // Text as it comes back from a window that holds it: an ANSI text passes through the window's
 // wide characters in the system's code page, both in the tool's fields and in the console.
 std::string ThroughWindow(std::string_view text);
@@ -173,7 +129,7 @@ inline constexpr std::int64_t kLateMs = 1200;
 
 // Every command executed after `printMs` against `expected`: the same commands in the same order,
 // each due after the print within [-kEarlyMs, +kLateMs]. Empty when all is well, else why not.
-std::string CheckExecs(const std::vector<LogEvent>& execs, std::int64_t printMs,
+std::string CheckExecs(const std::vector<testing::LogEvent>& execs, std::int64_t printMs,
                        const std::vector<Expected>& expected);
 
 // The templates the tests write to the settings file, so that a run on the defaults shows.
@@ -197,7 +153,7 @@ class PlantRun {
   explicit PlantRun(std::string_view settings, std::vector<std::string> simArgs = {},
                     const std::function<void()>& beforeTool = {});
 
-  ConsoleSim& Sim() { return *sim_; }
+  testing::ConsoleSim& Sim() { return *sim_; }
   Boomcount& Tool() { return *tool_; }
   // When the plant was printed; none when it was not.
   std::optional<std::int64_t> WaitForPlant() const;
@@ -205,7 +161,7 @@ class PlantRun {
   std::vector<std::string> ExecsBefore(std::int64_t printMs) const;
 
  private:
-  std::unique_ptr<ConsoleSim> sim_;
+  std::unique_ptr<testing::ConsoleSim> sim_;
   std::unique_ptr<Boomcount> tool_;
 };
 

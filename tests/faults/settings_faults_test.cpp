@@ -15,6 +15,9 @@ namespace boom::faults {
 using namespace boom::ui;
 namespace {
 
+// The shortest watch here runs for about seven seconds, a probe every 100 ms or so.
+constexpr int kMinProbes = 30;
+
 HWND Field(HWND form, int id) {
   const ControlRow* row = FindControl(id);
   const HWND parent = row->parent == kForm ? form : GetDlgItem(form, row->parent);
@@ -47,11 +50,6 @@ TemplateSet FieldTexts(HWND form) {
     }
   }
   return texts;
-}
-
-void ExpectAnswered(const AnswerWatch& watch) {
-  EXPECT_GT(watch.Probes(), 30);
-  EXPECT_EQ(watch.Unanswered(), 0) << "slowest answer " << watch.SlowestMs() << " ms";
 }
 
 std::string Filler(std::size_t bytes) {
@@ -107,13 +105,10 @@ TEST_P(SettingsFile, StartsCountsDownWithItsTemplatesAndIsLeftAsItWas) {
   EXPECT_EQ(FieldTexts(form), shown);
 
   const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe();
-  AnswerWatch watch(form);
-  SleepUntil(*printMs + 21000);
-  watch.Stop();
-  ExpectAnswered(watch);
+  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
+  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
   EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, Countdown(shown, kPlace, 20000)), "")
-      << run.Sim().Describe();
+      << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   EXPECT_TRUE(ReadFileBytes(SettingsFileName) == c.bytes) << "the settings file changed";
 }
@@ -125,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsFile, ::testing::ValuesIn(FileCases()),
 // the file, the tool runs on the defaults, and the file is not overwritten with them.
 TEST(SettingsFault, AFileLockedAtStartUpGivesAnErrorBoxAndStaysAsItWas) {
   constexpr DWORD kLockMs = 6000;
-  ChildProcess locker;
+  testing::ChildProcess locker;
   ReadyEvent locked;
   PlantRun run(TestSettingsBytes(), {}, [&] {
-    ASSERT_TRUE(locker.Start(ProgramPath("fault-helper.exe"),
+    ASSERT_TRUE(locker.Start(testing::ProgramPath(kFaultHelper),
                              {"lock", SettingsFileName, std::to_string(kLockMs), locked.Name()}));
     ASSERT_TRUE(locked.Wait(10000));
   });
@@ -146,15 +141,12 @@ TEST(SettingsFault, AFileLockedAtStartUpGivesAnErrorBoxAndStaysAsItWas) {
   EXPECT_EQ(FieldTexts(form), AsFieldsShow(DefaultTemplates()));
 
   const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe();
-  AnswerWatch watch(form);
-  SleepUntil(*printMs + 21000);
-  watch.Stop();
-  ExpectAnswered(watch);
+  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
+  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
   EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs,
                        Countdown(DefaultTemplates(), kPlace, 20000)),
             "")
-      << run.Sim().Describe();
+      << run.Sim().Describe(kDescribedTextBytes);
   EXPECT_EQ(locker.WaitExit(10000), 0u);
   run.Tool().End();
   EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
@@ -182,21 +174,21 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   ASSERT_TRUE(run.Sim().Ready());
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
-  ChildProcess locker;
+  testing::ChildProcess locker;
   ReadyEvent locked;
   if (c.holdTheFile) {
-    ASSERT_TRUE(locker.Start(ProgramPath("fault-helper.exe"),
+    ASSERT_TRUE(locker.Start(testing::ProgramPath(kFaultHelper),
                              {"lock", SettingsFileName, "20000", locked.Name()}));
     ASSERT_TRUE(locked.Wait(10000));
   } else {
     ASSERT_TRUE(CreateDirectoryA(temporary.c_str(), nullptr));
   }
   const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe();
+  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
   AnswerWatch watch(form);
 
   // The player types a new 20-second template and saves it before that announcement is due.
-  SleepUntil(*printMs + 4000);
+  testing::PumpMessagesUntil(*printMs + 4000);
   const std::string typed = "^1typed twenty ^7";
   const HWND edit1 = Field(form, kEdit1);
   SendMessageTimeoutA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()),
@@ -207,26 +199,25 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   ASSERT_NE(box, nullptr) << "no error box";
   EXPECT_NE(BoxText(box).find(SettingsFileName), std::string::npos) << BoxText(box);
   // The box stays open over the 20-second tick: the countdown runs on behind it.
-  SleepUntil(*printMs + 12000);
+  testing::PumpMessagesUntil(*printMs + 12000);
   EXPECT_EQ(run.Tool().WaitForBox("Saved", 0), nullptr);
   watch.Stop();
-  ExpectAnswered(watch);
+  ExpectAnswered(watch, kMinProbes);
   // Under Wine without a window manager, a shown window's destruction holds its thread for
   // about two seconds; a stall of the tool's thread like any other, which the countdown must
   // ride out without losing time. The window is asked again once the box is gone.
   PostMessageA(box, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(WaitFor([&] { return run.Tool().WaitForBox("Boomcount", 0) == nullptr; }, 5000));
-  EXPECT_TRUE(WaitFor([&] { return Answers(form); }, 5000));
-  AnswerWatch after(form);
-  SleepUntil(*printMs + 21000);
-  after.Stop();
-  ExpectAnswered(after);
+  EXPECT_TRUE(
+      testing::PumpUntil([&] { return run.Tool().WaitForBox("Boomcount", 0) == nullptr; }, 5000));
+  EXPECT_TRUE(testing::PumpUntil([&] { return Answers(form); }, 5000));
+  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
   EXPECT_EQ(run.Tool().WaitForBox("Saved", 0), nullptr);
   EXPECT_EQ(TextOf(edit1), typed);
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   expected[0].command = ComposeAnnouncement(std::string(kStartChatCommand), typed, kPlace);
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "") << run.Sim().Describe();
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "")
+      << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   locker.End();
   EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
