@@ -307,6 +307,52 @@ TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
   EXPECT_EQ(GetClipboardSequenceNumber(), afterCases);
 }
 
+// The tool's copy and clear are two posted commands: whatever the console prints between them
+// is cleared unseen, and the log names exactly that text, just before the clear.
+TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
+  Sim sim("");
+  const HWND console = Console();
+  const struct {
+    std::vector<std::string> beforeCopy;
+    std::vector<std::string> afterCopy;
+    std::optional<std::string> lost;  // as logged, escaped
+  } cases[] = {
+      {{"^1Planted at ^7the Depot.\n"}, {}, std::nullopt},
+      {{"seen\n"}, {"^1Planted at ^7the Depot.\n"}, R"(Planted at the Depot.\r\n)"},
+      {{}, {"a\rb\n", "c\\d"}, R"(a\r\nb\r\nc\\d)"},
+      {{}, {}, std::nullopt},
+  };
+  std::size_t lostLines = 0;
+  for (const auto& c : cases) {
+    for (const std::string& text : c.beforeCopy) {
+      Print(console, text);
+    }
+    PostCommand(sim, console, 1, "copy");
+    for (const std::string& text : c.afterCopy) {
+      Print(console, text);
+    }
+    PostCommand(sim, console, 3, "clear");
+    const std::vector<LogLine> log = sim.Log();
+    ASSERT_GE(log.size(), 2u);
+    if (c.lost) {
+      ++lostLines;
+      EXPECT_EQ(log[log.size() - 2].kind, "lost");
+      EXPECT_EQ(log[log.size() - 2].text, *c.lost);
+    }
+    EXPECT_EQ(sim.Log("lost").size(), lostLines) << (c.lost ? *c.lost : "nothing lost");
+  }
+
+  // The console's own echo of a command is output like any print.
+  const HWND input = Input(console);
+  ASSERT_TRUE(Answers(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("say_team ^3hi")));
+  ASSERT_TRUE(PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0));
+  ASSERT_TRUE(sim.WaitFor("exec"));
+  PostCommand(sim, console, 3, "clear");
+  const std::vector<LogLine> lost = sim.Log("lost");
+  ASSERT_EQ(lost.size(), lostLines + 1);
+  EXPECT_EQ(lost.back().text, R"(]say_team hi\r\n)");
+}
+
 // Printed text and its form in the output, `length` characters there, in lines as the game's
 // output holds them (a single 16K line is slow to lay out under Wine).
 struct Filler {

@@ -57,6 +57,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacesOutputTest,
                                            LimitCase{16000, 385, true}, LimitCase{16384, 0, false},
                                            LimitCase{16384, 1, true}, LimitCase{1, 16384, true}));
 
+// One step on the output: a print (appended or replacing it), a copy, or a clear and what that
+// clear wipes unseen.
+struct OutputStep {
+  enum Kind { Print, Replace, Copy, Clear } kind;
+  std::string text;  // printed, or the text the clear must report
+};
+
+struct UncopiedCase {
+  const char* name;
+  std::vector<OutputStep> steps;
+};
+
+class UncopiedTextTest : public ::testing::TestWithParam<UncopiedCase> {};
+
+TEST_P(UncopiedTextTest, ClearReportsExactlyWhatNoCopyHeld) {
+  UncopiedText uncopied;
+  std::size_t step = 0;
+  for (const OutputStep& s : GetParam().steps) {
+    ++step;
+    switch (s.kind) {
+      case OutputStep::Print:
+      case OutputStep::Replace:
+        uncopied.Printed(s.text, s.kind == OutputStep::Replace);
+        break;
+      case OutputStep::Copy:
+        uncopied.Copied();
+        break;
+      case OutputStep::Clear:
+        EXPECT_EQ(uncopied.Cleared(), s.text) << "step " << step;
+        break;
+    }
+  }
+}
+
+using S = OutputStep;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UncopiedTextTest,
+    ::testing::Values(
+        UncopiedCase{"NothingPrinted", {{S::Clear, ""}, {S::Copy, ""}, {S::Clear, ""}}},
+        UncopiedCase{"CopiedThenCleared", {{S::Print, "a\r\n"}, {S::Copy, ""}, {S::Clear, ""}}},
+        UncopiedCase{
+            "PrintedBetweenCopyAndClear",
+            {{S::Print, "a\r\n"}, {S::Copy, ""}, {S::Print, "b\r\n"}, {S::Clear, "b\r\n"}}},
+        UncopiedCase{"SeveralPrintsInTheWindowInOrder",
+                     {{S::Copy, ""}, {S::Print, "b"}, {S::Print, "c\r\n"}, {S::Clear, "bc\r\n"}}},
+        UncopiedCase{"ClearWithoutAnyCopyWipesAll", {{S::Print, "a"}, {S::Clear, "a"}}},
+        UncopiedCase{
+            "ForgottenOnceReported",
+            {{S::Print, "a"}, {S::Clear, "a"}, {S::Clear, ""}, {S::Print, "b"}, {S::Clear, "b"}}},
+        UncopiedCase{"ReplacingPrintDropsTheEarlierText",
+                     {{S::Print, "a"}, {S::Replace, "b"}, {S::Print, "c"}, {S::Clear, "bc"}}},
+        UncopiedCase{"CopyAfterTheWindowTakesAll",
+                     {{S::Copy, ""}, {S::Print, "a"}, {S::Copy, ""}, {S::Clear, ""}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST(ConsoleSimEscapes, DecodeKnownEscapes) {
   EXPECT_EQ(DecodeEscapes(R"(a\nb\r\t\\\x41\x7e\xfF)"), std::string("a\nb\r\t\\A~\xff"));
   EXPECT_EQ(DecodeEscapes(R"(\x00)"), std::string(1, '\0'));

@@ -64,6 +64,7 @@ struct ConsoleState {
   HWND buffer = nullptr;
   HWND history = nullptr;       // only when shown
   WNDPROC inputProc = nullptr;  // the edit control's own procedure, under our subclass
+  UncopiedText uncopied;
 };
 
 ConsoleState* StateOf(HWND hwnd) {
@@ -81,10 +82,12 @@ void SelectAll(HWND edit) {
   SendMessageA(edit, EM_SETSEL, 0, -1);
 }
 
-void Print(const ConsoleState& state, std::string_view printed) {
+void Print(ConsoleState& state, std::string_view printed) {
   const std::string text = ConsoleText(printed);
   const auto length = static_cast<std::size_t>(GetWindowTextLengthA(state.buffer));
-  if (ReplacesOutput(length, text.size())) {
+  const bool replaces = ReplacesOutput(length, text.size());
+  state.uncopied.Printed(text, replaces);
+  if (replaces) {
     SelectAll(state.buffer);
   } else {
     SendMessageA(state.buffer, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
@@ -174,8 +177,13 @@ void OnCommand(HWND hwnd, ConsoleState& state, int id) {
       SelectAll(state.buffer);
       SendMessageA(state.buffer, WM_COPY, 0, 0);
       state.log->Write("copy", WindowText(state.buffer));
+      state.uncopied.Copied();
       break;
     case kButtonClear:
+      // Before "clear", so that a reader who sees the clear also sees what it wiped unseen.
+      if (const std::string lost = state.uncopied.Cleared(); !lost.empty()) {
+        state.log->Write("lost", lost);
+      }
       SelectAll(state.buffer);
       SendMessageA(state.buffer, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
       state.log->Write("clear");
@@ -188,7 +196,7 @@ void OnCommand(HWND hwnd, ConsoleState& state, int id) {
   }
 }
 
-LRESULT OnCopyData(const ConsoleState& state, const COPYDATASTRUCT& data) {
+LRESULT OnCopyData(ConsoleState& state, const COPYDATASTRUCT& data) {
   const std::string_view bytes(static_cast<const char*>(data.lpData),
                                data.lpData ? data.cbData : 0);
   switch (data.dwData) {

@@ -27,6 +27,19 @@ bool ReplacesOutput(std::size_t current, std::size_t added) {
   return current + added > kOutputLimit;
 }
 
+void UncopiedText::Printed(std::string_view text, bool replaced) {
+  if (replaced) {
+    text_.clear();
+  }
+  text_ += text;
+}
+
+std::string UncopiedText::Cleared() {
+  std::string wiped;
+  wiped.swap(text_);
+  return wiped;
+}
+
 namespace {
 
 int HexValue(char c) {

@@ -24,6 +24,21 @@ std::string ConsoleText(std::string_view printed);
 // Whether appending `added` characters to an output of `current` characters replaces the output.
 bool ReplacesOutput(std::size_t current, std::size_t added);
 
+// The part of the output that no copy has taken yet. The tool copies and then clears with two
+// posted commands, so text printed between the two is cleared unseen; the log names it "lost".
+class UncopiedText {
+ public:
+  // `text` as the output holds it; `replaced` when it took the place of the whole output, and
+  // with it of whatever was not copied before.
+  void Printed(std::string_view text, bool replaced);
+  void Copied() { text_.clear(); }
+  // What the clear wipes that no copy held, empty when there is none; forgets it.
+  std::string Cleared();
+
+ private:
+  std::string text_;
+};
+
 // Decodes \n \r \t \\ and \xHH (two hex digits); none for any other escape.
 std::optional<std::string> DecodeEscapes(std::string_view text);
 
