@@ -243,6 +243,34 @@ bool ConsoleSim::Print(std::string_view text) const {
   return SendCopyData(1, text, 5000);
 }
 
+std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::int64_t sinceMs,
+                                                   std::string_view reprint,
+                                                   DWORD timeoutMs) const {
+  std::optional<std::int64_t> copiedMs;
+  std::size_t reprinted = 0;
+  PumpUntil(
+      [&] {
+        std::size_t lost = 0;
+        for (const LogEvent& event : Events()) {
+          if (event.ms < sinceMs || event.text.find(line) == std::string::npos) {
+            continue;
+          }
+          if (event.kind == "copy") {
+            copiedMs = event.ms;
+            return true;
+          }
+          lost += event.kind == "lost" ? 1 : 0;
+        }
+        // One print again for each loss; a console that is gone for a moment is asked again.
+        if (lost > reprinted && Print(reprint)) {
+          ++reprinted;
+        }
+        return false;
+      },
+      timeoutMs);
+  return copiedMs;
+}
+
 void ConsoleSim::Hang(DWORD ms) const {
   // The send times out while the console sleeps in its handler, which is the point.
   SendCopyData(2, std::to_string(ms), 300);

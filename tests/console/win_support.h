@@ -94,6 +94,13 @@ class ConsoleSim {
 
   // Makes the console print `text` (WM_COPYDATA 1).
   bool Print(std::string_view text) const;
+  // When the tool can have seen a print: the time of the first copy logged at `sinceMs` or
+  // later that holds `line`. The tool's copy and clear are two posted commands, and a print
+  // that lands between them is cleared unseen (a "lost" line holding `line`): then `reprint` is
+  // printed again at once, and the copy of the new print counts. None when no copy held it
+  // within `timeoutMs`.
+  std::optional<std::int64_t> SeenInCopy(std::string_view line, std::int64_t sinceMs,
+                                         std::string_view reprint, DWORD timeoutMs) const;
   // Makes the console's thread sleep for `ms` (WM_COPYDATA 2). Returns once the console is
   // sleeping, without waiting for it to wake.
   void Hang(DWORD ms) const;

@@ -338,39 +338,17 @@ std::optional<std::int64_t> PrintSeen(const testing::ConsoleSim& sim, std::strin
     ADD_FAILURE() << "the console was never cleared\n" << sim.Describe();
     return std::nullopt;
   }
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::int64_t printedMs = MonotonicMs();
-    if (!sim.Print(text)) {
-      ADD_FAILURE() << "the console did not take the print";
-      return std::nullopt;
-    }
-    std::optional<std::int64_t> copiedMs;
-    testing::PumpUntil(
-        [&] {
-          for (const testing::LogEvent& copy : sim.EventsOf("copy")) {
-            if (copy.ms >= printedMs && copy.text.find(firstLine) != std::string::npos) {
-              copiedMs = copy.ms;
-              return true;
-            }
-          }
-          return false;
-        },
-        3000);
-    if (copiedMs) {
-      return copiedMs;
-    }
-    // A copy after the print without it means the print was cleared unseen: print again.
-    bool polled = false;
-    for (const testing::LogEvent& copy : sim.EventsOf("copy")) {
-      polled = polled || copy.ms >= printedMs;
-    }
-    if (!polled) {
-      ADD_FAILURE() << "Boomcount does not poll the console\n" << sim.Describe();
-      return std::nullopt;
-    }
+  const std::int64_t printedMs = MonotonicMs();
+  if (!sim.Print(text)) {
+    ADD_FAILURE() << "the console did not take the print";
+    return std::nullopt;
   }
-  ADD_FAILURE() << "no copy holds " << firstLine << "\n" << sim.Describe();
-  return std::nullopt;
+  const std::optional<std::int64_t> copiedMs =
+      sim.SeenInCopy(firstLine, printedMs, text, kAnswerTimeoutMs);
+  if (!copiedMs) {
+    ADD_FAILURE() << "no copy holds " << firstLine << "\n" << sim.Describe();
+  }
+  return copiedMs;
 }
 
 std::vector<std::string> Execs(const testing::ConsoleSim& sim) {

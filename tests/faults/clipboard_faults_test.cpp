@@ -23,7 +23,7 @@ struct ClipboardCase {
   const char* name;
   const char* helper;
   std::vector<std::string> helperArgs;
-  // When the helper starts, after the plant was printed.
+  // When the helper starts, after the copy that carried the plant.
   std::int64_t atMs;
   // What the helper's clipboard adds to the countdown: a defusal, announced then.
   bool defuses;
@@ -65,22 +65,22 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
   ASSERT_TRUE(run.Sim().Ready());
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
-  const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
-  EXPECT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)})
+  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
+  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
+  EXPECT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)})
       << "Boomcount was not up before the plant\n"
       << run.Sim().Describe(kDescribedTextBytes);
 
   AnswerWatch watch(form);
-  testing::PumpMessagesUntil(*printMs + c.atMs);
+  testing::PumpMessagesUntil(*seenMs + c.atMs);
   std::vector<std::string> args = c.helperArgs;
   ReadyEvent ready;
   if (args[0] == "clip-hold") {
     args.push_back(ready.Name());
   }
-  const std::int64_t faultMs = MonotonicMs() - *printMs;
+  const std::int64_t faultMs = MonotonicMs() - *seenMs;
   EXPECT_EQ(RunHelper(c.helper, args), 0u);
-  testing::PumpMessagesUntil(*printMs + 21000);
+  testing::PumpMessagesUntil(*seenMs + 21000);
   watch.Stop();
 
   EXPECT_TRUE(run.Tool().Running());
@@ -93,7 +93,7 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
     expected.push_back({faultMs, ThroughWindow(ComposeAnnouncement(std::string(kStartChatCommand),
                                                                    TestTemplates()[7], kPlace))});
   }
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "")
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected), "")
       << run.Sim().Describe(kDescribedTextBytes);
 
   run.Tool().End();

@@ -26,16 +26,16 @@ TEST(ConsoleFault, AConsoleHungForFiveSecondsLosesOnlyTheAnnouncementDueMeanwhil
   ASSERT_TRUE(run.Sim().Ready());
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
-  const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
-  ASSERT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)});
+  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
+  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
+  ASSERT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)});
 
-  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
+  ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   expected.erase(expected.begin());
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "")
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected), "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
@@ -66,17 +66,17 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
   ASSERT_TRUE(run.Sim().Ready());
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
-  const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
+  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
+  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
 
-  ExpectAnsweringUntil(form, *printMs + 31000, kMinProbes);
+  ExpectAnsweringUntil(form, *seenMs + 31000, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
   const std::vector<testing::LogEvent> events = run.Sim().Events();
   const std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
   std::vector<const testing::LogEvent*> execs;
   for (const testing::LogEvent& event : events) {
-    if (event.kind == "exec" && event.ms > *printMs) {
+    if (event.kind == "exec" && event.ms > *seenMs) {
       execs.push_back(&event);
     }
   }
@@ -88,23 +88,23 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
                                     [&](const Expected& e) { return e.command == exec->text; });
     ASSERT_NE(found, expected.end()) << "typed what was not due: " << exec->text << "\n"
                                      << run.Sim().Describe(kDescribedTextBytes);
-    armings.push_back(exec->ms - found->afterPrintMs);
+    armings.push_back(exec->ms - found->afterSeenMs);
   }
   ASSERT_GE(execs.size(), 3u) << run.Sim().Describe(kDescribedTextBytes);
   std::sort(armings.begin(), armings.end());
   const std::int64_t armedMs = armings[armings.size() / 2];
-  EXPECT_LE(armedMs - *printMs, kLateMs);
+  EXPECT_LE(armedMs - *seenMs, kLateMs);
   std::size_t next = 0;
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.command);
-    const std::int64_t dueMs = armedMs + e.afterPrintMs;
+    const std::int64_t dueMs = armedMs + e.afterSeenMs;
     if (next < execs.size() && execs[next]->text == e.command) {
       EXPECT_NEAR(static_cast<double>(execs[next]->ms), static_cast<double>(dueMs), 250.0);
       ++next;
     } else {
       // Dropped: then the console was gone at its time, give or take the clock's jitter.
       EXPECT_TRUE(!OpenAt(events, dueMs - 50) || !OpenAt(events, dueMs + 50))
-          << "dropped at +" << dueMs - *printMs << " while the console was open\n"
+          << "dropped at +" << dueMs - *seenMs << " while the console was open\n"
           << run.Sim().Describe(kDescribedTextBytes);
     }
   }
@@ -119,34 +119,35 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
 // announcement to the console the game opens again.
 TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementForTheNextConsole) {
   constexpr int kHangAfterPlantMs = 9800;
-  // The tick comes 10.1 to 10.3 s after the print and then waits for the text to be taken.
+  // The tick comes 10.0 to 10.3 s after the copy that carried the plant, and then waits for the
+  // text to be taken.
   constexpr int kEndAfterPlantMs = 10450;
   PlantRun run(TestSettingsBytes(),
                {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) + ":3000"});
   ASSERT_TRUE(run.Sim().Ready());
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr);
-  const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
-  ASSERT_EQ(run.ExecsBefore(*printMs), std::vector<std::string>{std::string(kLaunchCommand)});
+  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
+  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
+  ASSERT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)});
 
   AnswerWatch watch(form);
-  testing::PumpMessagesUntil(*printMs + kEndAfterPlantMs);
+  testing::PumpMessagesUntil(*seenMs + kEndAfterPlantMs);
   const std::string firstLog = run.Sim().Describe(kDescribedTextBytes);
   const std::vector<testing::LogEvent> firstExecs = run.Sim().EventsOf("exec");
   run.Sim().End();
   // The game comes back well before the 10-second announcement.
-  testing::PumpMessagesUntil(*printMs + 12000);
+  testing::PumpMessagesUntil(*seenMs + 12000);
   testing::ConsoleSim again;
   ASSERT_TRUE(again.Ready());
-  testing::PumpMessagesUntil(*printMs + 21000);
+  testing::PumpMessagesUntil(*seenMs + 21000);
   watch.Stop();
   ExpectAnswered(watch, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
-  EXPECT_EQ(CheckExecs(firstExecs, *printMs, {}), "") << firstLog;
+  EXPECT_EQ(CheckExecs(firstExecs, *seenMs, {}), "") << firstLog;
   const std::vector<Expected> countdown = Countdown(TestTemplates(), kPlace, 20000);
-  EXPECT_EQ(CheckExecs(again.EventsOf("exec"), *printMs, {countdown[1]}), "")
+  EXPECT_EQ(CheckExecs(again.EventsOf("exec"), *seenMs, {countdown[1]}), "")
       << again.Describe(kDescribedTextBytes);
   again.End();
   run.Tool().End();

@@ -169,24 +169,24 @@ std::vector<Expected> Countdown(const TemplateSet& templates, std::string_view p
   return out;
 }
 
-std::string CheckExecs(const std::vector<testing::LogEvent>& execs, std::int64_t printMs,
+std::string CheckExecs(const std::vector<testing::LogEvent>& execs, std::int64_t seenMs,
                        const std::vector<Expected>& expected) {
   std::vector<const testing::LogEvent*> after;
   for (const testing::LogEvent& event : execs) {
-    if (event.ms > printMs) {
+    if (event.ms > seenMs) {
       after.push_back(&event);
     }
   }
   std::ostringstream why;
   for (std::size_t i = 0; i < std::max(after.size(), expected.size()); ++i) {
     if (i >= after.size()) {
-      why << "missing: +" << expected[i].afterPrintMs << " " << expected[i].command << "\n";
+      why << "missing: +" << expected[i].afterSeenMs << " " << expected[i].command << "\n";
     } else if (i >= expected.size()) {
-      why << "extra: +" << after[i]->ms - printMs << " " << after[i]->text << "\n";
+      why << "extra: +" << after[i]->ms - seenMs << " " << after[i]->text << "\n";
     } else {
-      const std::int64_t late = after[i]->ms - printMs - expected[i].afterPrintMs;
+      const std::int64_t late = after[i]->ms - seenMs - expected[i].afterSeenMs;
       if (after[i]->text != expected[i].command) {
-        why << "at +" << after[i]->ms - printMs << ": " << after[i]->text << "\n  instead of "
+        why << "at +" << after[i]->ms - seenMs << ": " << after[i]->text << "\n  instead of "
             << expected[i].command << "\n";
       } else if (late < -kEarlyMs || late > kLateMs) {
         why << expected[i].command << ": " << late << " ms off its time\n";
@@ -231,13 +231,17 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
 }
 
 std::optional<std::int64_t> PlantRun::WaitForPlant() const {
-  return WaitForPrint(*sim_, kPlantLine, kPlantAtMs + 10000);
+  const std::optional<std::int64_t> printMs = WaitForPrint(*sim_, kPlantLine, kPlantAtMs + 10000);
+  if (!printMs) {
+    return std::nullopt;
+  }
+  return sim_->SeenInCopy(kPlantLine, *printMs, std::string(kPlantLine) + "\n", 10000);
 }
 
-std::vector<std::string> PlantRun::ExecsBefore(std::int64_t printMs) const {
+std::vector<std::string> PlantRun::ExecsBefore(std::int64_t ms) const {
   std::vector<std::string> out;
   for (const testing::LogEvent& event : sim_->EventsOf("exec")) {
-    if (event.ms < printMs) {
+    if (event.ms < ms) {
       out.push_back(event.text);
     }
   }

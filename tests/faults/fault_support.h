@@ -113,9 +113,10 @@ void ExpectAnsweringUntil(HWND window, std::int64_t atMs, int minProbes);
 // wide characters in the system's code page, both in the tool's fields and in the console.
 std::string ThroughWindow(std::string_view text);
 
-// A countdown's announcement: when it is due after the plant was printed, and its command.
+// A countdown's announcement: when it is due after the copy that carried the plant, and its
+// command.
 struct Expected {
-  std::int64_t afterPrintMs;
+  std::int64_t afterSeenMs;
   std::string command;
 };
 
@@ -123,13 +124,14 @@ struct Expected {
 std::vector<Expected> Countdown(const TemplateSet& templates, std::string_view place,
                                 std::int64_t untilMs);
 
-// The poll takes up to about two periods to see a print, and the console may be slow under Wine.
-inline constexpr std::int64_t kEarlyMs = 50;
+// Counted from the copy that carried the plant: the poll arms at its next read of the clipboard,
+// a little before is timer jitter, and later is that read or the console being slow under Wine.
+inline constexpr std::int64_t kEarlyMs = 150;
 inline constexpr std::int64_t kLateMs = 1200;
 
-// Every command executed after `printMs` against `expected`: the same commands in the same order,
-// each due after the print within [-kEarlyMs, +kLateMs]. Empty when all is well, else why not.
-std::string CheckExecs(const std::vector<testing::LogEvent>& execs, std::int64_t printMs,
+// Every command executed after `seenMs` against `expected`: the same commands in the same order,
+// each due after that copy within [-kEarlyMs, +kLateMs]. Empty when all is well, else why not.
+std::string CheckExecs(const std::vector<testing::LogEvent>& execs, std::int64_t seenMs,
                        const std::vector<Expected>& expected);
 
 // The templates the tests write to the settings file, so that a run on the defaults shows.
@@ -155,10 +157,12 @@ class PlantRun {
 
   testing::ConsoleSim& Sim() { return *sim_; }
   Boomcount& Tool() { return *tool_; }
-  // When the plant was printed; none when it was not.
+  // When the tool could first see the plant: the copy that carried it, the script's print or,
+  // when the console's clear wiped that one unseen, a print of it again. None when no copy held
+  // it.
   std::optional<std::int64_t> WaitForPlant() const;
-  // The commands the console executed before the plant, which must be the launch line alone.
-  std::vector<std::string> ExecsBefore(std::int64_t printMs) const;
+  // The commands the console executed before `ms`, which must be the launch line alone.
+  std::vector<std::string> ExecsBefore(std::int64_t ms) const;
 
  private:
   std::unique_ptr<testing::ConsoleSim> sim_;

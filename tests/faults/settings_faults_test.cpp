@@ -104,10 +104,10 @@ TEST_P(SettingsFile, StartsCountsDownWithItsTemplatesAndIsLeftAsItWas) {
   const TemplateSet shown = AsFieldsShow(ParseTemplateFile(c.bytes));
   EXPECT_EQ(FieldTexts(form), shown);
 
-  const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
-  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, Countdown(shown, kPlace, 20000)), "")
+  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
+  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
+  ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, Countdown(shown, kPlace, 20000)), "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   EXPECT_TRUE(ReadFileBytes(SettingsFileName) == c.bytes) << "the settings file changed";
@@ -140,12 +140,12 @@ TEST(SettingsFault, AFileLockedAtStartUpGivesAnErrorBoxAndStaysAsItWas) {
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(FieldTexts(form), AsFieldsShow(DefaultTemplates()));
 
-  const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
-  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs,
-                       Countdown(DefaultTemplates(), kPlace, 20000)),
-            "")
+  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
+  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
+  ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
+  EXPECT_EQ(
+      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, Countdown(DefaultTemplates(), kPlace, 20000)),
+      "")
       << run.Sim().Describe(kDescribedTextBytes);
   EXPECT_EQ(locker.WaitExit(10000), 0u);
   run.Tool().End();
@@ -183,12 +183,12 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   } else {
     ASSERT_TRUE(CreateDirectoryA(temporary.c_str(), nullptr));
   }
-  const std::optional<std::int64_t> printMs = run.WaitForPlant();
-  ASSERT_TRUE(printMs) << run.Sim().Describe(kDescribedTextBytes);
+  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
+  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
   AnswerWatch watch(form);
 
   // The player types a new 20-second template and saves it before that announcement is due.
-  testing::PumpMessagesUntil(*printMs + 4000);
+  testing::PumpMessagesUntil(*seenMs + 4000);
   const std::string typed = "^1typed twenty ^7";
   const HWND edit1 = Field(form, kEdit1);
   SendMessageTimeoutA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()),
@@ -199,7 +199,7 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   ASSERT_NE(box, nullptr) << "no error box";
   EXPECT_NE(BoxText(box).find(SettingsFileName), std::string::npos) << BoxText(box);
   // The box stays open over the 20-second tick: the countdown runs on behind it.
-  testing::PumpMessagesUntil(*printMs + 12000);
+  testing::PumpMessagesUntil(*seenMs + 12000);
   EXPECT_EQ(run.Tool().WaitForBox("Saved", 0), nullptr);
   watch.Stop();
   ExpectAnswered(watch, kMinProbes);
@@ -210,13 +210,13 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   EXPECT_TRUE(
       testing::PumpUntil([&] { return run.Tool().WaitForBox("Boomcount", 0) == nullptr; }, 5000));
   EXPECT_TRUE(testing::PumpUntil([&] { return Answers(form); }, 5000));
-  ExpectAnsweringUntil(form, *printMs + 21000, kMinProbes);
+  ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
   EXPECT_EQ(run.Tool().WaitForBox("Saved", 0), nullptr);
   EXPECT_EQ(TextOf(edit1), typed);
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   expected[0].command = ComposeAnnouncement(std::string(kStartChatCommand), typed, kPlace);
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *printMs, expected), "")
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected), "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   locker.End();
