@@ -2,8 +2,10 @@
 // Boomcount.exe beside console-sim.exe (both from this program's folder) for MINUTES: the console
 // prints a plant, a defusal or a pause every few seconds; the commands Boomcount should type are
 // worked out by the replay on the same timeline. Prints what arrived against what was due, the
-// timing errors, and Boomcount's working set over the run. Exit code 0 when every announcement
-// arrived, none extra, and the working set did not grow.
+// timing errors, and Boomcount's working set over the run. A print that the console's clear wiped
+// before any copy held it (its "lost" line) Boomcount never saw: what it would have set off is
+// reported apart, and the rest is worked out again without it. Exit code 0 when every
+// announcement still due arrived on time, none extra, and the working set did not grow.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <psapi.h>
@@ -192,6 +194,46 @@ std::optional<Sample> Measure(HANDLE process, Millis atMs) {
   return Sample{atMs, counters.WorkingSetSize, counters.PrivateUsage};
 }
 
+// What the replay says Boomcount types for the events that are not `unseen`.
+std::vector<boom::replay::SentCommand> DueFor(const std::vector<Event>& events,
+                                              const std::vector<bool>& unseen, Millis runMs) {
+  // The console copies what it printed as ConsoleText makes it; the replay reads that copy at
+  // the moment of the print, on a poll grid that starts with the simulator.
+  boom::replay::Scenario scenario;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (!unseen[i]) {
+      scenario.lines.push_back(
+          {events[i].atMs, boom::replay::ClipEvent{boom::sim::ConsoleText(events[i].printed)}});
+    }
+  }
+  scenario.lines.push_back({runMs, boom::replay::EndEvent{}});
+  std::vector<boom::replay::SentCommand> due =
+      boom::replay::Run(scenario, boom::DefaultTemplates());
+  // The launch line is typed at start-up, not on the timeline.
+  due.erase(std::remove_if(due.begin(), due.end(),
+                           [](const auto& sent) { return sent.command == boom::kLaunchCommand; }),
+            due.end());
+  return due;
+}
+
+// The commands of `from` that `other` does not have, at the same time, as many times over.
+std::vector<boom::replay::SentCommand> NotIn(const std::vector<boom::replay::SentCommand>& from,
+                                             const std::vector<boom::replay::SentCommand>& other) {
+  std::vector<bool> taken(other.size(), false);
+  std::vector<boom::replay::SentCommand> out;
+  for (const auto& sent : from) {
+    bool found = false;
+    for (std::size_t i = 0; i < other.size() && !found; ++i) {
+      found = !taken[i] && other[i].at == sent.at && other[i].command == sent.command;
+      taken[i] = taken[i] || found;
+    }
+    if (!found) {
+      out.push_back(sent);
+    }
+  }
+  return out;
+}
+
 template <typename T>
 T Median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
@@ -215,21 +257,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<Event> events = MakeEvents(runMs - kTailMs, seed);
-
-  // The console copies what it printed as ConsoleText makes it; the replay reads that copy at the
-  // moment of the print, on a poll grid that starts with the simulator.
-  boom::replay::Scenario scenario;
-  for (const Event& event : events) {
-    scenario.lines.push_back(
-        {event.atMs, boom::replay::ClipEvent{boom::sim::ConsoleText(event.printed)}});
-  }
-  scenario.lines.push_back({runMs, boom::replay::EndEvent{}});
-  std::vector<boom::replay::SentCommand> due =
-      boom::replay::Run(scenario, boom::DefaultTemplates());
-  // The launch line is typed at start-up, not on the timeline.
-  due.erase(std::remove_if(due.begin(), due.end(),
-                           [](const auto& sent) { return sent.command == boom::kLaunchCommand; }),
-            due.end());
+  const std::vector<boom::replay::SentCommand> allDue =
+      DueFor(events, std::vector<bool>(events.size(), false), runMs);
 
   const std::string scriptPath = TempPath("soak.script");
   const std::string logPath = TempPath("soak.log");
@@ -240,7 +269,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("soak: %.1f minutes, seed %u, %zu events, %zu announcements due\n", minutes, seed,
-              events.size(), due.size());
+              events.size(), allDue.size());
   std::fflush(stdout);
 
   Child sim;
@@ -285,16 +314,35 @@ int main(int argc, char** argv) {
   std::vector<std::int64_t> offsets;
   std::size_t nextEvent = 0;
   std::vector<const LogLine*> execs;
+  // The events printed since the last copy or clear; a "lost" line holding one wiped it unseen.
+  std::vector<std::size_t> uncopied;
+  std::vector<bool> lost(events.size(), false);
   for (const LogLine& line : log) {
     if (line.kind == "print" && nextEvent < events.size() &&
         line.text == events[nextEvent].printed) {
       offsets.push_back(line.ms - events[nextEvent].atMs);
+      uncopied.push_back(nextEvent);
       ++nextEvent;
     } else if (line.kind == "exec" && line.text != boom::kLaunchCommand) {
       execs.push_back(&line);
+    } else if (line.kind == "lost") {
+      for (const std::size_t i : uncopied) {
+        lost[i] = line.text.find(boom::sim::ConsoleText(events[i].printed)) != std::string::npos;
+      }
+      uncopied.clear();
+    } else if (line.kind == "copy" || line.kind == "clear") {
+      uncopied.clear();
     }
   }
   const std::int64_t offset = Median(offsets);
+  const std::size_t lostPrints =
+      static_cast<std::size_t>(std::count(lost.begin(), lost.end(), true));
+  // What Boomcount can have typed: the replay without the prints it never saw. A lost plant takes
+  // its countdown away; a lost defusal or pause leaves a countdown running that would have ended.
+  const std::vector<boom::replay::SentCommand> due =
+      lostPrints == 0 ? allDue : DueFor(events, lost, runMs);
+  const std::vector<boom::replay::SentCommand> lostDue = NotIn(allDue, due);
+  const std::vector<boom::replay::SentCommand> addedDue = NotIn(due, allDue);
 
   std::vector<bool> used(execs.size(), false);
   std::vector<Millis> errors;
@@ -325,7 +373,22 @@ int main(int argc, char** argv) {
   std::printf("  events printed:      %zu of %zu\n", nextEvent, events.size());
   std::printf("  Boomcount ran to the end: %s; console ran to the end: %s\n",
               toolLived ? "yes" : "NO", simLived ? "yes" : "NO");
-  std::printf("  announcements due:   %zu\n", due.size());
+  std::printf("  announcements due:   %zu\n", allDue.size());
+  std::printf("  lost to the console's copy/clear window: %zu prints, %zu announcements not due\n",
+              lostPrints, lostDue.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (lost[i]) {
+      std::printf("    print at %lld.%03lld: %s", static_cast<long long>(events[i].atMs / 1000),
+                  static_cast<long long>(events[i].atMs % 1000), events[i].printed.c_str());
+    }
+  }
+  for (const auto& sent : lostDue) {
+    std::printf("    not due: %s\n", boom::replay::FormatSent(sent).c_str());
+  }
+  for (const auto& sent : addedDue) {
+    std::printf("    due instead: %s\n", boom::replay::FormatSent(sent).c_str());
+  }
+  std::printf("  still due:           %zu\n", due.size());
   std::printf("  arrived:             %zu\n", errors.size());
   std::printf("  missing:             %zu\n", missing.size());
   for (const auto* sent : missing) {
