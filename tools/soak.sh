@@ -2,8 +2,9 @@
 # tools/soak.sh [MINUTES] [SEED]: Boomcount under Wine beside the console simulator for MINUTES
 # (default 30), with a plant, a defusal or a pause every few seconds. Reports every announcement
 # due (worked out by the replay on the same timeline) against what the console executed, the
-# timing errors, and Boomcount's working set. Exits 0 when all arrived, none extra, and the
-# working set did not grow. Not part of the test command.
+# timing errors, and Boomcount's working set. Announcements of a print that the console's clear
+# wiped before any copy held it are reported apart, not as missing. Exits 0 when all others
+# arrived on time, none extra, and the working set did not grow. Not part of the test command.
 set -euo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
