@@ -24,7 +24,7 @@ enum CopyDataKind : ULONG_PTR {
 constexpr UINT kMsgHang = WM_APP + 1;  // wParam: milliseconds
 
 // Creation order matters: the tool takes the first "Edit" child for the input line.
-struct ControlSpec {
+struct ControlRow {
   const char* kind;
   const char* text;
   DWORD style;
@@ -32,7 +32,7 @@ struct ControlSpec {
   RECT rect;  // left, top, right, bottom in client coordinates
 };
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {"Edit", "", WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, kEditInput, {6, 400, 534, 420}},
     {"Button", "Copy", BS_PUSHBUTTON, kButtonCopy, {6, 426, 78, 450}},
     {"Button", "Clear", BS_PUSHBUTTON, kButtonClear, {84, 426, 156, 450}},
@@ -134,17 +134,17 @@ bool OnNcCreate(HWND hwnd, const CREATESTRUCTA& create) {
 
 LRESULT OnCreate(HWND hwnd, ConsoleState& state) {
   const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE));
-  for (const ControlSpec& spec : kControls) {
+  for (const ControlRow& row : kControls) {
     HWND control = CreateWindowExA(
-        0, spec.kind, spec.text, WS_CHILD | WS_VISIBLE | spec.style, spec.rect.left, spec.rect.top,
-        spec.rect.right - spec.rect.left, spec.rect.bottom - spec.rect.top, hwnd,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        0, row.kind, row.text, WS_CHILD | WS_VISIBLE | row.style, row.rect.left, row.rect.top,
+        row.rect.right - row.rect.left, row.rect.bottom - row.rect.top, hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
     if (!control) {
       return -1;
     }
-    if (spec.id == kEditInput) {
+    if (row.id == kEditInput) {
       state.input = control;
-    } else if (spec.id == kEditBuffer) {
+    } else if (row.id == kEditBuffer) {
       state.buffer = control;
     }
   }
