@@ -1,5 +1,6 @@
 #include "console/poller.h"
 
+#include <new>
 #include <string_view>
 
 #include "console/console_link.h"
@@ -50,7 +51,13 @@ std::optional<std::string> TextOfClipboardBlock(HANDLE block) {
     return std::nullopt;
   }
   const SIZE_T size = GlobalSize(block);
-  std::string text(UpToNul(std::string_view(static_cast<const char*>(bytes), size)));
+  std::optional<std::string> text;
+  try {
+    text.emplace(UpToNul(std::string_view(static_cast<const char*>(bytes), size)));
+  } catch (const std::bad_alloc&) {
+    GlobalUnlock(block);
+    throw;
+  }
   GlobalUnlock(block);
   return text;
 }
@@ -63,12 +70,20 @@ void ExamineClipboard(Poller& poller, Tracker& tracker) {
   if (poller.HaveRead && sequence != 0 && sequence == poller.LastSequence) {
     return;
   }
-  const std::optional<std::string> read = ReadClipboardText();
-  if (read) {
+  // A text too big for this 32-bit process to hold is skipped like a busy clipboard, and not
+  // read again until the clipboard changes: each try copies it whole first. An exception must
+  // not unwind through the window procedure's Windows frames.
+  try {
+    const std::optional<std::string> read = ReadClipboardText();
+    if (read) {
+      poller.LastSequence = sequence;
+      poller.HaveRead = true;
+    }
+    ApplyClipboardRead(poller.Text, read, tracker);
+  } catch (const std::bad_alloc&) {
     poller.LastSequence = sequence;
     poller.HaveRead = true;
   }
-  ApplyClipboardRead(poller.Text, read, tracker);
 }
 
 void Timer1Timer(Poller& poller, Tracker& tracker) {

@@ -27,6 +27,9 @@ struct ClipboardCase {
   std::int64_t atMs;
   // What the helper's clipboard adds to the countdown: a defusal, announced then.
   bool defuses;
+  // Longer than a second only where copying the text in cannot be faster; 0: the window must
+  // answer every probe within a second.
+  std::int64_t slowestAnswerMs = 0;
 };
 
 void PrintTo(const ClipboardCase& c, std::ostream* out) {
@@ -37,6 +40,10 @@ const std::vector<ClipboardCase>& Cases() {
   static const std::vector<ClipboardCase> cases = {
       // Read, normalised and compared in a 32-bit process while the countdown runs.
       {"SixtyFourMebibytesOfText", kFaultHelper, {"clip-big", "64"}, 2000, false},
+      // More than the 32-bit process can hold in the copies a changed text needs: the poll is
+      // skipped, as for a busy clipboard.
+      // Copying that much in takes Wine over a second, once.
+      {"MoreTextThanThe32BitProcessCanHold", kFaultHelper, {"clip-big", "640"}, 2000, false, 3000},
       // The poll takes the text up to its first NUL: a defusal behind it is not there.
       {"HighBytesThenANulThenADefusal",
        kClipboardHelper,
@@ -85,7 +92,12 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
 
   EXPECT_TRUE(run.Tool().Running());
   EXPECT_TRUE(Answers(form));
-  ExpectAnswered(watch, 100);
+  if (c.slowestAnswerMs == 0) {
+    ExpectAnswered(watch, 100);
+  } else {
+    EXPECT_GT(watch.Probes(), 50);
+    EXPECT_LE(watch.SlowestMs(), c.slowestAnswerMs);
+  }
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   if (c.defuses) {
