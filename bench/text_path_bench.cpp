@@ -47,38 +47,42 @@ std::string ConsoleText(std::size_t size, char variant, std::string_view lineBre
   return text;
 }
 
-void TextPath(benchmark::State& state) {
-  const auto size = static_cast<std::size_t>(state.range(0));
-  // Two texts that differ in their first byte, so that every read is a change and the whole
-  // path runs each time.
-  const std::string texts[] = {ConsoleText(size, 'a'), ConsoleText(size, 'b')};
+// The poller's state with a tracker whose timers and sink do nothing.
+struct PollRig {
+  bool Read(const std::string& text) { return boom::ApplyClipboardRead(poll, text, tracker); }
+
   IdleTimer dynamit1;
   IdleTimer dynamit2;
   NullSink sink;
   boom::TemplateList templates;
-  boom::Tracker tracker(dynamit1, dynamit2, sink, templates);
+  boom::Tracker tracker{dynamit1, dynamit2, sink, templates};
   boom::PollState poll;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(boom::ApplyClipboardRead(poll, texts[i++ & 1], tracker));
-  }
+};
+
+void CountBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
-void TextPathCrLf(benchmark::State& state) {
+// Two texts that differ in their first byte, so that every read is a change and the whole path
+// runs each time.
+void ChangedReads(benchmark::State& state, std::string_view lineBreak) {
   const auto size = static_cast<std::size_t>(state.range(0));
-  const std::string texts[] = {ConsoleText(size, 'a', "\r\n"), ConsoleText(size, 'b', "\r\n")};
-  IdleTimer dynamit1;
-  IdleTimer dynamit2;
-  NullSink sink;
-  boom::TemplateList templates;
-  boom::Tracker tracker(dynamit1, dynamit2, sink, templates);
-  boom::PollState poll;
+  const std::string texts[] = {ConsoleText(size, 'a', lineBreak),
+                               ConsoleText(size, 'b', lineBreak)};
+  PollRig rig;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(boom::ApplyClipboardRead(poll, texts[i++ & 1], tracker));
+    benchmark::DoNotOptimize(rig.Read(texts[i++ & 1]));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+  CountBytes(state);
+}
+
+void TextPath(benchmark::State& state) {
+  ChangedReads(state, "\n");
+}
+
+void TextPathCrLf(benchmark::State& state) {
+  ChangedReads(state, "\r\n");
 }
 
 void MemchrScan(benchmark::State& state) {
@@ -87,23 +91,18 @@ void MemchrScan(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::memchr(text.data(), '\0', text.size()));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+  CountBytes(state);
 }
 
 void UnchangedRead(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   const std::string text = ConsoleText(size, 'a');
-  IdleTimer dynamit1;
-  IdleTimer dynamit2;
-  NullSink sink;
-  boom::TemplateList templates;
-  boom::Tracker tracker(dynamit1, dynamit2, sink, templates);
-  boom::PollState poll;
-  boom::ApplyClipboardRead(poll, text, tracker);
+  PollRig rig;
+  rig.Read(text);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(boom::ApplyClipboardRead(poll, text, tracker));
+    benchmark::DoNotOptimize(rig.Read(text));
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+  CountBytes(state);
 }
 
 constexpr std::int64_t kKiB = 1024;
