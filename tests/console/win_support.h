@@ -17,14 +17,13 @@
 #include <vector>
 
 #include "console/win_timer.h"
+#include "tools/win/child_process.h"
 
 namespace boom::testing {
 
-// A program in the test's own folder.
-std::string ProgramPath(std::string_view exeName);
-
-// A file name in the temporary folder that no other run of this process uses.
-std::string TempFilePath(std::string_view stem);
+using boom::ChildProcess;
+using boom::ProgramPath;
+using boom::TempFilePath;
 
 // Dispatches this thread's messages until `ms` have passed.
 void PumpMessagesFor(DWORD ms);
@@ -34,26 +33,6 @@ void PumpMessagesUntil(std::int64_t atMs);
 
 // Dispatches this thread's messages until `done` holds or `timeoutMs` have passed.
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-
-// A process this test started. Ended by its own handle, never by name.
-class ChildProcess {
- public:
-  ChildProcess() = default;
-  ~ChildProcess() { End(); }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  bool Start(const std::string& exe, const std::vector<std::string>& args);
-  // Waits for the process to exit by itself: its exit code, or none when it is still running.
-  std::optional<DWORD> WaitExit(DWORD timeoutMs);
-  void End();
-  bool Running() const;
-  DWORD Id() const { return info_.dwProcessId; }
-
- private:
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
 
 // Runs the clipboard helper to its end: its exit code, none when it had to be ended.
 std::optional<DWORD> RunClipboardHelper(const std::vector<std::string>& args);

@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "console/win_timer.h"
 #include "tools/console-sim/sim_core.h"
 #include "tools/replay/replay.h"
+#include "tools/win/child_process.h"
 #include "tracker/templates.h"
 
 namespace {
@@ -37,70 +39,6 @@ constexpr Millis kTailMs = 35000;
 constexpr DWORD kSampleEveryMs = 5000;
 // A working set that ends more than this above its level after the first minute has grown.
 constexpr SIZE_T kGrowthLimitBytes = 1u << 20;
-
-std::int64_t NowMs() {
-  LARGE_INTEGER frequency;
-  LARGE_INTEGER counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  return counter.QuadPart * 1000 / frequency.QuadPart;
-}
-
-std::string Folder() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dir(path, length);
-  dir.resize(dir.find_last_of("\\/") + 1);
-  return dir;
-}
-
-std::string TempPath(const char* name) {
-  char dir[MAX_PATH];
-  const DWORD length = GetTempPathA(MAX_PATH, dir);
-  return std::string(dir, length) + name;
-}
-
-class Child {
- public:
-  Child() = default;
-  ~Child() { End(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool Start(const std::string& exe, const std::vector<std::string>& args) {
-    std::string commandLine = "\"" + exe + "\"";
-    for (const std::string& arg : args) {
-      commandLine += " \"" + arg + "\"";
-    }
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &info_) != FALSE;
-    return started_;
-  }
-  bool Running() const {
-    return started_ && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
-  }
-  HANDLE Handle() const { return info_.hProcess; }
-  DWORD Id() const { return info_.dwProcessId; }
-  // Ended by its own handle, never by name.
-  void End() {
-    if (!started_) {
-      return;
-    }
-    if (Running()) {
-      TerminateProcess(info_.hProcess, 1);
-    }
-    WaitForSingleObject(info_.hProcess, 10000);
-    CloseHandle(info_.hThread);
-    CloseHandle(info_.hProcess);
-    started_ = false;
-  }
-
- private:
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
 
 struct Event {
   Millis atMs;  // after the simulator started
@@ -260,8 +198,8 @@ int main(int argc, char** argv) {
   const std::vector<boom::replay::SentCommand> allDue =
       DueFor(events, std::vector<bool>(events.size(), false), runMs);
 
-  const std::string scriptPath = TempPath("soak.script");
-  const std::string logPath = TempPath("soak.log");
+  const std::string scriptPath = boom::TempFilePath("soak-script");
+  const std::string logPath = boom::TempFilePath("soak");
   {
     std::ofstream script(scriptPath, std::ios::binary);
     for (const Event& event : events) {
@@ -272,17 +210,18 @@ int main(int argc, char** argv) {
               events.size(), allDue.size());
   std::fflush(stdout);
 
-  Child sim;
-  if (!sim.Start(Folder() + "console-sim.exe", {"--script", scriptPath, "--log", logPath})) {
+  boom::ChildProcess sim;
+  if (!sim.Start(boom::ProgramPath("console-sim.exe"),
+                 {"--script", scriptPath, "--log", logPath})) {
     std::fprintf(stderr, "soak-run: cannot start console-sim.exe\n");
     return 1;
   }
-  const std::int64_t simStartedMs = NowMs();
-  while (ReadLog(logPath).empty() && NowMs() - simStartedMs < 20000) {
+  const std::int64_t simStartedMs = boom::MonotonicMs();
+  while (ReadLog(logPath).empty() && boom::MonotonicMs() - simStartedMs < 20000) {
     Sleep(50);
   }
-  Child tool;
-  if (!tool.Start(Folder() + "Boomcount.exe", {})) {
+  boom::ChildProcess tool;
+  if (!tool.Start(boom::ProgramPath("Boomcount.exe"), {})) {
     std::fprintf(stderr, "soak-run: cannot start Boomcount.exe\n");
     return 1;
   }
@@ -290,12 +229,12 @@ int main(int argc, char** argv) {
   std::vector<Sample> samples;
   const std::int64_t endMs = simStartedMs + runMs;
   int lastMinute = 0;
-  while (NowMs() < endMs && tool.Running() && sim.Running()) {
+  while (boom::MonotonicMs() < endMs && tool.Running() && sim.Running()) {
     Sleep(kSampleEveryMs);
-    if (const auto sample = Measure(tool.Handle(), NowMs() - simStartedMs)) {
+    if (const auto sample = Measure(tool.Handle(), boom::MonotonicMs() - simStartedMs)) {
       samples.push_back(*sample);
     }
-    const int minute = static_cast<int>((NowMs() - simStartedMs) / 60000);
+    const int minute = static_cast<int>((boom::MonotonicMs() - simStartedMs) / 60000);
     if (minute > lastMinute) {
       lastMinute = minute;
       std::printf("soak: minute %d, working set %.0f KiB\n", minute,
