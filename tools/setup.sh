@@ -7,7 +7,7 @@ packages=(
   cmake g++ clang clang-format ninja-build make
   googletest libgmock-dev libgtest-dev libbenchmark-dev libclang-rt-14-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xdotool x11-apps imagemagick
+  wine wine32:i386 fonts-wine xvfb xdotool x11-apps imagemagick
 )
 
 as_root() {

@@ -22,7 +22,8 @@ run_tree() {
   local dir=$build/test-$name
   echo "=== $name: configure and build" >&2
   mkdir -p "$dir"
-  if ! cmake -S "$root" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1; then
+  # Warnings are errors in every tree built here, never in a user's own build.
+  if ! cmake -S "$root" -B "$dir" -G Ninja -DBOOMCOUNT_WERROR=ON "$@" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log" >&2
     broken+=("$name (configure)")
     failed=$((failed + 1))
@@ -32,6 +33,10 @@ run_tree() {
     tail -n 60 "$dir.build.log" >&2
     broken+=("$name (build)")
     failed=$((failed + 1))
+    return
+  fi
+  if [[ -n ${build_only:-} ]]; then
+    passed=$((passed + 1))
     return
   fi
   echo "=== $name: test" >&2
@@ -58,6 +63,9 @@ run_tree sanitize "$jobs" -DCMAKE_BUILD_TYPE=Debug -DBOOMCOUNT_SANITIZE=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # Wine tests keep time against a console simulator: a few at a time keeps a loaded machine honest.
 run_tree win32 4 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A second compiler's warnings on the Windows code: built, not run (the GCC tree above runs them).
+build_only=1 run_tree win32-clang 1 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [[ -f $root/fuzz/CMakeLists.txt ]]; then
   # The unit tests in this tree already ran above; only the fuzz targets run here.

@@ -4,8 +4,8 @@ namespace boom {
 
 const TemplateSet& DefaultTemplates() {
   static const TemplateSet defaults{
-      "^320 sec to Explosion ^7", "^310 sec to Explosion ^7", "^35 sec to Explosion ^7",
-      "^34 sec to Explosion ^7",  "^33 sec to Explosion ^7",  "^32 sec to Explosion ^7",
+      "^320 sec to Explosion ^7", "^310 sec to Explosion ^7",      "^35 sec to Explosion ^7",
+      "^34 sec to Explosion ^7",  "^33 sec to Explosion ^7",       "^32 sec to Explosion ^7",
       "^31 sec to Explosion ^7",  "^3Dynamite was Defused at: ^7",
   };
   return defaults;

@@ -10,7 +10,8 @@ std::vector<std::string> Play(std::string_view text, const TemplateSet& t = Defa
   const auto parsed = ParseScenario(text);
   const auto* scenario = std::get_if<Scenario>(&parsed);
   EXPECT_NE(scenario, nullptr);
-  if (!scenario) return {};
+  if (!scenario)
+    return {};
   std::vector<std::string> out;
   for (const auto& sent : Run(*scenario, t)) out.push_back(FormatSent(sent));
   return out;

@@ -21,16 +21,14 @@ TEST_P(ParseTimeTest, AcceptsSecondsWithUpToThreeDecimals) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseTimeTest,
-                         ::testing::Values(TimeCase{"0", true, 0}, TimeCase{"0.05", true, 50},
-                                           TimeCase{"12.345", true, 12345},
-                                           TimeCase{"3.1", true, 3100},
-                                           TimeCase{"999999999.999", true, 999999999999},
-                                           TimeCase{"1.2345", false, 0}, TimeCase{"", false, 0},
-                                           TimeCase{"1.", false, 0}, TimeCase{".5", false, 0},
-                                           TimeCase{"-1", false, 0}, TimeCase{"1e3", false, 0},
-                                           TimeCase{"1000000000", false, 0},
-                                           TimeCase{"1.2.3", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseTimeTest,
+    ::testing::Values(TimeCase{"0", true, 0}, TimeCase{"0.05", true, 50},
+                      TimeCase{"12.345", true, 12345}, TimeCase{"3.1", true, 3100},
+                      TimeCase{"999999999.999", true, 999999999999}, TimeCase{"1.2345", false, 0},
+                      TimeCase{"", false, 0}, TimeCase{"1.", false, 0}, TimeCase{".5", false, 0},
+                      TimeCase{"-1", false, 0}, TimeCase{"1e3", false, 0},
+                      TimeCase{"1000000000", false, 0}, TimeCase{"1.2.3", false, 0}));
 
 struct EscapeCase {
   const char* text;
@@ -57,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"\\a", false, ""}, EscapeCase{"^3 \"q\";", true, "^3 \"q\";"}));
 
 TEST(ParseScenario, ReadsEveryKindOfLine) {
-  const auto parsed =
-      ParseScenario("# comment\r\n\r\n0.05 clip Planted at X\\r\\n\r\n1 channel -1\n"
-                    "2 template 7 done \n3 clip\n3 clip \n4 end");
+  const auto parsed = ParseScenario(
+      "# comment\r\n\r\n0.05 clip Planted at X\\r\\n\r\n1 channel -1\n"
+      "2 template 7 done \n3 clip\n3 clip \n4 end");
   const auto* scenario = std::get_if<Scenario>(&parsed);
   ASSERT_NE(scenario, nullptr);
   ASSERT_EQ(scenario->lines.size(), 6u);

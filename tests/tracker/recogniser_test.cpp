@@ -20,15 +20,14 @@ TEST_P(ExtractPlaceTest, DropsPrefixAndLowerCaseArticleOnly) {
   EXPECT_EQ(ExtractPlace(GetParam().line), GetParam().place);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtractPlaceTest,
-                         ::testing::Values(PlaceCase{"Planted at the North Gate.", "North Gate."},
-                                           PlaceCase{"Planted at The North Gate.", "The North Gate."},
-                                           PlaceCase{"Defused at the North Gate.", "North Gate."},
-                                           PlaceCase{"Planted at ", ""},
-                                           PlaceCase{"Planted at the ", ""},
-                                           PlaceCase{"Planted at there", "there"},
-                                           PlaceCase{"Planted at  x ", " x "},
-                                           PlaceCase{"Short", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtractPlaceTest,
+    ::testing::Values(PlaceCase{"Planted at the North Gate.", "North Gate."},
+                      PlaceCase{"Planted at The North Gate.", "The North Gate."},
+                      PlaceCase{"Defused at the North Gate.", "North Gate."},
+                      PlaceCase{"Planted at ", ""}, PlaceCase{"Planted at the ", ""},
+                      PlaceCase{"Planted at there", "there"}, PlaceCase{"Planted at  x ", " x "},
+                      PlaceCase{"Short", ""}));
 
 TEST(LineOf, SplitsAtCrLfAndMissingLinesAreEmpty) {
   EXPECT_EQ(LineOf("a\r\nb\r\nc", 0), "a");
@@ -77,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Planted at Depot\r\nx Planted at  y\r\nPlanted at Bank", nullptr, false, 0},
         TextCase{"PlantThenDefuseSameText", "Planted at Depot\r\nDefused at Depot\r\n", "Depot",
                  false, 1},
-        TextCase{"PlantWithPauseStopsAtOnce",
-                 "Planted at Depot\r\n*** INFO: Match is PAUSED! \r\n", "Depot", false, 0},
+        TextCase{"PlantWithPauseStopsAtOnce", "Planted at Depot\r\n*** INFO: Match is PAUSED! \r\n",
+                 "Depot", false, 0},
         TextCase{"PauseWithoutFinalSpace", "Planted at Depot\r\n*** INFO: Match is PAUSED!",
                  "Depot", true, 0},
         TextCase{"PauseInOtherCase", "Planted at Depot\r\n*** info: match is paused! ", "Depot",
@@ -92,8 +91,7 @@ TEST_F(TrackerTest, DefusalIsActedOnEvenWhenPlantsAreVoided) {
   Memo2Change("Planted at Bank\r\nDefused at Depot\r\nPlanted at  x\r\n", tracker);
   EXPECT_EQ(tracker.Slot2.Place, "") << "the plant on line 0 was voided";
   EXPECT_FALSE(dynamit1.Running());
-  EXPECT_THAT(sink.sent, ::testing::ElementsAre(
-                             "say_team ^3Dynamite was Defused at: ^7Depot"));
+  EXPECT_THAT(sink.sent, ::testing::ElementsAre("say_team ^3Dynamite was Defused at: ^7Depot"));
 }
 
 TEST_F(TrackerTest, DefusalDoubleSpaceVoidsDefusalsOnly) {

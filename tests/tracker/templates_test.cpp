@@ -65,13 +65,18 @@ INSTANTIATE_TEST_SUITE_P(
         ComposeCase{"Default", "^320 sec to Explosion ^7", "North Gate.",
                     "say_team ^320 sec to Explosion ^7North Gate."},
         ComposeCase{"EmptyTemplate", "", "North Gate.", "say_team North Gate."},
-        ComposeCase{"EmptyPlace", "^31 sec to Explosion ^7", "", "say_team ^31 sec to Explosion ^7"},
+        ComposeCase{"EmptyPlace", "^31 sec to Explosion ^7", "",
+                    "say_team ^31 sec to Explosion ^7"},
         ComposeCase{"NoTrimming", "  go ", " X ", "say_team   go  X "},
         ComposeCase{"SemicolonInPlaceDropped", "boom ", "Gate;quit", "say_team boom Gatequit"},
         ComposeCase{"QuotesInPlaceDropped", "boom ", "\"Gate\";\"quit\"", "say_team boom Gatequit"},
         ComposeCase{"ControlsInPlaceDropped", "boom ", "Ga\x01te\r\n\t\x1f", "say_team boom Gate"},
         ComposeCase{"TemplateKeptVerbatim", "a;b \"c\" ", "d", "say_team a;b \"c\" d"},
-        ComposeCase{"HighBytesKept", "", "Br\xfc" "cke", "say_team Br\xfc" "cke"}),
+        ComposeCase{"HighBytesKept", "",
+                    "Br\xfc"
+                    "cke",
+                    "say_team Br\xfc"
+                    "cke"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ComposeAnnouncement, UsesTheCommandWordGiven) {

@@ -38,8 +38,10 @@ class TrackerTest : public ::testing::Test {
   // One second passes: each running countdown timer ticks once, slot 1 first.
   void Second() {
     ++now;
-    if (dynamit1.Running()) tracker.Dynamit1Timer();
-    if (dynamit2.Running()) tracker.Dynamit2Timer();
+    if (dynamit1.Running())
+      tracker.Dynamit1Timer();
+    if (dynamit2.Running())
+      tracker.Dynamit2Timer();
   }
   void Seconds(int n) {
     for (int i = 0; i < n; ++i) Second();

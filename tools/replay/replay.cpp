@@ -16,7 +16,8 @@ class VirtualTimer final : public Timer {
   explicit VirtualTimer(const Millis& now) : now_(now) {}
 
   void Start() override {
-    if (!due_) due_ = now_ + kCountdownPeriodMs;
+    if (!due_)
+      due_ = now_ + kCountdownPeriodMs;
   }
   void Stop() override { due_.reset(); }
   bool Running() const override { return due_.has_value(); }
@@ -40,7 +41,9 @@ class Recorder final : public CommandSink {
   const Millis& now_;
 };
 
-Millis NextPollAtOrAfter(Millis t) { return (t + kPollPeriodMs - 1) / kPollPeriodMs * kPollPeriodMs; }
+Millis NextPollAtOrAfter(Millis t) {
+  return (t + kPollPeriodMs - 1) / kPollPeriodMs * kPollPeriodMs;
+}
 
 }  // namespace
 
@@ -71,9 +74,12 @@ std::vector<SentCommand> Run(const Scenario& scenario, const TemplateSet& templa
       nextPoll = std::max(nextPoll, NextPollAtOrAfter(lines[next].at));
     }
     now = nextPoll;
-    if (next < lines.size()) now = std::min(now, lines[next].at);
-    if (const auto due = dynamit1.Due()) now = std::min(now, *due);
-    if (const auto due = dynamit2.Due()) now = std::min(now, *due);
+    if (next < lines.size())
+      now = std::min(now, lines[next].at);
+    if (const auto due = dynamit1.Due())
+      now = std::min(now, *due);
+    if (const auto due = dynamit2.Due())
+      now = std::min(now, *due);
 
     bool ending = false;
     for (; next < lines.size() && lines[next].at == now; ++next) {
@@ -91,7 +97,8 @@ std::vector<SentCommand> Run(const Scenario& scenario, const TemplateSet& templa
             }
           },
           lines[next].event);
-      if (ending) break;
+      if (ending)
+        break;
     }
 
     const bool polled = nextPoll == now;
@@ -108,7 +115,8 @@ std::vector<SentCommand> Run(const Scenario& scenario, const TemplateSet& templa
       tracker.Dynamit2Timer();
     }
 
-    if (ending) break;
+    if (ending)
+      break;
     if (next == lines.size() && now > lastLineAt && polled && !dynamit1.Running() &&
         !dynamit2.Running()) {
       break;

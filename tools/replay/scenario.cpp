@@ -11,12 +11,17 @@ namespace {
 // Nine digits of seconds keep every sum of times far from overflow.
 constexpr std::size_t kMaxSecondDigits = 9;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (IsDigit(c))
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
   return -1;
 }
 
@@ -28,7 +33,8 @@ std::string_view NextWord(std::string_view& rest) {
 }
 
 bool ParseInt(std::string_view text, int& out) {
-  if (text.empty()) return false;
+  if (text.empty())
+    return false;
   const char* first = text.data();
   const char* last = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(first, last, out);
@@ -49,21 +55,32 @@ bool DecodeEscapes(std::string_view text, std::string& out) {
       out.push_back(text[i]);
       continue;
     }
-    if (++i == text.size()) return false;
+    if (++i == text.size())
+      return false;
     switch (text[i]) {
-      case 'r': out.push_back('\r'); break;
-      case 'n': out.push_back('\n'); break;
-      case 't': out.push_back('\t'); break;
-      case '\\': out.push_back('\\'); break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case '\\':
+        out.push_back('\\');
+        break;
       case 'x': {
         const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
         const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0) return false;
+        if (high < 0 || low < 0)
+          return false;
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
         break;
       }
-      default: return false;
+      default:
+        return false;
     }
   }
   return true;
@@ -74,17 +91,21 @@ bool ParseTime(std::string_view text, Millis& out) {
   const std::string_view whole = text.substr(0, dot);
   const std::string_view fraction =
       dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > kMaxSecondDigits) return false;
-  if (dot != std::string_view::npos && (fraction.empty() || fraction.size() > 3)) return false;
+  if (whole.empty() || whole.size() > kMaxSecondDigits)
+    return false;
+  if (dot != std::string_view::npos && (fraction.empty() || fraction.size() > 3))
+    return false;
   Millis ms = 0;
   for (char c : whole) {
-    if (!IsDigit(c)) return false;
+    if (!IsDigit(c))
+      return false;
     ms = ms * 10 + (c - '0');
   }
   Millis scale = 100;
   ms *= 1000;
   for (char c : fraction) {
-    if (!IsDigit(c)) return false;
+    if (!IsDigit(c))
+      return false;
     ms += (c - '0') * scale;
     scale /= 10;
   }
@@ -102,8 +123,10 @@ ParseResult ParseScenario(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     // Scenarios written on Windows end their lines with CR LF.
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (IsBlankLine(line) || line.starts_with('#')) continue;
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    if (IsBlankLine(line) || line.starts_with('#'))
+      continue;
 
     auto fail = [&](std::string what) { return ParseError{lineNumber, std::move(what)}; };
     std::string_view rest = line;
@@ -120,11 +143,13 @@ ParseResult ParseScenario(std::string_view text) {
     ScenarioLine parsed{at, EndEvent{}};
     if (kind == "clip") {
       ClipEvent clip;
-      if (!DecodeEscapes(rest, clip.text)) return fail("bad escape in clip text");
+      if (!DecodeEscapes(rest, clip.text))
+        return fail("bad escape in clip text");
       parsed.event = std::move(clip);
     } else if (kind == "channel") {
       int index = 0;
-      if (!ParseInt(rest, index)) return fail("bad channel index '" + std::string(rest) + "'");
+      if (!ParseInt(rest, index))
+        return fail("bad channel index '" + std::string(rest) + "'");
       parsed.event = ChannelEvent{index};
     } else if (kind == "template") {
       const std::string_view indexWord = NextWord(rest);
@@ -134,10 +159,12 @@ ParseResult ParseScenario(std::string_view text) {
         return fail("template index '" + std::string(indexWord) + "' is not 0 to 7");
       }
       TemplateEvent edit{static_cast<std::size_t>(index), {}};
-      if (!DecodeEscapes(rest, edit.text)) return fail("bad escape in template text");
+      if (!DecodeEscapes(rest, edit.text))
+        return fail("bad escape in template text");
       parsed.event = std::move(edit);
     } else if (kind == "end") {
-      if (!rest.empty()) return fail("unexpected text after 'end'");
+      if (!rest.empty())
+        return fail("unexpected text after 'end'");
     } else {
       return fail("unknown event '" + std::string(kind) + "'");
     }

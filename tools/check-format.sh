@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fails, naming the files, when clang-format would change any C++ file of the repository.
+set -uo pipefail
+root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+cd "$root" || exit 1
+clang_format=${CLANG_FORMAT:-clang-format}
+if ! command -v "$clang_format" >/dev/null 2>&1; then
+  echo "check-format: $clang_format not found" >&2
+  exit 1
+fi
+# Tracked files and new ones not yet added, so that a file is checked before its first commit.
+mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
+unformatted=()
+for file in "${files[@]}"; do
+  [[ -f $file ]] || continue
+  if ! "$clang_format" --dry-run --Werror "$file" >/dev/null 2>&1; then
+    unformatted+=("$file")
+  fi
+done
+if ((${#unformatted[@]})); then
+  printf 'clang-format would change: %s\n' "${unformatted[@]}" >&2
+  echo "run: clang-format -i ${unformatted[*]}" >&2
+  exit 1
+fi
+echo "check-format: ${#files[@]} files formatted"
