@@ -1,167 +1,26 @@
 // The simulator as a separate process, driven the way the tool drives the game's console: found
 // by class and title, given text and a posted Enter, asked by posted commands to copy and clear.
-#include <gtest/gtest.h>
 #include <windows.h>
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/clipboard.h"
+#include "tests/support/clock.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/files.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
+
 namespace {
 
-constexpr char kClass[] = "ET WinConsole";
-constexpr char kTitle[] = "ET Console";
-constexpr UINT kWaitMs = 3000;  // generous: the machines are shared
+using namespace boom::testing;
 
-std::int64_t QpcMs() {
-  LARGE_INTEGER frequency;
-  LARGE_INTEGER ticks;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&ticks);
-  return ticks.QuadPart * 1000 / frequency.QuadPart;
-}
-
-std::string ExeDir() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string dir(path, length);
-  return dir.substr(0, dir.find_last_of("\\/") + 1);
-}
-
-bool WaitUntil(const std::function<bool()>& done, UINT timeoutMs = kWaitMs) {
-  const std::int64_t deadline = QpcMs() + timeoutMs;
-  while (!done()) {
-    if (QpcMs() > deadline) {
-      return false;
-    }
-    Sleep(10);
-  }
-  return true;
-}
-
-struct LogLine {
-  std::int64_t ms = 0;
-  std::string kind;
-  std::string text;  // as logged, escaped
-};
-
-// A private folder for one simulator's files, removed with them.
-class TempFolder {
- public:
-  TempFolder() {
-    static int count = 0;
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    path_ = std::string(temp) + "console-sim-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-            std::to_string(++count) + "\\";
-    CreateDirectoryA(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    for (const std::string& file : files_) {
-      DeleteFileA(file.c_str());
-    }
-    RemoveDirectoryA(path_.c_str());
-  }
-  std::string File(const std::string& name, const std::string& content = {}) {
-    const std::string file = path_ + name;
-    files_.push_back(file);
-    if (!content.empty()) {
-      std::ofstream(file, std::ios::binary) << content;
-    }
-    return file;
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
-
-// One console-sim.exe, ended by its own process handle if it is still running at the end.
-class Sim {
- public:
-  explicit Sim(const std::string& args, bool waitReady = true) {
-    logPath_ = folder_.File("log.txt");
-    std::string command = "\"" + ExeDir() + "console-sim.exe\" --log \"" + logPath_ + "\" " + args;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startedMs_ = QpcMs();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_)) {
-      ADD_FAILURE() << "cannot start " << command << ": error " << GetLastError();
-      return;
-    }
-    CloseHandle(process_.hThread);
-    if (waitReady) {
-      EXPECT_TRUE(WaitFor("ready")) << "no ready line for " << args;
-    }
-  }
-  Sim(const Sim&) = delete;
-  Sim& operator=(const Sim&) = delete;
-  ~Sim() {
-    if (!process_.hProcess) {
-      return;
-    }
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process_.hProcess, 1);
-      WaitForSingleObject(process_.hProcess, 5000);
-    }
-    CloseHandle(process_.hProcess);
-  }
-
-  std::int64_t StartedMs() const { return startedMs_; }
-  TempFolder& Folder() { return folder_; }
-
-  std::vector<LogLine> Log(const std::string& kind = {}) const {
-    std::vector<LogLine> lines;
-    std::ifstream in(logPath_, std::ios::binary);
-    std::string line;
-    // A line without its LF may still be being written: only whole lines count.
-    while (std::getline(in, line) && !in.eof()) {
-      const std::size_t first = line.find(' ');
-      const std::size_t second = line.find(' ', first + 1);
-      LogLine entry{std::stoll(line.substr(0, first)), line.substr(first + 1, second - first - 1),
-                    second == std::string::npos ? "" : line.substr(second + 1)};
-      if (kind.empty() || entry.kind == kind) {
-        lines.push_back(entry);
-      }
-    }
-    return lines;
-  }
-
-  // Waits until the log holds `count` lines of `kind`; returns the last of them.
-  std::optional<LogLine> WaitFor(const std::string& kind, std::size_t count = 1,
-                                 UINT timeoutMs = kWaitMs) const {
-    std::vector<LogLine> lines;
-    if (!WaitUntil([&] { return (lines = Log(kind)).size() >= count; }, timeoutMs)) {
-      return std::nullopt;
-    }
-    return lines[count - 1];
-  }
-
-  std::optional<DWORD> WaitExit(DWORD timeoutMs = kWaitMs) const {
-    DWORD code = 0;
-    if (WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(process_.hProcess, &code)) {
-      return std::nullopt;
-    }
-    return code;
-  }
-
- private:
-  TempFolder folder_;
-  std::string logPath_;
-  PROCESS_INFORMATION process_{};
-  std::int64_t startedMs_ = 0;
-};
-
-HWND Console() {
-  return FindWindowA(kClass, kTitle);
-}
 HWND Input(HWND console) {
   return FindWindowExA(console, nullptr, "Edit", nullptr);
 }
@@ -169,69 +28,21 @@ HWND Output(HWND console) {
   return FindWindowExA(console, Input(console), "Edit", nullptr);
 }
 
-bool Answers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeoutMs = kWaitMs,
-             DWORD_PTR* result = nullptr) {
-  DWORD_PTR ignored = 0;
-  return SendMessageTimeoutA(hwnd, msg, wParam, lParam, SMTO_NORMAL, timeoutMs,
-                             result ? result : &ignored) != 0;
-}
-
-std::string Text(HWND hwnd) {
-  DWORD_PTR length = 0;
-  EXPECT_TRUE(Answers(hwnd, WM_GETTEXTLENGTH, 0, 0, kWaitMs, &length));
-  std::string text(length + 1, '\0');
-  DWORD_PTR copied = 0;
-  EXPECT_TRUE(Answers(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), kWaitMs,
-                      &copied));
-  text.resize(copied);
-  return text;
-}
-
-bool SendCopyData(HWND console, ULONG_PTR kind, const std::string& bytes, UINT timeoutMs) {
-  COPYDATASTRUCT data{kind, static_cast<DWORD>(bytes.size()), const_cast<char*>(bytes.data())};
-  return Answers(console, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), timeoutMs);
-}
-
-void Print(HWND console, const std::string& text) {
-  ASSERT_TRUE(SendCopyData(console, 1, text, kWaitMs));
-}
-
-std::optional<std::string> ClipboardText() {
-  if (!WaitUntil([] { return OpenClipboard(nullptr) != 0; })) {
-    return std::nullopt;
-  }
-  std::optional<std::string> text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
-      text = bytes;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
-void SetClipboardText(const std::string& text) {
-  ASSERT_TRUE(WaitUntil([] { return OpenClipboard(nullptr) != 0; }));
-  EmptyClipboard();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-  GlobalUnlock(block);
-  SetClipboardData(CF_TEXT, block);
-  CloseClipboard();
-}
-
 // Posts a console command as the tool does and waits until the simulator has carried it out.
-void PostCommand(const Sim& sim, HWND console, WPARAM id, const char* kind) {
-  const std::size_t before = sim.Log(kind).size();
-  ASSERT_TRUE(PostMessageA(console, WM_COMMAND, id, 0));
-  ASSERT_TRUE(sim.WaitFor(kind, before + 1)) << kind;
+void PostCommand(const ConsoleSim& sim, WPARAM id, const char* kind) {
+  const std::size_t before = sim.EventsOf(kind).size();
+  ASSERT_TRUE(PostMessageA(sim.Window(), WM_COMMAND, id, 0));
+  ASSERT_TRUE(sim.WaitForCount(kind, before + 1)) << kind;
 }
 
 TEST(ConsoleSimWine, ControlsAreMadeInTheGamesOrder) {
-  Sim sim("");
-  const HWND console = Console();
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = sim.Window();
   ASSERT_TRUE(console);
+  // What the tool looks for, spelt out here apart from the tool's own constants.
+  EXPECT_EQ(ClassOf(console), "ET WinConsole");
+  EXPECT_EQ(console, FindWindowA("ET WinConsole", "ET Console"));
   const HWND input = Input(console);
   ASSERT_TRUE(input);
   EXPECT_EQ(GetWindowLongA(input, GWL_STYLE) & ES_MULTILINE, 0) << "the first Edit is one line";
@@ -241,12 +52,8 @@ TEST(ConsoleSimWine, ControlsAreMadeInTheGamesOrder) {
   } buttons[] = {{1, "Copy"}, {3, "Clear"}, {2, "Quit"}};
   for (const auto& button : buttons) {
     const HWND hwnd = GetDlgItem(console, button.id);
-    char kind[32] = {};
-    char caption[32] = {};
-    GetClassNameA(hwnd, kind, sizeof kind);
-    GetWindowTextA(hwnd, caption, sizeof caption);
-    EXPECT_STREQ(kind, "Button") << button.id;
-    EXPECT_STREQ(caption, button.caption) << button.id;
+    EXPECT_EQ(ClassOf(hwnd), "Button") << button.id;
+    EXPECT_EQ(TextOf(hwnd), button.caption) << button.id;
   }
   const HWND output = Output(console);
   ASSERT_TRUE(output);
@@ -257,28 +64,30 @@ TEST(ConsoleSimWine, ControlsAreMadeInTheGamesOrder) {
 }
 
 TEST(ConsoleSimWine, PostedEnterExecutesTheInputOnceAndEchoesIt) {
-  Sim sim("");
-  const HWND console = Console();
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = sim.Window();
   const HWND input = Input(console);
-  ASSERT_TRUE(Answers(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("say_team ^3hi ^7there")));
+  ASSERT_TRUE(SetTextOf(input, "say_team ^3hi ^7there"));
   ASSERT_TRUE(PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0));
-  const std::optional<LogLine> exec = sim.WaitFor("exec");
+  const std::optional<LogEvent> exec = sim.WaitForCount("exec", 1);
   ASSERT_TRUE(exec);
   EXPECT_EQ(exec->text, "say_team ^3hi ^7there");
-  EXPECT_EQ(Text(input), "") << "the field is emptied";
-  EXPECT_EQ(Text(Output(console)), "]say_team hi there\r\n");
+  EXPECT_EQ(TextOf(input), "") << "the field is emptied";
+  EXPECT_EQ(TextOf(Output(console)), "]say_team hi there\r\n");
   // Anything queued behind the Enter has been handled once this answers.
-  ASSERT_TRUE(Answers(input, WM_NULL, 0, 0));
-  EXPECT_EQ(sim.Log("exec").size(), 1u) << "one Enter, one command";
-  EXPECT_TRUE(sim.Log("print").empty()) << "the echo is the console's, not a print";
+  ASSERT_TRUE(Answers(input, kReplyWithinMs));
+  EXPECT_EQ(sim.EventsOf("exec").size(), 1u) << "one Enter, one command";
+  EXPECT_TRUE(sim.EventsOf("print").empty()) << "the echo is the console's, not a print";
 }
 
 TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
-  Sim sim("");
-  const HWND console = Console();
-  SetClipboardText("left by someone else");
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = sim.Window();
+  ASSERT_TRUE(SetClipboardText("left by someone else"));
   const DWORD sequence = GetClipboardSequenceNumber();
-  PostCommand(sim, console, 1, "copy");
+  PostCommand(sim, 1, "copy");
   EXPECT_EQ(ClipboardText(), "left by someone else") << "an empty output copies nothing";
   EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
 
@@ -292,17 +101,17 @@ TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
   };
   for (const auto& c : cases) {
     for (const std::string& text : c.prints) {
-      Print(console, text);
+      ASSERT_TRUE(sim.Print(text));
     }
-    PostCommand(sim, console, 1, "copy");
+    PostCommand(sim, 1, "copy");
     EXPECT_EQ(ClipboardText(), c.clipboard);
-    PostCommand(sim, console, 3, "clear");
-    EXPECT_EQ(Text(Output(console)), "");
+    PostCommand(sim, 3, "clear");
+    EXPECT_EQ(TextOf(Output(console)), "");
   }
-  EXPECT_EQ(sim.Log("print")[1].text, R"(a\rb\n\rc\r\n)") << "prints are logged on one line";
+  EXPECT_EQ(sim.EventsOf("print")[1].logged, R"(a\rb\n\rc\r\n)") << "prints are logged on one line";
 
   const DWORD afterCases = GetClipboardSequenceNumber();
-  PostCommand(sim, console, 1, "copy");
+  PostCommand(sim, 1, "copy");
   EXPECT_EQ(ClipboardText(), "one\r\n^two^\r\n") << "a cleared output copies nothing";
   EXPECT_EQ(GetClipboardSequenceNumber(), afterCases);
 }
@@ -310,8 +119,9 @@ TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
 // The tool's copy and clear are two posted commands: whatever the console prints between them
 // is cleared unseen, and the log names exactly that text, just before the clear.
 TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
-  Sim sim("");
-  const HWND console = Console();
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = sim.Window();
   const struct {
     std::vector<std::string> beforeCopy;
     std::vector<std::string> afterCopy;
@@ -325,32 +135,32 @@ TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
   std::size_t lostLines = 0;
   for (const auto& c : cases) {
     for (const std::string& text : c.beforeCopy) {
-      Print(console, text);
+      ASSERT_TRUE(sim.Print(text));
     }
-    PostCommand(sim, console, 1, "copy");
+    PostCommand(sim, 1, "copy");
     for (const std::string& text : c.afterCopy) {
-      Print(console, text);
+      ASSERT_TRUE(sim.Print(text));
     }
-    PostCommand(sim, console, 3, "clear");
-    const std::vector<LogLine> log = sim.Log();
+    PostCommand(sim, 3, "clear");
+    const std::vector<LogEvent> log = sim.Events();
     ASSERT_GE(log.size(), 2u);
     if (c.lost) {
       ++lostLines;
       EXPECT_EQ(log[log.size() - 2].kind, "lost");
-      EXPECT_EQ(log[log.size() - 2].text, *c.lost);
+      EXPECT_EQ(log[log.size() - 2].logged, *c.lost);
     }
-    EXPECT_EQ(sim.Log("lost").size(), lostLines) << (c.lost ? *c.lost : "nothing lost");
+    EXPECT_EQ(sim.EventsOf("lost").size(), lostLines) << (c.lost ? *c.lost : "nothing lost");
   }
 
   // The console's own echo of a command is output like any print.
   const HWND input = Input(console);
-  ASSERT_TRUE(Answers(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("say_team ^3hi")));
+  ASSERT_TRUE(SetTextOf(input, "say_team ^3hi"));
   ASSERT_TRUE(PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0));
-  ASSERT_TRUE(sim.WaitFor("exec"));
-  PostCommand(sim, console, 3, "clear");
-  const std::vector<LogLine> lost = sim.Log("lost");
+  ASSERT_TRUE(sim.WaitForCount("exec", 1));
+  PostCommand(sim, 3, "clear");
+  const std::vector<LogEvent> lost = sim.EventsOf("lost");
   ASSERT_EQ(lost.size(), lostLines + 1);
-  EXPECT_EQ(lost.back().text, R"(]say_team hi\r\n)");
+  EXPECT_EQ(lost.back().logged, R"(]say_team hi\r\n)");
 }
 
 // Printed text and its form in the output, `length` characters there, in lines as the game's
@@ -372,8 +182,9 @@ Filler Lines(std::size_t length, char c) {
 }
 
 TEST(ConsoleSimWine, PrintPassing16384CharactersReplacesTheOutput) {
-  Sim sim("");
-  const HWND console = Console();
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = sim.Window();
   const Filler full = Lines(16000, 'a');
   const Filler nearlyFull = Lines(16383, 'a');
   const Filler twoShort = Lines(16382, 'a');
@@ -390,54 +201,62 @@ TEST(ConsoleSimWine, PrintPassing16384CharactersReplacesTheOutput) {
       {twoShort, "^1\n", twoShort.output + "\r\n"},  // colour codes do not count
   };
   for (const auto& c : cases) {
-    PostCommand(sim, console, 3, "clear");
-    Print(console, c.before.printed);
-    ASSERT_EQ(Text(Output(console)).size(), c.before.output.size());
-    Print(console, c.printed);
-    const std::string output = Text(Output(console));
-    EXPECT_EQ(output.size(), c.output.size()) << c.before.output.size() << " + " << c.printed;
-    EXPECT_TRUE(output == c.output) << c.before.output.size() << " + " << c.printed;
+    PostCommand(sim, 3, "clear");
+    ASSERT_TRUE(sim.Print(c.before.printed));
+    const std::optional<std::string> before = TextOf(Output(console));
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->size(), c.before.output.size());
+    ASSERT_TRUE(sim.Print(c.printed));
+    const std::optional<std::string> output = TextOf(Output(console));
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->size(), c.output.size()) << c.before.output.size() << " + " << c.printed;
+    EXPECT_TRUE(*output == c.output) << c.before.output.size() << " + " << c.printed;
   }
 }
 
 TEST(ConsoleSimWine, HangStopsAnsweringForItsTime) {
-  Sim sim("--hang 1500:1500");
-  const HWND console = Console();
+  ConsoleSim sim({"--hang", "1500:1500"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = sim.Window();
   std::int64_t stoppedMs = 0;
-  ASSERT_TRUE(WaitUntil([&] { return !Answers(console, WM_NULL, 0, 0, 100); }, 4000));
-  stoppedMs = QpcMs();
+  ASSERT_TRUE(PumpUntil([&] { return !Answers(console, 100); }, 4000));
+  stoppedMs = MonotonicMs();
   EXPECT_GE(stoppedMs - sim.StartedMs(), 1500);
-  ASSERT_TRUE(WaitUntil([&] { return Answers(console, WM_NULL, 0, 0, 100); }, 4000));
-  EXPECT_GE(QpcMs() - stoppedMs, 1000);
+  ASSERT_TRUE(PumpUntil([&] { return Answers(console, 100); }, 4000));
+  EXPECT_GE(MonotonicMs() - stoppedMs, 1000);
 
-  // A hang asked for now: the asking message itself is not answered in time either.
-  EXPECT_FALSE(SendCopyData(console, 2, "1200", 100));
-  const std::int64_t askedMs = QpcMs();
-  EXPECT_FALSE(Answers(console, WM_NULL, 0, 0, 100));
-  ASSERT_TRUE(WaitUntil([&] { return Answers(console, WM_NULL, 0, 0, 100); }, 4000));
-  EXPECT_GE(QpcMs() - askedMs, 900);
+  // A hang asked for now: the asking message itself is not answered in time either, and the
+  // console answers again no sooner than 200 ms before the hang's end, counted from the asking.
+  const std::int64_t askedMs = MonotonicMs();
+  EXPECT_FALSE(sim.Hang(1200));
+  EXPECT_FALSE(Answers(console, 100));
+  ASSERT_TRUE(PumpUntil([&] { return Answers(console, 100); }, 4000));
+  EXPECT_GE(MonotonicMs() - askedMs, 1000);
 }
 
 TEST(ConsoleSimWine, ReopenMakesAFreshWindowAfterTheGap) {
-  Sim sim("--reopen-every 1200:400");
-  const HWND first = Console();
+  ConsoleSim sim({"--reopen-every", "1200:400"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND first = sim.Window();
   ASSERT_TRUE(first);
-  Print(first, "old text\n");
-  ASSERT_TRUE(WaitUntil([] { return !Console(); }));
-  const std::int64_t goneMs = QpcMs();
+  ASSERT_TRUE(sim.Print("old text\n"));
+  ASSERT_TRUE(PumpUntil([&] { return !sim.Window(); }, kReplyWithinMs));
+  const std::int64_t goneMs = MonotonicMs();
   // FindWindowA sees the new window while it is still making its children.
-  ASSERT_TRUE(WaitUntil([] {
-    const HWND console = Console();
-    return console && Output(console);
-  }));
-  const HWND second = Console();
-  EXPECT_GE(QpcMs() - goneMs, 250);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const HWND console = sim.Window();
+        return console && Output(console);
+      },
+      kReplyWithinMs));
+  const HWND second = sim.Window();
+  EXPECT_GE(MonotonicMs() - goneMs, 250);
   EXPECT_NE(second, first);
   EXPECT_FALSE(IsWindow(first));
-  EXPECT_EQ(Text(Output(second)), "") << "the new window starts empty";
-  const std::vector<LogLine> log = sim.Log();
+  EXPECT_EQ(TextOf(Output(second)), "") << "the new window starts empty";
+  const std::vector<LogEvent> log = sim.Events();
   std::string kinds;
-  for (const LogLine& line : log) {
+  for (const LogEvent& line : log) {
     kinds += line.kind + " ";
   }
   EXPECT_EQ(kinds, "open ready print close open ");
@@ -445,42 +264,51 @@ TEST(ConsoleSimWine, ReopenMakesAFreshWindowAfterTheGap) {
 }
 
 TEST(ConsoleSimWine, ScriptPrintsAtItsTimesAfterALateStartThenQuits) {
-  TempFolder folder;
-  const std::string script = folder.File("script.txt",
-                                         "# lines before the window exists are lost\n"
-                                         "300 early\\n\n"
-                                         "1000 ^1Planted at ^7the Depot\\n\r\n"
-                                         "1500 Defused\\x20at the Depot\\n\n");
-  Sim sim("--start-late 800 --quit-after 2500 --script \"" + script + "\"", false);
-  EXPECT_TRUE(WaitUntil([&] { return !sim.Log().empty() || QpcMs() - sim.StartedMs() > 500; }));
-  EXPECT_FALSE(Console()) << "no window before the late start";
-  const std::optional<LogLine> ready = sim.WaitFor("ready");
-  ASSERT_TRUE(ready);
+  const std::string script = TempFilePath("script");
+  ASSERT_TRUE(WriteFileBytes(script,
+                             "# lines before the window exists are lost\n"
+                             "300 early\\n\n"
+                             "1000 ^1Planted at ^7the Depot\\n\r\n"
+                             "1500 Defused\\x20at the Depot\\n\n"));
+  ConsoleSim sim({"--start-late", "800", "--quit-after", "2500", "--script", script},
+                 ConsoleSim::Wait::kNo);
+  EXPECT_TRUE(
+      PumpUntil([&] { return !sim.Events().empty() || MonotonicMs() - sim.StartedMs() > 500; },
+                kReplyWithinMs));
+  EXPECT_FALSE(sim.Window()) << "no window before the late start";
+  const std::optional<LogEvent> ready = sim.WaitForCount("ready", 1);
+  ASSERT_TRUE(ready) << sim.Describe();
   EXPECT_GE(ready->ms - sim.StartedMs(), 800);
   ASSERT_EQ(sim.WaitExit(5000), 0u);
 
-  const std::vector<LogLine> prints = sim.Log("print");
+  const std::vector<LogEvent> prints = sim.EventsOf("print");
   ASSERT_EQ(prints.size(), 2u);
-  EXPECT_EQ(prints[0].text, R"(^1Planted at ^7the Depot\n)");
-  EXPECT_EQ(prints[1].text, R"(Defused at the Depot\n)");
+  EXPECT_EQ(prints[0].logged, R"(^1Planted at ^7the Depot\n)");
+  EXPECT_EQ(prints[1].logged, R"(Defused at the Depot\n)");
   EXPECT_GE(prints[0].ms - sim.StartedMs(), 1000);
   EXPECT_LE(prints[0].ms - sim.StartedMs(), 1700);
   EXPECT_GE(prints[1].ms - prints[0].ms, 350);
   EXPECT_LE(prints[1].ms - prints[0].ms, 650);
-  EXPECT_EQ(sim.Log().back().kind, "close");
+  EXPECT_EQ(sim.Events().back().kind, "close");
 }
 
 TEST(ConsoleSimWine, QuitButtonEndsWithZeroAndBadArgumentsWithTwo) {
   {
-    Sim sim("");
-    ASSERT_TRUE(PostMessageA(Console(), WM_COMMAND, 2, 0));
+    ConsoleSim sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Describe();
+    ASSERT_TRUE(PostMessageA(sim.Window(), WM_COMMAND, 2, 0));
     EXPECT_EQ(sim.WaitExit(), 0u);
-    EXPECT_EQ(sim.Log().back().kind, "close");
+    EXPECT_EQ(sim.Events().back().kind, "close");
   }
-  for (const char* args :
-       {"--hang 5", "--bogus 1", "--reopen-every 0", "--script C:\\no\\such\\folder\\script.txt"}) {
-    Sim sim(args, false);
-    EXPECT_EQ(sim.WaitExit(), 2u) << args;
+  const std::vector<std::vector<std::string>> badArguments = {
+      {"--hang", "5"},
+      {"--bogus", "1"},
+      {"--reopen-every", "0"},
+      {"--script", "C:\\no\\such\\folder\\script.txt"},
+  };
+  for (const std::vector<std::string>& args : badArguments) {
+    ConsoleSim sim(args, ConsoleSim::Wait::kNo);
+    EXPECT_EQ(sim.WaitExit(), 2u) << args[0] << " " << args[1];
   }
 }
 

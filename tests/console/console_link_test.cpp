@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/console/win_support.h"
+#include "tests/support/clock.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
 
 namespace boom {
 namespace {
@@ -14,6 +17,7 @@ namespace {
 using testing::ConsoleSim;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::TextOf;
 
 // A console window of the test's own, to see exactly which messages reach its input field. Its
 // messages are pumped without TranslateMessage, so a posted key-down stays a key-down.
@@ -80,12 +84,6 @@ class FakeConsole {
   HWND input_ = nullptr;
   WNDPROC editProc_ = nullptr;
 };
-
-std::string TextOf(HWND window) {
-  char text[256] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
 
 TEST(FindConsoleWindow, FindsTheWindowByClassAndTitleOnly) {
   EXPECT_EQ(FindConsoleWindow(), nullptr);

@@ -9,16 +9,15 @@
 #include "console/console_link.h"
 #include "console/poller.h"
 #include "console/win_timer.h"
-#include "tests/console/win_support.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
+#include "tests/support/timer_window.h"
+#include "tests/support/tolerances.h"
 
 namespace boom {
 namespace {
 
 enum TimerId : UINT_PTR { kTimer1 = 1, kDynamit1, kDynamit2 };
-
-// A loaded machine keeps this; a countdown that drifts by a system tick per second does not
-// (29 ticks of 15.6 ms each), nor one that starts from the wrong poll.
-constexpr std::int64_t kToleranceMs = 250;
 
 struct Announcement {
   std::int64_t afterArmingMs;
@@ -81,7 +80,7 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   for (std::size_t i = 0; i < execs.size(); ++i) {
     EXPECT_EQ(execs[i].text, kExpected[i].command);
     EXPECT_NEAR(static_cast<double>(execs[i].ms - armedMs),
-                static_cast<double>(kExpected[i].afterArmingMs), kToleranceMs)
+                static_cast<double>(kExpected[i].afterArmingMs), testing::kAnnouncedOffArmingMs)
         << execs[i].text;
   }
 }

@@ -9,7 +9,10 @@
 
 #include "console/console_link.h"
 #include "console/win_timer.h"
-#include "tests/console/win_support.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/processes.h"
+#include "tests/support/pump.h"
+#include "tests/support/timer_window.h"
 #include "tests/tracker/tracker_fixture.h"
 
 namespace boom {
@@ -19,14 +22,14 @@ using testing::ConsoleSim;
 using ::testing::ElementsAre;
 using testing::Hex;
 using ::testing::Optional;
-using testing::RunClipboardHelper;
+using testing::RunHelper;
 
 // A poller and a tracker over fake countdown timers: a plant shows as a started slot.
 class PollerTest : public ::testing::Test {
  protected:
   // Another program puts `text` (and a NUL) on the clipboard.
   static void OtherProgramCopies(const std::string& text) {
-    ASSERT_THAT(RunClipboardHelper({"text", Hex(text)}), Optional(0u));
+    ASSERT_THAT(RunHelper({"text", Hex(text)}), Optional(0u));
   }
 
   Poller poller;
@@ -50,7 +53,7 @@ TEST_F(PollerTest, APictureOnlyClipboardReadsAsEmptyText) {
   OtherProgramCopies("Defused at the Depot.");
   ExamineClipboard(poller, tracker);
   ASSERT_EQ(poller.Text.Memo2, "Defused at the Depot.");
-  ASSERT_THAT(RunClipboardHelper({"bitmap"}), Optional(0u));
+  ASSERT_THAT(RunHelper({"bitmap"}), Optional(0u));
   EXPECT_THAT(ReadClipboardText(), Optional(std::string()));
   ExamineClipboard(poller, tracker);
   EXPECT_EQ(poller.Text.Memo2, "");
@@ -111,7 +114,7 @@ class ClipboardBlockFromAnotherProgram : public ::testing::TestWithParam<BlockCa
 
 TEST_P(ClipboardBlockFromAnotherProgram, IsReadUpToItsFirstNul) {
   const BlockCase& c = GetParam();
-  ASSERT_THAT(RunClipboardHelper({"raw", Hex(c.bytes)}), Optional(0u));
+  ASSERT_THAT(RunHelper({"raw", Hex(c.bytes)}), Optional(0u));
   EXPECT_THAT(ReadClipboardText(), Optional(c.expected));
 }
 
@@ -130,7 +133,7 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
   const HANDLE release = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
   testing::ChildProcess holder;
-  ASSERT_TRUE(holder.Start(testing::ProgramPath("clipboard-helper.exe"),
+  ASSERT_TRUE(holder.Start(testing::ProgramPath(testing::kHelperExe),
                            {"hold", Hex("Planted at the North Gate."), readyName, releaseName}));
   ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
 

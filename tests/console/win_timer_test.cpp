@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/console/win_support.h"
+#include "tests/support/pump.h"
+#include "tests/support/timer_window.h"
+#include "tests/support/tolerances.h"
 
 namespace boom {
 namespace {
-
-// Generous: the machine is shared. A timer that drifts by the system's tick each period, or
-// bursts after a stall, still fails these by far.
-constexpr std::int64_t kLateMs = 60;
-constexpr std::int64_t kEarlyMs = 2;
 
 class WinTimerTest : public ::testing::Test {
  protected:
@@ -26,14 +23,14 @@ class WinTimerTest : public ::testing::Test {
   }
   ~WinTimerTest() override { timer.Stop(); }
 
-  // Every delivered tick lies on its own due time startMs + n * periodMs (n = 1, 2, ...), no
-  // earlier than it and at most kLateMs after it.
+  // Every delivered tick lies on its own due time startMs + n * periodMs (n = 1, 2, ...), within
+  // kTickAfterDueTime of it.
   void ExpectOnDueTimes(std::int64_t startMs, std::int64_t periodMs = 100) {
     std::int64_t last = 0;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
-      const std::int64_t n = (ticks[i] - startMs + kEarlyMs) / periodMs;
+      const std::int64_t n = (ticks[i] - startMs + testing::kTickAfterDueTime.earlyMs) / periodMs;
       EXPECT_GT(n, last) << "tick " << i << " at " << ticks[i] - startMs << " ms";
-      EXPECT_LE(ticks[i] - (startMs + n * periodMs), kLateMs)
+      EXPECT_LE(ticks[i] - (startMs + n * periodMs), testing::kTickAfterDueTime.lateMs)
           << "tick " << i << " at " << ticks[i] - startMs << " ms";
       last = n;
     }
@@ -55,7 +52,7 @@ TEST_F(WinTimerTest, TicksComeEveryPeriodWithoutDrift) {
   EXPECT_LE(ticks.size(), 30u);
   ExpectOnDueTimes(start);
   ASSERT_FALSE(ticks.empty());
-  EXPECT_LE(ticks.back() - (start + 3000), kLateMs);
+  EXPECT_LE(ticks.back() - (start + 3000), testing::kTickAfterDueTime.lateMs);
 }
 
 TEST_F(WinTimerTest, StartingARunningTimerKeepsItsRhythm) {
@@ -120,11 +117,12 @@ TEST_F(WinTimerTest, ALateTickIsNotMadeUpByABurst) {
   timer.Stop();
   // Tick 1 at 100, one delivery for the overdue ticks at about 430, then 500, 600, 700.
   ASSERT_EQ(ticks.size(), 5u);
-  EXPECT_GE(ticks[1] - start, 430 - kEarlyMs);
-  EXPECT_LE(ticks[1] - start, 430 + kLateMs);
+  EXPECT_GE(ticks[1] - start, 430 - testing::kTickAfterDueTime.earlyMs);
+  EXPECT_LE(ticks[1] - start, 430 + testing::kTickAfterDueTime.lateMs);
   ticks.erase(ticks.begin() + 1);
   ExpectOnDueTimes(start);
-  EXPECT_GE(ticks[1] - start, 500 - kEarlyMs) << "the rhythm goes on from the start";
+  EXPECT_GE(ticks[1] - start, 500 - testing::kTickAfterDueTime.earlyMs)
+      << "the rhythm goes on from the start";
 }
 
 }  // namespace

@@ -1,24 +1,33 @@
-// What the user does in Boomcount's window: the channel selector, the template fields and Save.
+// What the user does in Boomcount's window: the channel selector, the template fields, Save,
+// closing it, and the status bar's mail link.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "console/win_timer.h"
 #include "settings/settings_store.h"
-#include "tests/e2e/e2e_support.h"
+#include "tests/e2e/end_to_end.h"
+#include "tests/support/announcements.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/files.h"
+#include "tests/support/processes.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
 #include "tracker/templates.h"
 #include "ui/layout.h"
 
 namespace boom::e2e {
 namespace {
 
+using namespace boom::testing;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
+using ::testing::Optional;
 
 // The template fields in template order, from the layout table.
 std::vector<int> FieldIds() {
@@ -31,10 +40,15 @@ std::vector<int> FieldIds() {
   return ids;
 }
 
-std::vector<std::string> FieldTexts(const Boomcount& app) {
+// What the fields show; none when one of them did not answer.
+std::optional<std::vector<std::string>> FieldTexts(const Boomcount& app) {
   std::vector<std::string> texts;
   for (const int id : FieldIds()) {
-    texts.push_back(TextOf(app.Control(id)));
+    std::optional<std::string> text = TextOf(app.Control(id));
+    if (!text) {
+      return std::nullopt;
+    }
+    texts.push_back(std::move(*text));
   }
   return texts;
 }
@@ -64,9 +78,9 @@ using Form = EndToEnd;
 
 TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
   Boomcount app;
-  ASSERT_NE(app.WaitForForm(), nullptr);
-  testing::ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready());
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
 
   // Each step ends with a plant and its defusal in one text, which is announced at once.
   const struct {
@@ -91,58 +105,110 @@ TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
     ASSERT_TRUE(step.act());
     EXPECT_EQ(TextOf(app.Control(ui::kComboBox1)), step.selectorShows);
     const std::string place = step.place;
-    ASSERT_TRUE(PrintSeen(sim, "Planted at the " + place + "\nDefused at the " + place + "\n"));
+    ASSERT_TRUE(sim.PrintSeen("Planted at the " + place + "\nDefused at the " + place + "\n"))
+        << sim.Describe();
     announced.push_back(step.announced);
-    ASSERT_TRUE(sim.WaitForCount("exec", announced.size(), kAnswerTimeoutMs)) << sim.Describe();
-    EXPECT_THAT(Execs(sim), ElementsAreArray(announced)) << sim.Describe();
+    ASSERT_TRUE(sim.WaitForCount("exec", announced.size())) << sim.Describe();
+    EXPECT_THAT(sim.TextsOf("exec"), ElementsAreArray(announced)) << sim.Describe();
   }
 }
 
 TEST_F(Form, AnEditedFieldChangesTheRunningCountdownWithoutBeingSaved) {
   ASSERT_TRUE(WriteSettingsFile(FileOf(DefaultTemplates())));
   Boomcount app;
-  ASSERT_NE(app.WaitForForm(), nullptr);
-  testing::ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready());
-  const std::optional<std::int64_t> armedMs = PrintSeen(sim, "Planted at the North Gate.\n");
-  ASSERT_TRUE(armedMs);
-  ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kAnswerTimeoutMs)) << sim.Describe();
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const std::optional<std::int64_t> armedMs = sim.PrintSeen("Planted at the North Gate.\n");
+  ASSERT_TRUE(armedMs) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();
   // Between the 20-second line and the 10-second line: the countdown runs.
   ASSERT_TRUE(SetTextOf(app.Control(ui::kEdit3), "^3FIVE seconds, run from ^7"));
 
-  ASSERT_TRUE(sim.WaitForCount("exec", 4, 16000 + kAnswerTimeoutMs)) << sim.Describe();
-  const std::vector<testing::LogEvent> execs = sim.EventsOf("exec");
-  EXPECT_THAT(Execs(sim), ElementsAre("say_team ^320 sec to Explosion ^7North Gate.",
-                                      "say_team ^310 sec to Explosion ^7North Gate.",
-                                      "say_team ^3FIVE seconds, run from ^7North Gate.",
-                                      "say_team ^34 sec to Explosion ^7North Gate."))
+  ASSERT_TRUE(sim.WaitForCount("exec", 4, 16000 + kReplyWithinMs)) << sim.Describe();
+  TemplateSet texts = DefaultTemplates();
+  texts[2] = "^3FIVE seconds, run from ^7";
+  // Four announcements: the countdown's first four, the third from the edited field.
+  EXPECT_EQ(CheckExecs(sim.EventsOf("exec"), *armedMs, Countdown(texts, "North Gate.", 26000),
+                       kAnnouncedAfterCopy),
+            "")
       << sim.Describe();
-  const std::int64_t seconds[] = {10, 20, 25, 26};
-  for (std::size_t i = 0; i < std::size(seconds); ++i) {
-    EXPECT_GE(execs[i].ms - *armedMs, seconds[i] * 1000 - kEarlyMs) << execs[i].text;
-    EXPECT_LE(execs[i].ms - *armedMs, seconds[i] * 1000 + kLateMs) << execs[i].text;
-  }
+  EXPECT_THAT(sim.TextsOf("exec"), ElementsAre("say_team ^320 sec to Explosion ^7North Gate.",
+                                               "say_team ^310 sec to Explosion ^7North Gate.",
+                                               "say_team ^3FIVE seconds, run from ^7North Gate.",
+                                               "say_team ^34 sec to Explosion ^7North Gate."))
+      << sim.Describe();
   EXPECT_EQ(ReadSettingsFile(), FileOf(DefaultTemplates())) << "nothing was saved";
 }
 
 TEST_F(Form, SaveWritesTheEightFieldsAndConfirms) {
   Boomcount app;
   const HWND form = app.WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << app.Describe();
   ASSERT_EQ(ReadSettingsFile(), FileOf(DefaultTemplates())) << "the first start writes defaults";
   ASSERT_TRUE(SetFields(app, kEdited));
 
   ClickSave(app);
-  HWND box = nullptr;
-  ASSERT_TRUE(testing::PumpUntil([&] { return (box = MessageBoxOf(app.ProcessId(), "Saved")); },
-                                 kAnswerTimeoutMs));
+  const HWND box = app.WaitForBox("Saved", kReplyWithinMs);
+  ASSERT_NE(box, nullptr) << app.Describe();
   EXPECT_EQ(GetWindow(box, GW_OWNER), form) << "the box is modal to the window";
   EXPECT_EQ(MessageOf(box), "Settings was saved.");
   // The box is modal: the file is written before it shows.
   EXPECT_EQ(ReadSettingsFile(), FileOf(kEdited));
   ASSERT_TRUE(PressOk(box));
   EXPECT_EQ(ReadSettingsFile(), FileOf(kEdited));
-  EXPECT_THAT(TopLevelWindowsOf(app.ProcessId(), true), ElementsAre(form));
+  EXPECT_THAT(app.VisibleWindows(), ElementsAre(form)) << app.Describe();
+}
+
+// Closing is no Save: the player's file stays as it was, and the next start shows it.
+TEST_F(Form, ClosingTheWindowAfterAnEditWithoutSaveLeavesTheFileAsItWas) {
+  const std::vector<std::string> onDisk = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  ASSERT_TRUE(WriteSettingsFile(FileOf(onDisk)));
+  const std::vector<std::string> namesBefore = SettingsFolderNames();
+  {
+    Boomcount app;
+    ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+    ASSERT_EQ(FieldTexts(app), onDisk);
+    ASSERT_TRUE(SetFields(app, kEdited));
+    ASSERT_EQ(FieldTexts(app), kEdited) << "the edit did not reach the fields";
+    EXPECT_TRUE(app.CloseAndWait()) << app.Describe();
+  }
+  EXPECT_EQ(ReadSettingsFile(), FileOf(onDisk));
+  EXPECT_EQ(SettingsFolderNames(), namesBefore) << "something was written beside the file";
+
+  Boomcount next;
+  ASSERT_NE(next.WaitForForm(), nullptr) << next.Describe();
+  EXPECT_EQ(FieldTexts(next), onDisk);
+}
+
+// The mail link opens in whatever program the system has for mailto: here a recorder of the
+// test's own, registered in this private prefix in place of Wine's.
+TEST_F(Form, AClickOnTheStatusBarOpensTheMailLink) {
+  const std::string record = TempFilePath("mailto-opened");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "mailto\\shell\\open\\command", 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::string command =
+      "\"" + ProgramPath(kHelperExe) + "\" record \"" + record + "\" \"%1\"";
+  const LONG set =
+      RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                     static_cast<DWORD>(command.size() + 1));
+  RegCloseKey(key);
+  ASSERT_EQ(set, ERROR_SUCCESS);
+
+  Boomcount app;
+  const HWND form = app.WaitForForm();
+  ASSERT_NE(form, nullptr) << app.Describe();
+  EXPECT_EQ(ReadFileBytes(record), std::nullopt) << "opened before the click";
+  ClickStatusBar(app);
+  std::optional<std::string> opened;
+  PumpUntil([&] { return (opened = ReadFileBytes(record)).has_value(); }, kReplyWithinMs);
+  // Asked to open maximised, with the address and nothing else.
+  EXPECT_EQ(opened, "show " + std::to_string(SW_SHOWMAXIMIZED) +
+                        "\nmailto:" + std::string(ui::kContactAddress) + "\n");
+  EXPECT_TRUE(Answers(form));
+  EXPECT_THAT(app.VisibleWindows(), ElementsAre(form)) << app.Describe();
 }
 
 // What stands in the way of the write: the file held open without sharing, or a folder where
@@ -159,7 +225,7 @@ TEST_P(SaveFailure, ShowsTheErrorBoxKeepsTheFieldsAndLeavesTheDiskAsItWas) {
   ASSERT_TRUE(WriteSettingsFile(FileOf(onDisk)));
   Boomcount app;
   const HWND form = app.WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << app.Describe();
   ASSERT_EQ(FieldTexts(app), onDisk);
   ASSERT_TRUE(SetFields(app, kEdited));
 
@@ -174,23 +240,21 @@ TEST_P(SaveFailure, ShowsTheErrorBoxKeepsTheFieldsAndLeavesTheDiskAsItWas) {
   const std::vector<std::string> namesBefore = SettingsFolderNames();
 
   ClickSave(app);
-  HWND box = nullptr;
-  EXPECT_TRUE(testing::PumpUntil(
-      [&] { return (box = MessageBoxOf(app.ProcessId(), "Boomcount")) != nullptr; },
-      kAnswerTimeoutMs));
+  const HWND box = app.WaitForBox("Boomcount", kReplyWithinMs);
+  EXPECT_NE(box, nullptr) << app.Describe();
   if (box != nullptr) {
     EXPECT_EQ(GetWindow(box, GW_OWNER), form);
-    EXPECT_THAT(MessageOf(box), HasSubstr(SettingsFileName));
+    EXPECT_THAT(MessageOf(box), Optional(HasSubstr(SettingsFileName)));
     EXPECT_TRUE(PressOk(box));
   }
   // No confirmation follows the error.
-  testing::PumpMessagesFor(500);
-  EXPECT_EQ(MessageBoxOf(app.ProcessId(), "Saved"), nullptr);
+  PumpMessagesFor(500);
+  EXPECT_EQ(app.WaitForBox("Saved", 0), nullptr);
   EXPECT_EQ(FieldTexts(app), kEdited);
   EXPECT_EQ(SettingsFolderNames(), namesBefore) << "no leftover of the failed write";
 
   if (GetParam().folder) {
-    EXPECT_NE(GetFileAttributesA(SettingsFileName) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_TRUE(IsDirectory(SettingsFileName));
     EXPECT_TRUE(RemoveDirectoryA(SettingsFileName)) << "the folder is still empty";
   } else {
     CloseHandle(held);

@@ -1,85 +1,109 @@
-// Boomcount.exe's start: with and without the game's console, and a start after another run.
+// Boomcount.exe's start: with and without the game's console, with a text on the clipboard, and a
+// start after another run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "console/win_timer.h"
-#include "tests/e2e/e2e_support.h"
-#include "tracker/templates.h"
+#include "tests/e2e/end_to_end.h"
+#include "tests/support/clock.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
 #include "ui/layout.h"
 
 namespace boom::e2e {
 namespace {
 
+using namespace boom::testing;
 using ::testing::ElementsAre;
 
 constexpr char kLaunch[] = R"(echo "^3Boomcount ^7Launch")";
 
 using Startup = EndToEnd;
 
-TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceBeforeTheFirstPoll) {
-  testing::ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready());
-  Boomcount app;
-  ASSERT_NE(app.WaitForForm(), nullptr);
-  // Enough polls that a second launch line, or one sent by a poll, would have come.
-  ASSERT_TRUE(sim.WaitForCount("copy", 20, kStartTimeoutMs)) << sim.Describe();
+// A plant at the Depot was armed at `armedMs` while no console ran: a second later the console
+// opens, and it gets the countdown's first line on time, the launch line having gone nowhere.
+void ExpectTheDepotsFirstLineInTheNextConsole(std::int64_t armedMs) {
+  PumpMessagesUntil(armedMs + 1000);
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();
+  const std::vector<LogEvent> execs = sim.EventsOf("exec");
+  EXPECT_THAT(sim.TextsOf("exec"), ElementsAre("say_team ^320 sec to Explosion ^7Depot."))
+      << sim.Describe();
+  EXPECT_GE(execs[0].ms - armedMs, 10000 - kAnnouncedAfterCopy.earlyMs);
+  EXPECT_LE(execs[0].ms - armedMs, 10000 + kAnnouncedAfterCopy.lateMs);
+}
 
-  const std::vector<testing::LogEvent> execs = sim.EventsOf("exec");
-  ASSERT_THAT(Execs(sim), ElementsAre(kLaunch)) << sim.Describe();
+TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceBeforeTheFirstPoll) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  Boomcount app;
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  // Enough polls that a second launch line, or one sent by a poll, would have come.
+  ASSERT_TRUE(sim.WaitForCount("copy", 20, kStartWithinMs)) << sim.Describe();
+
+  const std::vector<LogEvent> execs = sim.EventsOf("exec");
+  ASSERT_THAT(sim.TextsOf("exec"), ElementsAre(kLaunch)) << sim.Describe();
   EXPECT_LT(execs[0].ms, sim.EventsOf("copy").front().ms) << sim.Describe();
+}
+
+// What the clipboard holds when Boomcount starts is console output like any other, read by the
+// first poll without waiting for the clipboard to change. No console runs yet, so nothing changes
+// the clipboard: only a poll that reads it unchanged finds the plant, and the first announcement,
+// 10 s after the arming, shows that the arming came with the first poll, 100 ms after the window
+// was made. (With the console open, the copy that the first poll asks for may land before the
+// poll reads the clipboard, and then replaces the text before any poll sees it.)
+TEST_F(Startup, TheClipboardsTextAtStartUpIsExaminedOnTheFirstPoll) {
+  ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
+  Boomcount app;
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  ExpectTheDepotsFirstLineInTheNextConsole(MonotonicMs());
 }
 
 TEST_F(Startup, WithoutTheConsoleTheWindowOpensPollsAndShowsNothingElse) {
   Boomcount app;
   const HWND form = app.WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << app.Describe();
   // A while of polls with nobody to post to and the launch line lost: no box, no other window.
-  testing::PumpMessagesFor(1500);
-  EXPECT_THAT(TopLevelWindowsOf(app.ProcessId(), true), ElementsAre(form));
+  PumpMessagesFor(1500);
+  EXPECT_THAT(app.VisibleWindows(), ElementsAre(form)) << app.Describe();
 
   // Polling runs: a plant that only the clipboard holds arms a slot.
   ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
-  const std::int64_t placedMs = MonotonicMs();
-  testing::PumpMessagesFor(1000);
-  testing::ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready());
-  ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kAnswerTimeoutMs)) << sim.Describe();
-  const std::vector<testing::LogEvent> execs = sim.EventsOf("exec");
-  // The launch line went nowhere.
-  EXPECT_THAT(Execs(sim), ElementsAre("say_team ^320 sec to Explosion ^7Depot.")) << sim.Describe();
-  EXPECT_GE(execs[0].ms - placedMs, 10000 - kEarlyMs);
-  EXPECT_LE(execs[0].ms - placedMs, 10000 + kLateMs);
-  EXPECT_THAT(TopLevelWindowsOf(app.ProcessId(), true), ElementsAre(form));
+  ExpectTheDepotsFirstLineInTheNextConsole(MonotonicMs());
+  EXPECT_THAT(app.VisibleWindows(), ElementsAre(form)) << app.Describe();
 }
 
 TEST_F(Startup, AfterARunOnGlobalTheNextRunShowsTeamAndAnnouncesWithSayTeam) {
-  testing::ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready());
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
   {
     Boomcount first;
-    ASSERT_NE(first.WaitForForm(), nullptr);
+    ASSERT_NE(first.WaitForForm(), nullptr) << first.Describe();
     ASSERT_TRUE(PickChannel(first, "Global"));
     // A plant and its defusal in one text: the defusal is announced at once.
-    ASSERT_TRUE(PrintSeen(sim, "Planted at the Depot.\nDefused at the Depot.\n"));
-    ASSERT_TRUE(sim.WaitForCount("exec", 2, kAnswerTimeoutMs)) << sim.Describe();
-    EXPECT_TRUE(first.CloseAndWait()) << "closing the window ends the program";
+    ASSERT_TRUE(sim.PrintSeen("Planted at the Depot.\nDefused at the Depot.\n")) << sim.Describe();
+    ASSERT_TRUE(sim.WaitForCount("exec", 2)) << sim.Describe();
+    EXPECT_TRUE(first.CloseAndWait())
+        << "closing the window ends the program; " << first.Describe();
   }
   // The clipboard still holds the last copy, which the next run's first poll would read.
   ASSERT_TRUE(EmptyClipboardNow());
 
   Boomcount second;
-  ASSERT_NE(second.WaitForForm(), nullptr);
+  ASSERT_NE(second.WaitForForm(), nullptr) << second.Describe();
   const HWND combo = second.Control(ui::kComboBox1);
   EXPECT_EQ(TextOf(combo), "Team");
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
-  ASSERT_TRUE(PrintSeen(sim, "Planted at the Bridge.\nDefused at the Bridge.\n"));
-  ASSERT_TRUE(sim.WaitForCount("exec", 4, kAnswerTimeoutMs)) << sim.Describe();
-  testing::PumpMessagesFor(500);
-  EXPECT_THAT(Execs(sim), ElementsAre(kLaunch, "say ^3Dynamite was Defused at: ^7Depot.", kLaunch,
-                                      "say_team ^3Dynamite was Defused at: ^7Bridge."))
+  ASSERT_TRUE(sim.PrintSeen("Planted at the Bridge.\nDefused at the Bridge.\n")) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("exec", 4)) << sim.Describe();
+  PumpMessagesFor(500);
+  EXPECT_THAT(sim.TextsOf("exec"),
+              ElementsAre(kLaunch, "say ^3Dynamite was Defused at: ^7Depot.", kLaunch,
+                          "say_team ^3Dynamite was Defused at: ^7Bridge."))
       << sim.Describe();
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_store.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/clock.h"
+#include "tests/support/processes.h"
+#include "tests/support/pump.h"
 
 namespace boom::faults {
 namespace {
@@ -21,8 +23,7 @@ std::string HighBytes() {
 
 struct ClipboardCase {
   const char* name;
-  const char* helper;
-  std::vector<std::string> helperArgs;
+  std::vector<std::string> helperArgs;  // of test-helper
   // When the helper starts, after the copy that carried the plant.
   std::int64_t atMs;
   // What the helper's clipboard adds to the countdown: a defusal, announced then.
@@ -39,27 +40,25 @@ void PrintTo(const ClipboardCase& c, std::ostream* out) {
 const std::vector<ClipboardCase>& Cases() {
   static const std::vector<ClipboardCase> cases = {
       // Read, normalised and compared in a 32-bit process while the countdown runs.
-      {"SixtyFourMebibytesOfText", kFaultHelper, {"clip-big", "64"}, 2000, false},
+      {"SixtyFourMebibytesOfText", {"clip-big", "64"}, 2000, false},
       // More than the 32-bit process can hold in the copies a changed text needs: the poll is
       // skipped, as for a busy clipboard.
       // Copying that much in takes Wine over a second, once.
-      {"MoreTextThanThe32BitProcessCanHold", kFaultHelper, {"clip-big", "640"}, 2000, false, 3000},
+      {"MoreTextThanThe32BitProcessCanHold", {"clip-big", "640"}, 2000, false, 3000},
       // The poll takes the text up to its first NUL: a defusal behind it is not there.
       {"HighBytesThenANulThenADefusal",
-       kClipboardHelper,
-       {"raw", testing::Hex(HighBytes() + "\r\n" + std::string(1, '\0') +
-                            "Defused at the Depot.\r\n" + HighBytes())},
+       {"raw", Hex(HighBytes() + "\r\n" + std::string(1, '\0') + "Defused at the Depot.\r\n" +
+                   HighBytes())},
        2000,
        false},
       // Without a terminating NUL the block's last byte ends the text, and nothing past it.
       {"NoTerminatingNulWithTheDefusalInTheLastBytes",
-       kClipboardHelper,
-       {"raw", testing::Hex(HighBytes() + "\r\nDefused at the Depot.")},
+       {"raw", Hex(HighBytes() + "\r\nDefused at the Depot.")},
        12000,
        true},
-      {"PictureOnly", kClipboardHelper, {"bitmap"}, 2000, false},
+      {"PictureOnly", {"bitmap"}, 2000, false},
       // Held over the 20-second tick, so that the announcement is due while no poll can read.
-      {"HeldOpenByAnotherProgramForFiveSeconds", kFaultHelper, {"clip-hold", "5000"}, 8000, false},
+      {"HeldOpenByAnotherProgramForFiveSeconds", {"clip-hold", "5000"}, 8000, false},
   };
   return cases;
 }
@@ -69,9 +68,9 @@ class ClipboardFault : public ::testing::TestWithParam<ClipboardCase> {};
 TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsIntact) {
   const ClipboardCase& c = GetParam();
   PlantRun run(TestSettingsBytes());
-  ASSERT_TRUE(run.Sim().Ready());
+  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
   const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << run.Tool().Describe();
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
   EXPECT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)})
@@ -79,15 +78,15 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
       << run.Sim().Describe(kDescribedTextBytes);
 
   AnswerWatch watch(form);
-  testing::PumpMessagesUntil(*seenMs + c.atMs);
+  PumpMessagesUntil(*seenMs + c.atMs);
   std::vector<std::string> args = c.helperArgs;
-  ReadyEvent ready;
+  NamedEvent ready;
   if (args[0] == "clip-hold") {
     args.push_back(ready.Name());
   }
   const std::int64_t faultMs = MonotonicMs() - *seenMs;
-  EXPECT_EQ(RunHelper(c.helper, args), 0u);
-  testing::PumpMessagesUntil(*seenMs + 21000);
+  EXPECT_EQ(RunHelper(args), 0u);
+  PumpMessagesUntil(*seenMs + 21000);
   watch.Stop();
 
   EXPECT_TRUE(run.Tool().Running());
@@ -105,11 +104,12 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
     expected.push_back({faultMs, ThroughWindow(ComposeAnnouncement(std::string(kStartChatCommand),
                                                                    TestTemplates()[7], kPlace))});
   }
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected), "")
+  EXPECT_EQ(
+      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
 
   run.Tool().End();
-  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+  EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(Clipboards, ClipboardFault, ::testing::ValuesIn(Cases()),

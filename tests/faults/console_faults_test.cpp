@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_store.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/pump.h"
+#include "tests/support/tolerances.h"
 
 namespace boom::faults {
 namespace {
@@ -23,9 +24,9 @@ TEST(ConsoleFault, AConsoleHungForFiveSecondsLosesOnlyTheAnnouncementDueMeanwhil
   constexpr int kHangMs = 5000;
   PlantRun run(TestSettingsBytes(), {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) +
                                                    ":" + std::to_string(kHangMs)});
-  ASSERT_TRUE(run.Sim().Ready());
+  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
   const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << run.Tool().Describe();
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
   ASSERT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)});
@@ -35,16 +36,17 @@ TEST(ConsoleFault, AConsoleHungForFiveSecondsLosesOnlyTheAnnouncementDueMeanwhil
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   expected.erase(expected.begin());
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected), "")
+  EXPECT_EQ(
+      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
-  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+  EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
 }
 
 // Whether the console exists at a moment, from the open and close events of its log.
-bool OpenAt(const std::vector<testing::LogEvent>& events, std::int64_t atMs) {
+bool OpenAt(const std::vector<LogEvent>& events, std::int64_t atMs) {
   bool open = false;
-  for (const testing::LogEvent& event : events) {
+  for (const LogEvent& event : events) {
     if (event.ms > atMs) {
       break;
     }
@@ -63,19 +65,19 @@ bool OpenAt(const std::vector<testing::LogEvent>& events, std::int64_t atMs) {
 TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnouncementDueWhileOpen) {
   constexpr std::int64_t kGoneMs = 100;
   PlantRun run(TestSettingsBytes(), {"--reopen-every", "600:" + std::to_string(kGoneMs)});
-  ASSERT_TRUE(run.Sim().Ready());
+  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
   const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << run.Tool().Describe();
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
 
   ExpectAnsweringUntil(form, *seenMs + 31000, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
-  const std::vector<testing::LogEvent> events = run.Sim().Events();
+  const std::vector<LogEvent> events = run.Sim().Events();
   const std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
-  std::vector<const testing::LogEvent*> execs;
-  for (const testing::LogEvent& event : events) {
+  std::vector<const LogEvent*> execs;
+  for (const LogEvent& event : events) {
     if (event.kind == "exec" && event.ms > *seenMs) {
       execs.push_back(&event);
     }
@@ -83,23 +85,24 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
   // The countdown's rhythm, from the announcements that arrived: each is due a whole number of
   // seconds after the arming.
   std::vector<std::int64_t> armings;
-  for (const testing::LogEvent* exec : execs) {
+  for (const LogEvent* exec : execs) {
     const auto found = std::find_if(expected.begin(), expected.end(),
                                     [&](const Expected& e) { return e.command == exec->text; });
     ASSERT_NE(found, expected.end()) << "typed what was not due: " << exec->text << "\n"
                                      << run.Sim().Describe(kDescribedTextBytes);
-    armings.push_back(exec->ms - found->afterSeenMs);
+    armings.push_back(exec->ms - found->afterMs);
   }
   ASSERT_GE(execs.size(), 3u) << run.Sim().Describe(kDescribedTextBytes);
   std::sort(armings.begin(), armings.end());
   const std::int64_t armedMs = armings[armings.size() / 2];
-  EXPECT_LE(armedMs - *seenMs, kLateMs);
+  EXPECT_LE(armedMs - *seenMs, kAnnouncedAfterCopyBesideFault.lateMs);
   std::size_t next = 0;
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.command);
-    const std::int64_t dueMs = armedMs + e.afterSeenMs;
+    const std::int64_t dueMs = armedMs + e.afterMs;
     if (next < execs.size() && execs[next]->text == e.command) {
-      EXPECT_NEAR(static_cast<double>(execs[next]->ms), static_cast<double>(dueMs), 250.0);
+      EXPECT_NEAR(static_cast<double>(execs[next]->ms), static_cast<double>(dueMs),
+                  kAnnouncedOffArmingMs);
       ++next;
     } else {
       // Dropped: then the console was gone at its time, give or take the clock's jitter.
@@ -111,7 +114,7 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
   EXPECT_EQ(next, execs.size()) << "typed twice or out of order\n"
                                 << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
-  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+  EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
 }
 
 // The console is stuck taking the 20-second announcement's text when the game's process ends.
@@ -124,34 +127,36 @@ TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementF
   constexpr int kEndAfterPlantMs = 10450;
   PlantRun run(TestSettingsBytes(),
                {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) + ":3000"});
-  ASSERT_TRUE(run.Sim().Ready());
+  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
   const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << run.Tool().Describe();
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
   ASSERT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)});
 
   AnswerWatch watch(form);
-  testing::PumpMessagesUntil(*seenMs + kEndAfterPlantMs);
+  PumpMessagesUntil(*seenMs + kEndAfterPlantMs);
   const std::string firstLog = run.Sim().Describe(kDescribedTextBytes);
-  const std::vector<testing::LogEvent> firstExecs = run.Sim().EventsOf("exec");
+  const std::vector<LogEvent> firstExecs = run.Sim().EventsOf("exec");
   run.Sim().End();
   // The game comes back well before the 10-second announcement.
-  testing::PumpMessagesUntil(*seenMs + 12000);
-  testing::ConsoleSim again;
-  ASSERT_TRUE(again.Ready());
-  testing::PumpMessagesUntil(*seenMs + 21000);
+  PumpMessagesUntil(*seenMs + 12000);
+  ConsoleSim again;
+  ASSERT_TRUE(again.Ready()) << again.Describe();
+  PumpMessagesUntil(*seenMs + 21000);
   watch.Stop();
   ExpectAnswered(watch, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
-  EXPECT_EQ(CheckExecs(firstExecs, *seenMs, {}), "") << firstLog;
+  EXPECT_EQ(CheckExecs(firstExecs, *seenMs, {}, kAnnouncedAfterCopyBesideFault), "") << firstLog;
   const std::vector<Expected> countdown = Countdown(TestTemplates(), kPlace, 20000);
-  EXPECT_EQ(CheckExecs(again.EventsOf("exec"), *seenMs, {countdown[1]}), "")
+  EXPECT_EQ(
+      CheckExecs(again.EventsOf("exec"), *seenMs, {countdown[1]}, kAnnouncedAfterCopyBesideFault),
+      "")
       << again.Describe(kDescribedTextBytes);
   again.End();
   run.Tool().End();
-  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+  EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // Settings files no one would write by hand, one held by another program, and a Save that
 // cannot write: the tool starts, counts down on time, and leaves the player's file as it was.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "settings/settings_store.h"
 #include "settings/template_file.h"
 #include "tests/faults/fault_support.h"
+#include "tests/support/files.h"
+#include "tests/support/processes.h"
+#include "tests/support/pump.h"
 #include "ui/layout.h"
 
 namespace boom::faults {
@@ -15,23 +20,11 @@ namespace boom::faults {
 using namespace boom::ui;
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Optional;
+
 // The shortest watch here runs for about seven seconds, a probe every 100 ms or so.
 constexpr int kMinProbes = 30;
-
-HWND Field(HWND form, int id) {
-  const ControlRow* row = FindControl(id);
-  const HWND parent = row->parent == kForm ? form : GetDlgItem(form, row->parent);
-  return GetDlgItem(parent, id);
-}
-
-std::string TextOf(HWND window) {
-  std::string text(4096, '\0');
-  DWORD_PTR got = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                      SMTO_ABORTIFHUNG, 5000, &got);
-  text.resize(got);
-  return text;
-}
 
 // The templates as the fields show them: each line up to its first NUL.
 TemplateSet AsFieldsShow(const TemplateSet& templates) {
@@ -42,11 +35,16 @@ TemplateSet AsFieldsShow(const TemplateSet& templates) {
   return shown;
 }
 
-TemplateSet FieldTexts(HWND form) {
+// What the fields show; none when one of them did not answer.
+std::optional<TemplateSet> FieldTexts(const Boomcount& tool) {
   TemplateSet texts;
   for (const ControlRow& row : Controls()) {
     if (row.templateIndex != kNoTemplate) {
-      texts[static_cast<std::size_t>(row.templateIndex)] = TextOf(Field(form, row.id));
+      std::optional<std::string> text = TextOf(tool.Control(row.id));
+      if (!text) {
+        return std::nullopt;
+      }
+      texts[static_cast<std::size_t>(row.templateIndex)] = std::move(*text);
     }
   }
   return texts;
@@ -97,20 +95,22 @@ class SettingsFile : public ::testing::TestWithParam<FileCase> {};
 TEST_P(SettingsFile, StartsCountsDownWithItsTemplatesAndIsLeftAsItWas) {
   const FileCase& c = GetParam();
   PlantRun run(c.bytes);
-  ASSERT_TRUE(run.Sim().Ready());
-  const HWND form = run.Tool().WaitForForm(true, 60000);
-  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
+  const HWND form = run.Tool().WaitForForm(Boomcount::Shown::kYes, kStartWithHugeSettingsWithinMs);
+  ASSERT_NE(form, nullptr) << run.Tool().Describe();
   EXPECT_EQ(run.Tool().WaitForBox("Boomcount", 0), nullptr) << "an error box came";
   const TemplateSet shown = AsFieldsShow(ParseTemplateFile(c.bytes));
-  EXPECT_EQ(FieldTexts(form), shown);
+  EXPECT_EQ(FieldTexts(run.Tool()), shown);
 
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
   ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, Countdown(shown, kPlace, 20000)), "")
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, Countdown(shown, kPlace, 20000),
+                       kAnnouncedAfterCopyBesideFault),
+            "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
-  EXPECT_TRUE(ReadFileBytes(SettingsFileName) == c.bytes) << "the settings file changed";
+  EXPECT_TRUE(ReadSettingsFile() == c.bytes) << "the settings file changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFile, ::testing::ValuesIn(FileCases()),
@@ -120,36 +120,37 @@ INSTANTIATE_TEST_SUITE_P(Files, SettingsFile, ::testing::ValuesIn(FileCases()),
 // the file, the tool runs on the defaults, and the file is not overwritten with them.
 TEST(SettingsFault, AFileLockedAtStartUpGivesAnErrorBoxAndStaysAsItWas) {
   constexpr DWORD kLockMs = 6000;
-  testing::ChildProcess locker;
-  ReadyEvent locked;
+  ChildProcess locker;
+  NamedEvent locked;
   PlantRun run(TestSettingsBytes(), {}, [&] {
-    ASSERT_TRUE(locker.Start(testing::ProgramPath(kFaultHelper),
+    ASSERT_TRUE(locker.Start(ProgramPath(kHelperExe),
                              {"lock", SettingsFileName, std::to_string(kLockMs), locked.Name()}));
     ASSERT_TRUE(locked.Wait(10000));
   });
-  ASSERT_TRUE(run.Sim().Ready());
+  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
   const HWND box = run.Tool().WaitForBox("Boomcount", 20000);
-  ASSERT_NE(box, nullptr);
-  EXPECT_NE(BoxText(box).find(SettingsFileName), std::string::npos) << BoxText(box);
+  ASSERT_NE(box, nullptr) << run.Tool().Describe();
+  EXPECT_THAT(MessageOf(box), Optional(HasSubstr(SettingsFileName)));
   // The window exists behind its start-up box, and answers from the box's loop.
-  const HWND hidden = run.Tool().WaitForForm(false, 1000);
+  const HWND hidden = run.Tool().WaitForForm(Boomcount::Shown::kOrHidden, 1000);
   ASSERT_NE(hidden, nullptr);
   EXPECT_TRUE(Answers(hidden));
-  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PressOk(box));
   const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr);
-  EXPECT_EQ(FieldTexts(form), AsFieldsShow(DefaultTemplates()));
+  ASSERT_NE(form, nullptr) << run.Tool().Describe();
+  EXPECT_EQ(FieldTexts(run.Tool()), AsFieldsShow(DefaultTemplates()));
 
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
   ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
   EXPECT_EQ(
-      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, Countdown(DefaultTemplates(), kPlace, 20000)),
+      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, Countdown(DefaultTemplates(), kPlace, 20000),
+                 kAnnouncedAfterCopyBesideFault),
       "")
       << run.Sim().Describe(kDescribedTextBytes);
   EXPECT_EQ(locker.WaitExit(10000), 0u);
   run.Tool().End();
-  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+  EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
 }
 
 // Save when nothing can be written where the file lives. As root under Wine a read-only
@@ -171,14 +172,14 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   const SaveCase& c = GetParam();
   const std::string temporary = TemporaryPathFor(SettingsFileName);
   PlantRun run(TestSettingsBytes());
-  ASSERT_TRUE(run.Sim().Ready());
+  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
   const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr);
-  testing::ChildProcess locker;
-  ReadyEvent locked;
+  ASSERT_NE(form, nullptr) << run.Tool().Describe();
+  ChildProcess locker;
+  NamedEvent locked;
   if (c.holdTheFile) {
-    ASSERT_TRUE(locker.Start(testing::ProgramPath(kFaultHelper),
-                             {"lock", SettingsFileName, "20000", locked.Name()}));
+    ASSERT_TRUE(
+        locker.Start(ProgramPath(kHelperExe), {"lock", SettingsFileName, "20000", locked.Name()}));
     ASSERT_TRUE(locked.Wait(10000));
   } else {
     ASSERT_TRUE(CreateDirectoryA(temporary.c_str(), nullptr));
@@ -188,39 +189,37 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   AnswerWatch watch(form);
 
   // The player types a new 20-second template and saves it before that announcement is due.
-  testing::PumpMessagesUntil(*seenMs + 4000);
+  PumpMessagesUntil(*seenMs + 4000);
   const std::string typed = "^1typed twenty ^7";
-  const HWND edit1 = Field(form, kEdit1);
-  SendMessageTimeoutA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()),
-                      SMTO_ABORTIFHUNG, 5000, nullptr);
+  const HWND edit1 = run.Tool().Control(kEdit1);
+  SetTextOf(edit1, typed);
   PostMessageA(form, WM_COMMAND, MAKEWPARAM(kXiButton1, BN_CLICKED),
-               reinterpret_cast<LPARAM>(Field(form, kXiButton1)));
+               reinterpret_cast<LPARAM>(run.Tool().Control(kXiButton1)));
   const HWND box = run.Tool().WaitForBox("Boomcount", 5000);
-  ASSERT_NE(box, nullptr) << "no error box";
-  EXPECT_NE(BoxText(box).find(SettingsFileName), std::string::npos) << BoxText(box);
+  ASSERT_NE(box, nullptr) << "no error box; " << run.Tool().Describe();
+  EXPECT_THAT(MessageOf(box), Optional(HasSubstr(SettingsFileName)));
   // The box stays open over the 20-second tick: the countdown runs on behind it.
-  testing::PumpMessagesUntil(*seenMs + 12000);
+  PumpMessagesUntil(*seenMs + 12000);
   EXPECT_EQ(run.Tool().WaitForBox("Saved", 0), nullptr);
   watch.Stop();
   ExpectAnswered(watch, kMinProbes);
   // Under Wine without a window manager, a shown window's destruction holds its thread for
   // about two seconds; a stall of the tool's thread like any other, which the countdown must
   // ride out without losing time. The window is asked again once the box is gone.
-  PostMessageA(box, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(
-      testing::PumpUntil([&] { return run.Tool().WaitForBox("Boomcount", 0) == nullptr; }, 5000));
-  EXPECT_TRUE(testing::PumpUntil([&] { return Answers(form); }, 5000));
+  EXPECT_TRUE(PressOk(box));
+  EXPECT_TRUE(PumpUntil([&] { return Answers(form); }, 5000));
   ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
   EXPECT_EQ(run.Tool().WaitForBox("Saved", 0), nullptr);
   EXPECT_EQ(TextOf(edit1), typed);
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   expected[0].command = ComposeAnnouncement(std::string(kStartChatCommand), typed, kPlace);
-  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected), "")
+  EXPECT_EQ(
+      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   locker.End();
-  EXPECT_EQ(ReadFileBytes(SettingsFileName), TestSettingsBytes());
+  EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
   if (c.holdTheFile) {
     EXPECT_EQ(GetFileAttributesA(temporary.c_str()), INVALID_FILE_ATTRIBUTES)
         << "the temporary file was left behind";

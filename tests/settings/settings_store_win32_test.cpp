@@ -14,9 +14,16 @@
 #include "settings/message_boxes.h"
 #include "settings/settings_store.h"
 #include "tests/settings/recording_boxes.h"
+#include "tests/support/files.h"
 
 namespace boom {
 namespace {
+
+using testing::FolderNames;
+using testing::IsDirectory;
+using testing::ReadFileBytes;
+using testing::RemoveFolder;
+using testing::WriteFileBytes;
 
 const char kDefaultFile[] =
     "^320 sec to Explosion ^7\r\n^310 sec to Explosion ^7\r\n^35 sec to Explosion ^7\r\n"
@@ -32,68 +39,6 @@ std::string SystemMessage(DWORD code) {
     --length;
   }
   return std::string(buffer, length);
-}
-
-void WriteRaw(const std::string& path, const std::string& text) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    DWORD written = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 24));
-    ASSERT_TRUE(WriteFile(file, text.data() + done, want, &written, nullptr));
-    done += written;
-  }
-  CloseHandle(file);
-}
-
-std::string ReadRaw(const std::string& path) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
-  std::string text;
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    text.append(buffer, got);
-  }
-  CloseHandle(file);
-  return text;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    return names;
-  }
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") {
-      names.push_back(name);
-    }
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Removes a folder of plain files and empty folders.
-void RemoveFolder(const std::string& folder) {
-  for (const std::string& name : Entries(folder)) {
-    const std::string path = folder + "\\" + name;
-    if (!DeleteFileA(path.c_str())) {
-      RemoveDirectoryA(path.c_str());
-    }
-  }
-  RemoveDirectoryA(folder.c_str());
-}
-
-bool IsDirectory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Holds a file open without sharing, as another program that locked it would.
@@ -152,8 +97,8 @@ TEST(SettingsFirstStart, CreatesTheDirectoryAndTheDefaultFileByteForByte) {
   TemplateSet memo = DefaultTemplates();
   EXPECT_TRUE(LoadOrCreateTemplates(paths, memo, boxes));
 
-  EXPECT_EQ(ReadRaw(paths.File), kDefaultFile);
-  EXPECT_EQ(Entries(paths.Directory), std::vector<std::string>{"Boomcount.boom"});
+  EXPECT_EQ(ReadFileBytes(paths.File), kDefaultFile);
+  EXPECT_EQ(FolderNames(paths.Directory), std::vector<std::string>{"Boomcount.boom"});
   EXPECT_EQ(memo, DefaultTemplates());
   EXPECT_TRUE(boxes.errors.empty());
   EXPECT_EQ(boxes.saved, 0);
@@ -188,11 +133,11 @@ class ExistingFileTest : public SettingsWin32Test,
                          public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ExistingFileTest, IsReadIntoTheMemoAndLeftAsItWas) {
-  WriteRaw(paths_.File, GetParam().file);
+  ASSERT_TRUE(WriteFileBytes(paths_.File, GetParam().file));
   TemplateSet memo = DefaultTemplates();
   EXPECT_TRUE(LoadOrCreateTemplates(paths_, memo, boxes_));
   EXPECT_EQ(memo, GetParam().expected);
-  EXPECT_TRUE(ReadRaw(paths_.File) == GetParam().file);
+  EXPECT_TRUE(ReadFileBytes(paths_.File) == GetParam().file);
   EXPECT_TRUE(boxes_.errors.empty());
 }
 
@@ -214,14 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SettingsWin32Test, SaveWritesEightLinesAndConfirms) {
-  WriteRaw(paths_.File, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
+  ASSERT_TRUE(WriteFileBytes(paths_.File, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n"));
   TemplateSet memo = DefaultTemplates();
   ASSERT_TRUE(LoadOrCreateTemplates(paths_, memo, boxes_));
   TemplateSet fields = memo;
   fields[7] = "defused " + std::string(100 << 10, 'd');
   EXPECT_TRUE(SaveTemplates(paths_, fields, memo, boxes_));
-  EXPECT_EQ(ReadRaw(paths_.File), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + fields[7] + "\r\n");
-  EXPECT_EQ(Entries(folder_), std::vector<std::string>{"Boomcount.boom"});
+  EXPECT_EQ(ReadFileBytes(paths_.File), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + fields[7] + "\r\n");
+  EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"Boomcount.boom"});
   EXPECT_EQ(memo, fields);
   EXPECT_EQ(boxes_.saved, 1);
   EXPECT_TRUE(boxes_.errors.empty());
@@ -247,7 +192,7 @@ class BlockedFileTest : public SettingsWin32Test, public ::testing::WithParamInt
   void SetUp() override {
     SettingsWin32Test::SetUp();
     if (GetParam().block == Block::kLockedWithoutSharing) {
-      WriteRaw(paths_.File, kBefore);
+      ASSERT_TRUE(WriteFileBytes(paths_.File, kBefore));
       lock_ = std::make_unique<LockedFile>(paths_.File);
       ASSERT_TRUE(lock_->held());
     } else {
@@ -272,11 +217,11 @@ class BlockedFileTest : public SettingsWin32Test, public ::testing::WithParamInt
   void ExpectFileAsBefore() {
     if (lock_) {
       lock_->Release();
-      EXPECT_EQ(ReadRaw(paths_.File), kBefore);
+      EXPECT_EQ(ReadFileBytes(paths_.File), kBefore);
     } else {
       EXPECT_TRUE(IsDirectory(paths_.File));
     }
-    EXPECT_EQ(Entries(folder_), std::vector<std::string>{"Boomcount.boom"});
+    EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"Boomcount.boom"});
   }
 
   std::unique_ptr<LockedFile> lock_;
@@ -317,7 +262,7 @@ TEST_F(SettingsWin32Test, StartUpThatCannotCreateTheFileKeepsTheDefaults) {
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Cannot write \"" + paths_.File +
                                                     "\": " + SystemMessage(ERROR_PATH_NOT_FOUND)});
   EXPECT_EQ(memo, DefaultTemplates());
-  EXPECT_TRUE(Entries(folder_).empty());
+  EXPECT_TRUE(FolderNames(folder_).empty());
 }
 
 TEST_F(SettingsWin32Test, StartUpRefusesAFileTooLargeForTheAddressSpace) {

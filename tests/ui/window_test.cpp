@@ -5,102 +5,34 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "settings/settings_store.h"
+#include "tests/support/boomcount.h"
+#include "tests/support/files.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
 #include "tracker/templates.h"
 #include "ui/layout.h"
 
 namespace boom::ui {
 namespace {
 
-using namespace std::chrono_literals;
+using testing::Boomcount;
+using testing::ClassOf;
+using testing::PumpMessagesFor;
+using testing::PumpUntil;
+using testing::TextOf;
 
-std::string TextOf(HWND window) {
-  // WM_GETTEXT is marshalled between processes; GetWindowText would not ask another process's
-  // controls.
-  const auto length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const auto got = SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
-                                reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<std::size_t>(got));
-  return text;
-}
+using testing::kReplyWithinMs;
 
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  GetClassNameA(window, name, sizeof(name));
-  return name;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 20s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) {
-      return true;
-    }
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
-
-// One run of Boomcount.exe from beside this test, ended by its process handle.
-class Boomcount {
- public:
-  Boomcount() {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string exe(self);
-    exe = exe.substr(0, exe.find_last_of("\\/") + 1) + "Boomcount.exe";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    std::string command = "\"" + exe + "\"";
-    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-      ADD_FAILURE() << "cannot start " << exe;
-      return;
-    }
-    process_ = info.hProcess;
-    thread_ = info.dwThreadId;
-    CloseHandle(info.hThread);
-  }
-  ~Boomcount() {
-    if (process_ != nullptr) {
-      TerminateProcess(process_, 0);
-      WaitForSingleObject(process_, 10000);
-      CloseHandle(process_);
-    }
-  }
-  Boomcount(const Boomcount&) = delete;
-  Boomcount& operator=(const Boomcount&) = delete;
-
-  // The main window once it is shown; nullptr when it did not come.
-  HWND WaitForForm() const {
-    HWND form = nullptr;
-    WaitFor([&form] {
-      form = FindWindowA("TForm1", "Boomcount");
-      return form != nullptr && IsWindowVisible(form);
-    });
-    return form;
-  }
-
-  DWORD Thread() const { return thread_; }
-
- private:
-  HANDLE process_ = nullptr;
-  DWORD thread_ = 0;
-};
-
-class Form1Window : public testing::Test {
+// One run of Boomcount for the cases of the suite that run in this process.
+class Form1Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     run_ = new Boomcount;
-    thread_ = run_->Thread();
     form_ = run_->WaitForForm();
   }
 
@@ -109,18 +41,14 @@ class Form1Window : public testing::Test {
     run_ = nullptr;
   }
 
-  void SetUp() override { ASSERT_NE(form_, nullptr); }
+  void SetUp() override { ASSERT_NE(form_, nullptr) << run_->Describe(); }
 
-  static HWND Control(int id) {
-    const ControlRow* row = FindControl(id);
-    const HWND parent = row->parent == kForm ? form_ : Control(row->parent);
-    return parent == nullptr ? nullptr : GetDlgItem(parent, id);
-  }
+  static HWND Control(int id) { return run_->Control(id); }
 
   static HWND Focus() {
     GUITHREADINFO gui{};
     gui.cbSize = sizeof(gui);
-    return GetGUIThreadInfo(thread_, &gui) ? gui.hwndFocus : nullptr;
+    return GetGUIThreadInfo(run_->ThreadId(), &gui) ? gui.hwndFocus : nullptr;
   }
 
   // The control that holds the focus; the selector's focus sits in its own edit field.
@@ -138,18 +66,17 @@ class Form1Window : public testing::Test {
     PostMessageA(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
   }
 
+  // The confirmation box, shown or not yet.
   static HWND SavedBox() {
-    const HWND box = FindWindowA("#32770", "Saved");
+    const HWND box = testing::FindTopLevelOf(run_->ProcessId(), "#32770", "Saved", false);
     return box != nullptr && GetWindow(box, GW_OWNER) == form_ ? box : nullptr;
   }
 
   static Boomcount* run_;
-  static DWORD thread_;
   static HWND form_;
 };
 
 Boomcount* Form1Window::run_ = nullptr;
-DWORD Form1Window::thread_ = 0;
 HWND Form1Window::form_ = nullptr;
 
 TEST_F(Form1Window, HasItsCaptionPlaceAndClientArea) {
@@ -261,10 +188,10 @@ TEST_F(Form1Window, StatusBarIsOneSimplePanelWithoutGripAndWithTheCreditAsHint) 
 TEST_F(Form1Window, TabGoesThroughTheFieldsInOrderAndBackToTheSelector) {
   const std::vector<int> order{kEdit8, kEdit7, kEdit1, kEdit2,     kEdit3,
                                kEdit4, kEdit5, kEdit6, kXiButton1, kComboBox1};
-  ASSERT_TRUE(WaitFor([] { return FocusedId() == kComboBox1; }, 10s)) << FocusedId();
+  ASSERT_TRUE(PumpUntil([] { return FocusedId() == kComboBox1; }, kReplyWithinMs)) << FocusedId();
   for (int want : order) {
     PressKey(VK_TAB);
-    EXPECT_TRUE(WaitFor([want] { return FocusedId() == want; }, 5s))
+    EXPECT_TRUE(PumpUntil([want] { return FocusedId() == want; }, kReplyWithinMs))
         << "want " << want << ", focus on " << FocusedId();
   }
 }
@@ -272,56 +199,40 @@ TEST_F(Form1Window, TabGoesThroughTheFieldsInOrderAndBackToTheSelector) {
 TEST_F(Form1Window, EnterAndSpaceOnTheFocusedSaveButtonSave) {
   for (WORD key : {WORD{VK_RETURN}, WORD{VK_SPACE}}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(PumpUntil(
         [] {
           if (FocusedId() == kXiButton1) {
             return true;
           }
           PressKey(VK_TAB);
-          std::this_thread::sleep_for(50ms);
+          PumpMessagesFor(50);
           return false;
         },
-        10s));
+        kReplyWithinMs));
     PressKey(key);
     HWND box = nullptr;
-    EXPECT_TRUE(WaitFor([&box] { return (box = SavedBox()) != nullptr; }, 10s));
+    EXPECT_TRUE(PumpUntil([&box] { return (box = SavedBox()) != nullptr; }, kReplyWithinMs));
     if (box != nullptr) {
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-      EXPECT_TRUE(WaitFor([] { return SavedBox() == nullptr; }, 10s));
+      EXPECT_TRUE(testing::PressOk(box));
+      EXPECT_EQ(SavedBox(), nullptr);
     }
   }
 }
 
 TEST_F(Form1Window, EnterInAFieldDoesNotSave) {
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(PumpUntil(
       [] {
         if (FocusedId() == kEdit3) {
           return true;
         }
         PressKey(VK_TAB);
-        std::this_thread::sleep_for(50ms);
+        PumpMessagesFor(50);
         return false;
       },
-      10s));
+      kReplyWithinMs));
   PressKey(VK_RETURN);
-  std::this_thread::sleep_for(500ms);
+  PumpMessagesFor(500);
   EXPECT_EQ(SavedBox(), nullptr);
-}
-
-std::string ReadAll(const char* path) {
-  std::string text;
-  const HANDLE file =
-      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return text;
-  }
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) {
-    text.append(buffer, got);
-  }
-  CloseHandle(file);
-  return text;
 }
 
 // A settings file that cannot be read: the error box comes during start-up, the rest of the
@@ -333,18 +244,15 @@ TEST(Form1StartUp, UnreadableSettingsShowTheErrorBoxAndOpenWithTheDefaults) {
   ASSERT_TRUE(CreateDirectoryA(file.c_str(), nullptr)) << "a folder in the file's place";
 
   Boomcount run;
-  HWND box = nullptr;
-  EXPECT_TRUE(WaitFor([&box] {
-    box = FindWindowA("#32770", "Boomcount");
-    return box != nullptr && IsWindowVisible(box);
-  })) << "no error box";
+  const HWND box = run.WaitForBox("Boomcount", testing::kStartWithinMs);
+  EXPECT_NE(box, nullptr) << "no error box; " << run.Describe();
   if (box != nullptr) {
     EXPECT_EQ(GetClassLongA(GetWindow(box, GW_OWNER), GCW_ATOM),
               GetClassLongA(FindWindowA("TForm1", nullptr), GCW_ATOM));
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(testing::PressOk(box));
   }
   const HWND form = run.WaitForForm();
-  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form, nullptr) << run.Describe();
   const HWND frame = GetDlgItem(form, kGroupBox2);
   for (int id = kEdit1; id <= kEdit7; ++id) {
     EXPECT_EQ(TextOf(GetDlgItem(frame, id)),
@@ -359,12 +267,12 @@ TEST(Form1StartUp, FirstStartWritesTheDefaultSettingsFile) {
   DeleteFileA(file.c_str());
   RemoveDirectoryA(file.c_str());
   Boomcount run;
-  ASSERT_NE(run.WaitForForm(), nullptr);
+  ASSERT_NE(run.WaitForForm(), nullptr) << run.Describe();
   std::string want;
   for (const std::string& line : DefaultTemplates()) {
     want += line + "\r\n";
   }
-  EXPECT_EQ(ReadAll(file.c_str()), want);
+  EXPECT_EQ(testing::ReadSettingsFile(), want);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #
 # BOOMCOUNT_WINE_BASE  where the booted base prefix is kept (made once, then reused)
 # BOOMCOUNT_USE_DISPLAY=1  use the DISPLAY already set instead of a virtual one
+# BOOMCOUNT_NO_DISPLAY=1   no display at all, for a program that opens no window
 # BOOMCOUNT_SCREEN     size of the virtual display (default 1024x768)
 
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -45,6 +46,10 @@ wine_env_up() {
     cp -p "$boom_base/$(basename "$reg")" "$reg"
   done
   export WINEPREFIX=$boom_tmp/prefix
+  if [[ ${BOOMCOUNT_NO_DISPLAY:-0} == 1 ]]; then
+    unset DISPLAY
+    return 0
+  fi
   if [[ ${BOOMCOUNT_USE_DISPLAY:-0} == 1 && -n ${DISPLAY:-} ]]; then
     return 0
   fi

@@ -14,25 +14,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "console/win_timer.h"
+#include "tests/support/boomcount.h"
+#include "tests/support/clock.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/event_log.h"
+#include "tests/support/files.h"
+#include "tests/support/tolerances.h"
 #include "tools/console-sim/sim_core.h"
 #include "tools/replay/replay.h"
-#include "tools/win/child_process.h"
 #include "tracker/templates.h"
 
 namespace {
 
 using boom::replay::Millis;
-
-// Whatever the poll grid's phase, an announcement lands within this of the replay's time.
-constexpr Millis kMatchEarlyMs = 200;
-constexpr Millis kMatchLateMs = 1500;
+using boom::testing::LogEvent;
+using boom::testing::MonotonicMs;
 // The first events come once Boomcount surely is up; the last countdown ends before the end.
 constexpr Millis kFirstEventMs = 8000;
 constexpr Millis kTailMs = 35000;
@@ -76,44 +77,6 @@ std::vector<Event> MakeEvents(Millis untilMs, unsigned seed) {
     }
   }
   return events;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    out += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
-  }
-  return out;
-}
-
-struct LogLine {
-  std::int64_t ms;
-  std::string kind;
-  std::string text;
-};
-
-std::vector<LogLine> ReadLog(const std::string& path) {
-  std::vector<LogLine> lines;
-  std::ifstream in(path, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line) && !in.eof()) {
-    const std::size_t a = line.find(' ');
-    const std::size_t b = line.find(' ', a + 1);
-    if (a == std::string::npos || b == std::string::npos) {
-      continue;
-    }
-    std::string text;
-    for (std::size_t i = b + 1; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size()) {
-        ++i;
-        text += line[i] == 'n' ? '\n' : line[i] == 'r' ? '\r' : line[i];
-      } else {
-        text += line[i];
-      }
-    }
-    lines.push_back({std::stoll(line.substr(0, a)), line.substr(a + 1, b - a - 1), text});
-  }
-  return lines;
 }
 
 struct Sample {
@@ -198,43 +161,41 @@ int main(int argc, char** argv) {
   const std::vector<boom::replay::SentCommand> allDue =
       DueFor(events, std::vector<bool>(events.size(), false), runMs);
 
-  const std::string scriptPath = boom::TempFilePath("soak-script");
-  const std::string logPath = boom::TempFilePath("soak");
-  {
-    std::ofstream script(scriptPath, std::ios::binary);
-    for (const Event& event : events) {
-      script << event.atMs << ' ' << Escaped(event.printed) << '\n';
-    }
+  const std::string scriptPath = boom::testing::TempFilePath("soak-script");
+  std::string script;
+  for (const Event& event : events) {
+    // The script takes the escapes the log writes.
+    script += std::to_string(event.atMs) + ' ' + boom::sim::EscapeLogText(event.printed) + '\n';
+  }
+  if (!boom::testing::WriteFileBytes(scriptPath, script)) {
+    std::fprintf(stderr, "soak-run: cannot write %s\n", scriptPath.c_str());
+    return 1;
   }
   std::printf("soak: %.1f minutes, seed %u, %zu events, %zu announcements due\n", minutes, seed,
               events.size(), allDue.size());
   std::fflush(stdout);
 
-  boom::ChildProcess sim;
-  if (!sim.Start(boom::ProgramPath("console-sim.exe"),
-                 {"--script", scriptPath, "--log", logPath})) {
-    std::fprintf(stderr, "soak-run: cannot start console-sim.exe\n");
+  boom::testing::ConsoleSim sim({"--script", scriptPath});
+  if (!sim.Ready()) {
+    std::fprintf(stderr, "soak-run: the console did not come: %s", sim.Describe().c_str());
     return 1;
   }
-  const std::int64_t simStartedMs = boom::MonotonicMs();
-  while (ReadLog(logPath).empty() && boom::MonotonicMs() - simStartedMs < 20000) {
-    Sleep(50);
-  }
-  boom::ChildProcess tool;
-  if (!tool.Start(boom::ProgramPath("Boomcount.exe"), {})) {
-    std::fprintf(stderr, "soak-run: cannot start Boomcount.exe\n");
+  const std::int64_t simStartedMs = sim.StartedMs();
+  boom::testing::Boomcount tool;
+  if (!tool.Started()) {
+    std::fprintf(stderr, "soak-run: %s\n", tool.Describe().c_str());
     return 1;
   }
 
   std::vector<Sample> samples;
   const std::int64_t endMs = simStartedMs + runMs;
   int lastMinute = 0;
-  while (boom::MonotonicMs() < endMs && tool.Running() && sim.Running()) {
+  while (MonotonicMs() < endMs && tool.Running() && sim.Running()) {
     Sleep(kSampleEveryMs);
-    if (const auto sample = Measure(tool.Handle(), boom::MonotonicMs() - simStartedMs)) {
+    if (const auto sample = Measure(tool.Handle(), MonotonicMs() - simStartedMs)) {
       samples.push_back(*sample);
     }
-    const int minute = static_cast<int>((boom::MonotonicMs() - simStartedMs) / 60000);
+    const int minute = static_cast<int>((MonotonicMs() - simStartedMs) / 60000);
     if (minute > lastMinute) {
       lastMinute = minute;
       std::printf("soak: minute %d, working set %.0f KiB\n", minute,
@@ -249,14 +210,14 @@ int main(int argc, char** argv) {
 
   // The log's times are absolute; the script's count from the simulator's own start, which the
   // prints show.
-  const std::vector<LogLine> log = ReadLog(logPath);
+  const std::vector<LogEvent> log = sim.Events();
   std::vector<std::int64_t> offsets;
   std::size_t nextEvent = 0;
-  std::vector<const LogLine*> execs;
+  std::vector<const LogEvent*> execs;
   // The events printed since the last copy or clear; a "lost" line holding one wiped it unseen.
   std::vector<std::size_t> uncopied;
   std::vector<bool> lost(events.size(), false);
-  for (const LogLine& line : log) {
+  for (const LogEvent& line : log) {
     if (line.kind == "print" && nextEvent < events.size() &&
         line.text == events[nextEvent].printed) {
       offsets.push_back(line.ms - events[nextEvent].atMs);
@@ -290,8 +251,9 @@ int main(int argc, char** argv) {
     bool found = false;
     for (std::size_t i = 0; i < execs.size() && !found; ++i) {
       const Millis error = execs[i]->ms - offset - sent.at;
-      if (!used[i] && execs[i]->text == sent.command && error >= -kMatchEarlyMs &&
-          error <= kMatchLateMs) {
+      if (!used[i] && execs[i]->text == sent.command &&
+          error >= -boom::testing::kAnnouncedAfterReplay.earlyMs &&
+          error <= boom::testing::kAnnouncedAfterReplay.lateMs) {
         used[i] = true;
         errors.push_back(error);
         found = true;
@@ -301,7 +263,7 @@ int main(int argc, char** argv) {
       missing.push_back(&sent);
     }
   }
-  std::vector<const LogLine*> extra;
+  std::vector<const LogEvent*> extra;
   for (std::size_t i = 0; i < execs.size(); ++i) {
     if (!used[i]) {
       extra.push_back(execs[i]);
@@ -334,7 +296,7 @@ int main(int argc, char** argv) {
     std::printf("    %s\n", boom::replay::FormatSent(*sent).c_str());
   }
   std::printf("  extra:               %zu\n", extra.size());
-  for (const LogLine* line : extra) {
+  for (const LogEvent* line : extra) {
     std::printf("    %lld.%03lld %s\n", static_cast<long long>((line->ms - offset) / 1000),
                 static_cast<long long>((line->ms - offset) % 1000), line->text.c_str());
   }

@@ -1,11 +1,13 @@
-#include "tools/win/child_process.h"
+#include "tests/support/processes.h"
 
-namespace boom {
+#include "tests/support/tolerances.h"
+
+namespace boom::testing {
 namespace {
 
 std::string Quote(const std::string& arg) {
-  // The arguments passed here hold no quotes or trailing backslashes. Appended piece by piece:
-  // GCC 12 at -O3 takes `"x" + std::string` for an overlapping copy (-Wrestrict).
+  // Appended piece by piece: GCC 12 at -O3 takes `"x" + std::string` for an overlapping copy
+  // (-Wrestrict).
   std::string quoted;
   quoted.reserve(arg.size() + 2);
   quoted += '"';
@@ -24,14 +26,6 @@ std::string ProgramPath(std::string_view exeName) {
   return dir + std::string(exeName);
 }
 
-std::string TempFilePath(std::string_view stem) {
-  static int serial = 0;
-  char dir[MAX_PATH];
-  const DWORD length = GetTempPathA(MAX_PATH, dir);
-  return std::string(dir, length) + std::string(stem) + "-" +
-         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".log";
-}
-
 bool ChildProcess::Start(const std::string& exe, const std::vector<std::string>& args) {
   End();
   std::string commandLine = Quote(exe);
@@ -43,6 +37,10 @@ bool ChildProcess::Start(const std::string& exe, const std::vector<std::string>&
   startup.cb = sizeof startup;
   started_ = CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                             nullptr, &startup, &info_) != FALSE;
+  startError_ = started_ ? 0 : GetLastError();
+  if (!started_) {
+    info_ = {};
+  }
   return started_;
 }
 
@@ -66,11 +64,36 @@ void ChildProcess::End() {
   if (Running()) {
     TerminateProcess(info_.hProcess, 1);
   }
-  WaitForSingleObject(info_.hProcess, 10000);
+  WaitForSingleObject(info_.hProcess, kReplyWithinMs);
   CloseHandle(info_.hThread);
   CloseHandle(info_.hProcess);
   started_ = false;
   info_ = {};
 }
 
-}  // namespace boom
+std::optional<DWORD> RunHelper(const std::vector<std::string>& args) {
+  ChildProcess helper;
+  if (!helper.Start(ProgramPath(kHelperExe), args)) {
+    return std::nullopt;
+  }
+  return helper.WaitExit(kHelperEndsWithinMs);
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
+NamedEvent::NamedEvent() {
+  static int serial = 0;
+  name_ = "BoomTestEvent-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+  event_ = CreateEventA(nullptr, TRUE, FALSE, name_.c_str());
+}
+
+}  // namespace boom::testing

@@ -1,0 +1,176 @@
+#include "tests/support/console_sim.h"
+
+#include <fstream>
+
+#include "console/console_link.h"
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
+
+namespace boom::testing {
+
+std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines) {
+  const std::string path = TempFilePath("console-sim-script");
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& [atMs, text] : lines) {
+    out << atMs << ' ' << text << '\n';
+  }
+  return path;
+}
+
+ConsoleSim::ConsoleSim(std::vector<std::string> args, Wait wait)
+    : logPath_(TempFilePath("console-sim-log")) {
+  args.insert(args.begin(), {"--log", logPath_});
+  startedMs_ = MonotonicMs();
+  if (process_.Start(ProgramPath("console-sim.exe"), args) && wait == Wait::kForReady) {
+    WaitReady();
+  }
+}
+
+bool ConsoleSim::WaitReady(DWORD timeoutMs) {
+  PumpUntil(
+      [&] {
+        for (const LogEvent& event : Events()) {
+          if (event.kind == "ready") {
+            readyMs_ = event.ms;
+            return true;
+          }
+        }
+        return !process_.Running();
+      },
+      timeoutMs);
+  return Ready();
+}
+
+HWND ConsoleSim::Window() const {
+  return process_.Started() ? FindTopLevelOf(process_.Id(), kConsoleClass, kConsoleTitle, false)
+                            : nullptr;
+}
+
+std::vector<LogEvent> ConsoleSim::EventsOf(std::string_view kind) const {
+  return testing::EventsOf(Events(), kind);
+}
+
+std::vector<std::string> ConsoleSim::TextsOf(std::string_view kind) const {
+  std::vector<std::string> out;
+  for (LogEvent& event : EventsOf(kind)) {
+    out.push_back(std::move(event.text));
+  }
+  return out;
+}
+
+std::string ConsoleSim::Describe(std::size_t maxTextBytes) const {
+  if (!process_.Started() && process_.StartError() != 0) {
+    return "console-sim.exe did not start: error " + std::to_string(process_.StartError()) + "\n";
+  }
+  return DescribeEvents(Events(), maxTextBytes);
+}
+
+std::optional<LogEvent> ConsoleSim::WaitForCount(std::string_view kind, std::size_t count,
+                                                 DWORD timeoutMs) const {
+  std::optional<LogEvent> found;
+  PumpUntil(
+      [&] {
+        std::vector<LogEvent> events = EventsOf(kind);
+        if (count == 0 || events.size() < count) {
+          return false;
+        }
+        found = std::move(events[count - 1]);
+        return true;
+      },
+      timeoutMs);
+  return found;
+}
+
+std::optional<std::int64_t> ConsoleSim::WaitForPrint(std::string_view prefix,
+                                                     DWORD timeoutMs) const {
+  std::optional<std::int64_t> at;
+  PumpUntil(
+      [&] {
+        for (const LogEvent& event : EventsOf("print")) {
+          if (std::string_view(event.text).starts_with(prefix)) {
+            at = event.ms;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return at;
+}
+
+bool ConsoleSim::SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD timeoutMs) const {
+  const HWND console = Window();
+  if (console == nullptr) {
+    return false;
+  }
+  COPYDATASTRUCT data{};
+  data.dwData = kind;
+  data.cbData = static_cast<DWORD>(bytes.size());
+  data.lpData = const_cast<char*>(bytes.data());
+  DWORD_PTR result = 0;
+  // WM_COPYDATA must be sent; the bound keeps a hanging console from holding the test.
+  return SendMessageTimeoutA(console, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
+                             timeoutMs, &result) != 0 &&
+         result != 0;
+}
+
+bool ConsoleSim::Print(std::string_view text) const {
+  return SendCopyData(1, text, kReplyWithinMs);
+}
+
+bool ConsoleSim::Hang(DWORD ms) const {
+  return SendCopyData(2, std::to_string(ms), kHangAskMs);
+}
+
+std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::int64_t sinceMs,
+                                                   std::string_view reprint,
+                                                   DWORD timeoutMs) const {
+  std::optional<std::int64_t> copiedMs;
+  std::size_t reprinted = 0;
+  PumpUntil(
+      [&] {
+        std::size_t lost = 0;
+        for (const LogEvent& event : Events()) {
+          if (event.ms < sinceMs || event.text.find(line) == std::string::npos) {
+            continue;
+          }
+          if (event.kind == "copy") {
+            copiedMs = event.ms;
+            return true;
+          }
+          lost += event.kind == "lost" ? 1 : 0;
+        }
+        // One print again for each loss; a console that is gone for a moment is asked again.
+        if (lost > reprinted && Print(reprint)) {
+          ++reprinted;
+        }
+        return false;
+      },
+      timeoutMs);
+  return copiedMs;
+}
+
+std::optional<std::int64_t> ConsoleSim::PrintSeen(std::string_view text) const {
+  const std::string firstLine(text.substr(0, text.find('\n')));
+  // The console echoes every command it executes into its output. Until a clear has taken the
+  // echo away, the print would follow it, and the print's second line would be line 2 of the
+  // copy, which is no event.
+  const bool echoCleared = PumpUntil(
+      [&] {
+        bool cleared = false;
+        for (const LogEvent& event : Events()) {
+          cleared = event.kind == "clear" || (cleared && event.kind != "exec");
+        }
+        return cleared;
+      },
+      kReplyWithinMs);
+  const std::int64_t printedMs = MonotonicMs();
+  if (!echoCleared || !Print(text)) {
+    return std::nullopt;
+  }
+  return SeenInCopy(firstLine, printedMs, text, kReplyWithinMs);
+}
+
+}  // namespace boom::testing

@@ -1,0 +1,93 @@
+// The console simulator (console-sim.exe) driven from beside it: started with a log of its own,
+// waited for until its window is ready, made to print or hang by WM_COPYDATA, and read through
+// its event log. Ended by its own process handle.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tests/support/event_log.h"
+#include "tests/support/processes.h"
+#include "tests/support/tolerances.h"
+
+namespace boom::testing {
+
+// Writes a console-sim script ("MS TEXT" lines, TEXT with \\n escapes) to a new temporary file.
+std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines);
+
+class ConsoleSim {
+ public:
+  enum class Wait { kForReady, kNo };
+
+  // Starts console-sim.exe with `--log FILE` and `args`; with kForReady, returns once the
+  // simulator logged "ready" or ended, or kStartWithinMs passed.
+  explicit ConsoleSim(std::vector<std::string> args = {}, Wait wait = Wait::kForReady);
+  ConsoleSim(const ConsoleSim&) = delete;
+  ConsoleSim& operator=(const ConsoleSim&) = delete;
+
+  // When it was started, on MonotonicMs's clock.
+  std::int64_t StartedMs() const { return startedMs_; }
+  // Waits for "ready" as the constructor does; whether it came.
+  bool WaitReady(DWORD timeoutMs = kStartWithinMs);
+  // True once the simulator logged "ready"; ReadyMs() is then that moment.
+  bool Ready() const { return readyMs_ >= 0; }
+  std::int64_t ReadyMs() const { return readyMs_; }
+
+  // Its console window while it is open (a new one after each reopening), or nullptr.
+  HWND Window() const;
+
+  std::vector<LogEvent> Events() const { return ReadSimLog(logPath_); }
+  std::vector<LogEvent> EventsOf(std::string_view kind) const;
+  std::vector<std::string> TextsOf(std::string_view kind) const;
+  // The whole log, for failure messages (see DescribeEvents), or why the simulator did not start.
+  std::string Describe(std::size_t maxTextBytes = std::string::npos) const;
+  // The `count`-th event of `kind` (counted from 1), once the log holds it; none when it did not
+  // come within `timeoutMs`. Pumps this thread's messages meanwhile.
+  std::optional<LogEvent> WaitForCount(std::string_view kind, std::size_t count,
+                                       DWORD timeoutMs = kReplyWithinMs) const;
+  // When the console printed a text beginning with `prefix`, waited for up to `timeoutMs`.
+  std::optional<std::int64_t> WaitForPrint(std::string_view prefix, DWORD timeoutMs) const;
+
+  // Makes the console print `text` (WM_COPYDATA 1); whether it took it.
+  bool Print(std::string_view text) const;
+  // Makes the console's thread sleep for `ms` in its handler (WM_COPYDATA 2) and returns without
+  // waiting for it to wake: whether the console answered within kHangAskMs, which a console that
+  // sleeps does not.
+  bool Hang(DWORD ms) const;
+  static constexpr DWORD kHangAskMs = 300;
+
+  // When the tool can have seen a print: the time of the first copy logged at `sinceMs` or
+  // later that holds `line`. The tool's copy and clear are two posted commands, and a print
+  // that lands between them is cleared unseen (a "lost" line holding `line`): then `reprint` is
+  // printed again at once, and the copy of the new print counts. None when no copy held it
+  // within `timeoutMs`.
+  std::optional<std::int64_t> SeenInCopy(std::string_view line, std::int64_t sinceMs,
+                                         std::string_view reprint, DWORD timeoutMs) const;
+  // Prints `text` (no colour codes) once the console's output holds no echo of a command, and
+  // waits until a copy holds its first line, as SeenInCopy: the time of that copy, or none.
+  std::optional<std::int64_t> PrintSeen(std::string_view text) const;
+
+  std::optional<DWORD> WaitExit(DWORD timeoutMs = kReplyWithinMs) {
+    return process_.WaitExit(timeoutMs);
+  }
+  bool Running() const { return process_.Running(); }
+  void End() { process_.End(); }
+
+ private:
+  // Sends WM_COPYDATA to the console; whether it answered within `timeoutMs` and took the data.
+  bool SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD timeoutMs) const;
+
+  std::string logPath_;
+  ChildProcess process_;
+  std::int64_t startedMs_ = 0;
+  std::int64_t readyMs_ = -1;
+};
+
+}  // namespace boom::testing

@@ -1,0 +1,47 @@
+#include "tests/support/timer_window.h"
+
+namespace boom::testing {
+namespace {
+
+constexpr char kTimerWindowClass[] = "BoomTestTimers";
+
+}  // namespace
+
+TimerWindow::TimerWindow() {
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &TimerWindow::Proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kTimerWindowClass;
+  RegisterClassA(&wc);  // fails harmlessly when an earlier test registered it
+  hwnd_ = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                          this);
+}
+
+TimerWindow::~TimerWindow() {
+  if (hwnd_) {
+    DestroyWindow(hwnd_);
+  }
+}
+
+void TimerWindow::Bind(WinTimer& timer, std::function<void()> onTick) {
+  bound_[timer.Id()] = {&timer, std::move(onTick)};
+}
+
+LRESULT CALLBACK TimerWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TimerWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (msg == WM_TIMER && self) {
+    const auto found = self->bound_.find(wParam);
+    if (found != self->bound_.end() && found->second.first->OnWmTimer()) {
+      found->second.second();
+    }
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace boom::testing

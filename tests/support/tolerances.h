@@ -1,0 +1,61 @@
+// How long the Windows tests wait, and how far off a moment may be, under Wine on a shared and
+// noisy machine. Each bound is named for what it bounds. The waits are patience, never a speed
+// asked of the program: a wait that runs out fails the case that needed the thing it waited for.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace boom::testing {
+
+// A program's window after CreateProcess: Boomcount's form, or the console simulator's "ready".
+// Wine shows one in one to three seconds in a fresh prefix, and several times that on a machine
+// that runs other prefixes beside it.
+inline constexpr DWORD kStartWithinMs = 30000;
+// Boomcount's form with a settings file of 100 MiB, which it reads before the form shows.
+inline constexpr DWORD kStartWithHugeSettingsWithinMs = 60000;
+// Another process's window answering a sent message, or what follows at once from an action: a
+// box after a click, the command run after its Enter, the copy that holds a print, a process's
+// end after WM_CLOSE. A few frames of the console, a few polls of Boomcount, and a stall of a
+// loaded machine.
+inline constexpr DWORD kReplyWithinMs = 10000;
+// test-helper.exe run to its end: copying 640 MiB onto the clipboard takes Wine several seconds.
+inline constexpr DWORD kHelperEndsWithinMs = 60000;
+
+// The promise the fault tests hold Boomcount's window to: it answers WM_NULL within a second,
+// whatever the clipboard, the console or the settings file do. Longer, and the user sees a hung
+// window.
+inline constexpr DWORD kAnswersWithinMs = 1000;
+
+// How much earlier and later than its due time a moment may come.
+struct Tolerance {
+  std::int64_t earlyMs;
+  std::int64_t lateMs;
+};
+
+// An announcement against the copy of the console that carried its plant, end to end under Wine
+// (Boomcount.exe beside the simulator). Boomcount arms at its first read of that copy, at once
+// through its clipboard listener or at the latest a poll (100 ms) later: a little before is the
+// countdown timer's jitter, and later is that poll, the console's frame loop, or a loaded machine.
+inline constexpr Tolerance kAnnouncedAfterCopy{150, 500};
+// The same while a fault is on: a poll that reads and compares 64 MiB of clipboard text holds the
+// window's thread for most of a second, and a command to a hung console waits up to
+// kSendTimeoutMs and kEnterWaitMs (850 ms together) before it is dropped.
+inline constexpr Tolerance kAnnouncedAfterCopyBesideFault{150, 1200};
+// How far either side of its due time an announcement may come against the arming its test saw
+// (the poll and the countdown in the test's own process, or the arming worked out from the
+// announcements that came): the countdown timer's schedule and the console's frame loop only. A
+// countdown that drifts by a system tick a second (29 ticks of 15.6 ms) or one that starts from
+// the wrong poll misses it.
+inline constexpr std::int64_t kAnnouncedOffArmingMs = 250;
+// A soak's announcement against the replay's time for it, which reads a print the moment it is
+// printed: Boomcount reads it one or two polls later, whatever the poll grid's phase, and a long
+// run meets every stall the machine has.
+inline constexpr Tolerance kAnnouncedAfterReplay{200, 1500};
+// A WinTimer's tick against its due time, in the test's own process. Early is only the clock read
+// in whole milliseconds; late is the system timer's tick and a shared machine. A timer that drifts
+// by the system's tick each period, or bursts after a stall, misses it by far.
+inline constexpr Tolerance kTickAfterDueTime{2, 60};
+
+}  // namespace boom::testing
