@@ -68,25 +68,21 @@ class ClipboardFault : public ::testing::TestWithParam<ClipboardCase> {};
 TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsIntact) {
   const ClipboardCase& c = GetParam();
   PlantRun run(TestSettingsBytes());
-  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
-  const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr) << run.Tool().Describe();
-  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
-  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
-  EXPECT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)})
-      << "Boomcount was not up before the plant\n"
-      << run.Sim().Describe(kDescribedTextBytes);
+  const PlantRun::Seen seen = run.WaitForFormAndPlant();
+  ASSERT_EQ(seen.why, "");
+  const HWND form = seen.form;
+  const std::int64_t seenMs = seen.seenMs;
 
   AnswerWatch watch(form);
-  PumpMessagesUntil(*seenMs + c.atMs);
+  PumpMessagesUntil(seenMs + c.atMs);
   std::vector<std::string> args = c.helperArgs;
   NamedEvent ready;
   if (args[0] == "clip-hold") {
     args.push_back(ready.Name());
   }
-  const std::int64_t faultMs = MonotonicMs() - *seenMs;
+  const std::int64_t faultMs = MonotonicMs() - seenMs;
   EXPECT_EQ(RunHelper(args), 0u);
-  PumpMessagesUntil(*seenMs + 21000);
+  PumpMessagesUntil(seenMs + 21000);
   watch.Stop();
 
   EXPECT_TRUE(run.Tool().Running());
@@ -105,7 +101,7 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
                                                                    TestTemplates()[7], kPlace))});
   }
   EXPECT_EQ(
-      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
+      CheckExecs(run.Sim().EventsOf("exec"), seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
 
   run.Tool().End();

@@ -24,20 +24,18 @@ TEST(ConsoleFault, AConsoleHungForFiveSecondsLosesOnlyTheAnnouncementDueMeanwhil
   constexpr int kHangMs = 5000;
   PlantRun run(TestSettingsBytes(), {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) +
                                                    ":" + std::to_string(kHangMs)});
-  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
-  const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr) << run.Tool().Describe();
-  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
-  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
-  ASSERT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)});
+  const PlantRun::Seen seen = run.WaitForFormAndPlant();
+  ASSERT_EQ(seen.why, "");
+  const HWND form = seen.form;
+  const std::int64_t seenMs = seen.seenMs;
 
-  ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
+  ExpectAnsweringUntil(form, seenMs + 21000, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
   expected.erase(expected.begin());
   EXPECT_EQ(
-      CheckExecs(run.Sim().EventsOf("exec"), *seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
+      CheckExecs(run.Sim().EventsOf("exec"), seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
@@ -127,31 +125,29 @@ TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementF
   constexpr int kEndAfterPlantMs = 10450;
   PlantRun run(TestSettingsBytes(),
                {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) + ":3000"});
-  ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
-  const HWND form = run.Tool().WaitForForm();
-  ASSERT_NE(form, nullptr) << run.Tool().Describe();
-  const std::optional<std::int64_t> seenMs = run.WaitForPlant();
-  ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
-  ASSERT_EQ(run.ExecsBefore(*seenMs), std::vector<std::string>{std::string(kLaunchCommand)});
+  const PlantRun::Seen seen = run.WaitForFormAndPlant();
+  ASSERT_EQ(seen.why, "");
+  const HWND form = seen.form;
+  const std::int64_t seenMs = seen.seenMs;
 
   AnswerWatch watch(form);
-  PumpMessagesUntil(*seenMs + kEndAfterPlantMs);
+  PumpMessagesUntil(seenMs + kEndAfterPlantMs);
   const std::string firstLog = run.Sim().Describe(kDescribedTextBytes);
   const std::vector<LogEvent> firstExecs = run.Sim().EventsOf("exec");
   run.Sim().End();
   // The game comes back well before the 10-second announcement.
-  PumpMessagesUntil(*seenMs + 12000);
+  PumpMessagesUntil(seenMs + 12000);
   ConsoleSim again;
   ASSERT_TRUE(again.Ready()) << again.Describe();
-  PumpMessagesUntil(*seenMs + 21000);
+  PumpMessagesUntil(seenMs + 21000);
   watch.Stop();
   ExpectAnswered(watch, kMinProbes);
   EXPECT_TRUE(Answers(form));
 
-  EXPECT_EQ(CheckExecs(firstExecs, *seenMs, {}, kAnnouncedAfterCopyBesideFault), "") << firstLog;
+  EXPECT_EQ(CheckExecs(firstExecs, seenMs, {}, kAnnouncedAfterCopyBesideFault), "") << firstLog;
   const std::vector<Expected> countdown = Countdown(TestTemplates(), kPlace, 20000);
   EXPECT_EQ(
-      CheckExecs(again.EventsOf("exec"), *seenMs, {countdown[1]}, kAnnouncedAfterCopyBesideFault),
+      CheckExecs(again.EventsOf("exec"), seenMs, {countdown[1]}, kAnnouncedAfterCopyBesideFault),
       "")
       << again.Describe(kDescribedTextBytes);
   again.End();

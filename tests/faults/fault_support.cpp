@@ -59,4 +59,27 @@ std::vector<std::string> PlantRun::ExecsBefore(std::int64_t ms) const {
   return out;
 }
 
+PlantRun::Seen PlantRun::WaitForFormAndPlant() {
+  Seen seen;
+  if (!sim_->Ready()) {
+    seen.why = "the console did not come\n" + sim_->Describe();
+    return seen;
+  }
+  seen.form = tool_->WaitForForm();
+  if (seen.form == nullptr) {
+    seen.why = "no window: " + tool_->Describe();
+    return seen;
+  }
+  const std::optional<std::int64_t> seenMs = WaitForPlant();
+  if (!seenMs) {
+    seen.why = "no copy held the plant\n" + sim_->Describe(kDescribedTextBytes);
+    return seen;
+  }
+  seen.seenMs = *seenMs;
+  if (ExecsBefore(*seenMs) != std::vector<std::string>{std::string(kLaunchCommand)}) {
+    seen.why = "Boomcount was not up before the plant\n" + sim_->Describe(kDescribedTextBytes);
+  }
+  return seen;
+}
+
 }  // namespace boom::faults

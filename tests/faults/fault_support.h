@@ -59,6 +59,16 @@ class PlantRun {
   // The commands the console executed before `ms`, which must be the launch line alone.
   std::vector<std::string> ExecsBefore(std::int64_t ms) const;
 
+  // Boomcount's window and the copy that carried the plant, once the console, the window and
+  // that copy came, and only the launch line ran before the copy (Boomcount was up before the
+  // plant); otherwise why not, and the console's log.
+  struct Seen {
+    HWND form = nullptr;
+    std::int64_t seenMs = 0;
+    std::string why;
+  };
+  Seen WaitForFormAndPlant();
+
  private:
   std::unique_ptr<ConsoleSim> sim_;
   std::unique_ptr<Boomcount> tool_;

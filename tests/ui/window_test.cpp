@@ -66,6 +66,20 @@ class Form1Window : public ::testing::Test {
     PostMessageA(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
   }
 
+  // Presses Tab until the control `id` holds the focus.
+  static bool TabUntilFocusOn(int id) {
+    return PumpUntil(
+        [id] {
+          if (FocusedId() == id) {
+            return true;
+          }
+          PressKey(VK_TAB);
+          PumpMessagesFor(50);
+          return false;
+        },
+        kReplyWithinMs);
+  }
+
   // The confirmation box, shown or not yet.
   static HWND SavedBox() {
     const HWND box = testing::FindTopLevelOf(run_->ProcessId(), "#32770", "Saved", false);
@@ -199,16 +213,7 @@ TEST_F(Form1Window, TabGoesThroughTheFieldsInOrderAndBackToTheSelector) {
 TEST_F(Form1Window, EnterAndSpaceOnTheFocusedSaveButtonSave) {
   for (WORD key : {WORD{VK_RETURN}, WORD{VK_SPACE}}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(PumpUntil(
-        [] {
-          if (FocusedId() == kXiButton1) {
-            return true;
-          }
-          PressKey(VK_TAB);
-          PumpMessagesFor(50);
-          return false;
-        },
-        kReplyWithinMs));
+    ASSERT_TRUE(TabUntilFocusOn(kXiButton1)) << FocusedId();
     PressKey(key);
     HWND box = nullptr;
     EXPECT_TRUE(PumpUntil([&box] { return (box = SavedBox()) != nullptr; }, kReplyWithinMs));
@@ -220,16 +225,7 @@ TEST_F(Form1Window, EnterAndSpaceOnTheFocusedSaveButtonSave) {
 }
 
 TEST_F(Form1Window, EnterInAFieldDoesNotSave) {
-  ASSERT_TRUE(PumpUntil(
-      [] {
-        if (FocusedId() == kEdit3) {
-          return true;
-        }
-        PressKey(VK_TAB);
-        PumpMessagesFor(50);
-        return false;
-      },
-      kReplyWithinMs));
+  ASSERT_TRUE(TabUntilFocusOn(kEdit3)) << FocusedId();
   PressKey(VK_RETURN);
   PumpMessagesFor(500);
   EXPECT_EQ(SavedBox(), nullptr);
