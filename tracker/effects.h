@@ -37,6 +37,8 @@ struct StopTimer {
   TimerId timer = TimerId::Dynamit1;
 };
 
+// Added with emplace_back(std::in_place_type<...>): GCC 12 at -O2 warns falsely of an
+// uninitialised string when a timer alternative is pushed as a temporary.
 using Effect = std::variant<TypeCommand, StartTimer, StopTimer>;
 using Effects = std::vector<Effect>;
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/win_timer.h"
+#include "timers/win_timer.h"
 #include "tools/win/child_process.h"
 
 namespace boom::testing {
@@ -24,6 +24,10 @@ namespace boom::testing {
 using boom::ChildProcess;
 using boom::ProgramPath;
 using boom::TempFilePath;
+
+// How much later than its deadline a thread of the console link may give a command up, under a
+// loaded Wine: the wait that timed out returns late, and so does the check of the test.
+inline constexpr std::int64_t kGiveUpSlackMs = 300;
 
 // Dispatches this thread's messages until `ms` have passed.
 void PumpMessagesFor(DWORD ms);
@@ -92,7 +96,8 @@ class ConsoleSim {
   std::int64_t readyMs_ = -1;
 };
 
-// A hidden window that turns WM_TIMER into the ticks of bound WinTimers.
+// A hidden window that turns WM_TIMER into the ticks of bound timers (WinTimer, PlainTimer,
+// OneShotTimer), and hands any other message of its own to a handler.
 class TimerWindow {
  public:
   TimerWindow();
@@ -102,13 +107,25 @@ class TimerWindow {
 
   HWND Handle() const { return hwnd_; }
   // Runs `onTick` for every tick `timer` delivers; other WM_TIMERs of its id are swallowed.
-  void Bind(WinTimer& timer, std::function<void()> onTick);
+  template <class Timer>
+  void Bind(Timer& timer, std::function<void()> onTick) {
+    bound_[timer.Id()] = [&timer, onTick = std::move(onTick)] {
+      if (timer.OnWmTimer()) {
+        onTick();
+      }
+    };
+  }
+  // Runs `handler` for every `message` the window gets.
+  void OnMessage(UINT message, std::function<void(WPARAM, LPARAM)> handler) {
+    handlers_[message] = std::move(handler);
+  }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   HWND hwnd_ = nullptr;
-  std::map<UINT_PTR, std::pair<WinTimer*, std::function<void()>>> bound_;
+  std::map<UINT_PTR, std::function<void()>> bound_;
+  std::map<UINT, std::function<void(WPARAM, LPARAM)>> handlers_;
 };
 
 }  // namespace boom::testing

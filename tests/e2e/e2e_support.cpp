@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/console_link.h"
-#include "console/win_timer.h"
+#include "console/console_window.h"
+#include "timers/win_timer.h"
 #include "settings/settings_store.h"
 #include "ui/form.h"
 #include "ui/layout.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/win_timer.h"
+#include "timers/win_timer.h"
 #include "settings/settings_store.h"
 #include "tests/e2e/e2e_support.h"
 #include "tracker/templates.h"
