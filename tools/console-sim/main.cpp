@@ -163,6 +163,7 @@ bool Pump(Sim& sim, int& code) {
 // time. Returns the exit code.
 int RunAtOnce(Sim& sim, Agenda& agenda) {
   for (;;) {
+    const std::int64_t passMs = QpcMs() - sim.startMs;
     if (sim.cost) {
       sim.cost->StartFrame();
     }
@@ -178,11 +179,13 @@ int RunAtOnce(Sim& sim, Agenda& agenda) {
     }
     std::optional<std::int64_t> wakeMs = agenda.NextAt();
     if (sim.cost) {
-      // The cost log's seconds are written as frames end, so even an idle console ends one.
-      const std::int64_t nextSecondMs = (nowMs / 1000 + 1) * 1000;
+      // The cost log's seconds are written as frames end, so even an idle console starts a
+      // pass in every second: the one after this pass's own, even when its pump ran into it.
+      const std::int64_t nextSecondMs = (passMs / 1000 + 1) * 1000;
       wakeMs = wakeMs ? std::min(*wakeMs, nextSecondMs) : nextSecondMs;
     }
-    const DWORD waitMs = wakeMs ? static_cast<DWORD>(*wakeMs - nowMs) : INFINITE;
+    const DWORD waitMs =
+        wakeMs ? static_cast<DWORD>(std::max<std::int64_t>(*wakeMs - nowMs, 0)) : INFINITE;
     MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
 }
