@@ -56,8 +56,8 @@ LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
   }
   if (message == kMsgConsoleEvents) {
-    Carry(counter->tracker.Memo2Change(boom::MonotonicMs(),
-                                       std::move(*boom::ClipboardReader::Received(lParam))));
+    const std::unique_ptr<boom::ReadText> read = boom::ClipboardReader::Received(lParam);
+    Carry(counter->tracker.Memo2Change(read->seenMs, std::move(read->events)));
     return 0;
   }
   if (message == WM_TIMER) {

@@ -39,10 +39,13 @@ bool StillHolds(HWND field, const std::string& command, std::int64_t untilMs) {
 // moment (two echoed announcements, or the launch line and a first announcement) both run, in
 // order. The whole wait is bounded, each call's timeout by what is left of it.
 void AwaitPreviousEnter(const LastTyped& last, HWND field, std::int64_t deadlineMs) {
-  if (field != last.field || last.command.empty()) {
+  const std::int64_t now = MonotonicMs();
+  // Typed longer ago than the wait would last, it has run or will not be waited for: asking
+  // would only cost a frame of a console that answers once a frame.
+  if (field != last.field || last.command.empty() || now - last.atMs >= kEnterWaitMs) {
     return;
   }
-  const std::int64_t untilMs = std::min(MonotonicMs() + kEnterWaitMs, deadlineMs);
+  const std::int64_t untilMs = std::min(last.atMs + kEnterWaitMs, deadlineMs);
   while (StillHolds(field, last.command, untilMs)) {
     Sleep(1);
   }
@@ -78,7 +81,7 @@ Handover SendToConsole(LastTyped& last, const ConsoleCommand& command, std::int6
   if (!PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0)) {
     return Handover::NoConsole;  // the console closed in between
   }
-  last = {field, command};
+  last = {field, command, MonotonicMs()};
   return Handover::Typed;
 }
 

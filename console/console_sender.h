@@ -26,6 +26,7 @@ inline constexpr DWORD kEnterWaitMs = 250;
 struct LastTyped {
   HWND field = nullptr;
   std::string command;
+  std::int64_t atMs = 0;  // when its Enter was posted
 };
 
 enum class Handover {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "console/console_window.h"
+#include "timers/win_timer.h"
 
 namespace boom {
 
@@ -116,8 +117,16 @@ void ClipboardReader::Request() {
   shared_->wake.notify_all();
 }
 
-std::unique_ptr<ConsoleEvents> ClipboardReader::Received(LPARAM lParam) {
-  return std::unique_ptr<ConsoleEvents>(reinterpret_cast<ConsoleEvents*>(lParam));
+std::optional<std::int64_t> CopyRequests::Take(std::int64_t nowMs, std::int64_t freshMs) {
+  const std::int64_t at = latest_.exchange(kNone);
+  if (at == kNone || at > nowMs || nowMs - at > freshMs) {
+    return std::nullopt;
+  }
+  return at;
+}
+
+std::unique_ptr<ReadText> ClipboardReader::Received(LPARAM lParam) {
+  return std::unique_ptr<ReadText>(reinterpret_cast<ReadText*>(lParam));
 }
 
 // The reading thread: it alone opens the clipboard and holds the poll's text state.
@@ -136,7 +145,9 @@ void ClipboardReader::Run(const std::shared_ptr<Shared>& shared) {
     if (!events) {
       continue;
     }
-    auto posted = std::make_unique<ConsoleEvents>(std::move(*events));
+    const std::int64_t readMs = MonotonicMs();
+    auto posted = std::make_unique<ReadText>(ReadText{
+        std::move(*events), shared->requests->Take(readMs, kCopyRequestFreshMs).value_or(readMs)});
     if (PostMessageA(shared->window, shared->message, 0, reinterpret_cast<LPARAM>(posted.get()))) {
       posted.release();  // the window owns it now
     }
@@ -148,6 +159,7 @@ void Timer1Timer(ClipboardReader& reader) {
   // show on the clipboard at a later read.
   if (const HWND console = FindConsoleWindow()) {
     PostCopyAndClear(console);
+    reader.Requests()->Asked(MonotonicMs());
   }
   reader.Request();
 }

@@ -5,7 +5,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,8 +51,32 @@ class LockedClipboardText {
 // nothing changed, or when the clipboard was busy or unreadable: that poll is then skipped.
 std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll);
 
-// The thread that reads the clipboard. It posts the events of each changed text to a window as
-// `message`, with a `ConsoleEvents*` in lParam that the window then owns.
+// When the console was last asked to copy its output, for the reader to date what the copy
+// holds: the console printed it before then. Asked by the poll and by the watch, on their threads.
+class CopyRequests {
+ public:
+  void Asked(std::int64_t atMs) { latest_ = atMs; }
+  // The latest request not taken yet, when it came within `freshMs` before `nowMs`.
+  std::optional<std::int64_t> Take(std::int64_t nowMs, std::int64_t freshMs);
+
+ private:
+  static constexpr std::int64_t kNone = INT64_MIN;
+  std::atomic<std::int64_t> latest_{kNone};
+};
+
+// A request older than this did not bring what is read now: the console answers a copy within a
+// frame or two, and the next poll asks again anyway.
+inline constexpr std::int64_t kCopyRequestFreshMs = 150;
+
+// What the reading thread found in a changed text, and when it was there to be found: the time
+// the copy that brought it was asked for, else the time it was read.
+struct ReadText {
+  ConsoleEvents events;
+  std::int64_t seenMs = 0;
+};
+
+// The thread that reads the clipboard. It posts what it found in each changed text to a window as
+// `message`, with a `ReadText*` in lParam that the window then owns.
 class ClipboardReader {
  public:
   ClipboardReader(HWND window, UINT message);
@@ -62,13 +89,17 @@ class ClipboardReader {
   void Request();
 
   // The window's side of the message: takes ownership of what the thread posted.
-  static std::unique_ptr<ConsoleEvents> Received(LPARAM lParam);
+  static std::unique_ptr<ReadText> Received(LPARAM lParam);
+
+  // Where the copies asked of the console are noted, for the reads to date what they find.
+  const std::shared_ptr<CopyRequests>& Requests() const { return shared_->requests; }
 
  private:
   struct Shared {
     Shared(HWND w, UINT m) : window(w), message(m) {}
     const HWND window;
     const UINT message;
+    const std::shared_ptr<CopyRequests> requests = std::make_shared<CopyRequests>();
     std::mutex mutex;
     std::condition_variable wake;
     bool requested = false;

@@ -4,11 +4,13 @@
 #include <shellapi.h>
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console/console_sender.h"
+#include "console/console_watch.h"
 #include "console/console_window.h"
 #include "console/poller.h"
 #include "settings/settings_store.h"
@@ -98,11 +100,13 @@ struct Form1 {
   OneShotTimer Pacer{Window, kPacerId};
   // The decisions, made on this thread alone.
   Tracker tracker;
-  // The two threads that wait on other programs so that this one never does: one types into the
+  // The threads that wait on other programs so that this one never does: one types into the
   // console, one reads the clipboard (and holds Memo2, the current console text). Made with the
   // window and ended before it goes.
   std::unique_ptr<ConsoleSender> Sender;
   std::unique_ptr<ClipboardReader> Reader;
+  // A third asks the console's output, every few milliseconds, whether something was printed.
+  std::unique_ptr<ConsoleWatch> Watch;
   // The template list on its way between the file and the fields.
   TemplateSet Memo = DefaultTemplates();
   SettingsPaths Paths;
@@ -414,8 +418,11 @@ void XiButton1Click(Form1& form) {
   SaveTemplates(form.Paths, fields, form.Memo, form.Boxes);
 }
 
-void Memo2Change(Form1& form, std::unique_ptr<ConsoleEvents> events) {
-  Carry(form, form.tracker.Memo2Change(MonotonicMs(), std::move(*events)));
+// The text counts from when the console was asked for the copy that brought it, not from when
+// the clipboard thread got round to it: the countdown keeps to the console's print.
+void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
+  const std::int64_t now = MonotonicMs();
+  Carry(form, form.tracker.Memo2Change(std::min(read->seenMs, now), std::move(read->events)));
 }
 
 void StatusBar1Click(Form1& form) {
@@ -442,6 +449,10 @@ LRESULT OnCreate(Form1& form) {
   // alone to find it, as before.
   AddClipboardFormatListener(form.Window);
 #endif
+#if !defined(BOOMCOUNT_NO_CONSOLE_WATCH)
+  // Copies a print as soon as the console shows it, for the listener to read; the poll goes on.
+  form.Watch = std::make_unique<ConsoleWatch>(form.Reader->Requests());
+#endif
   return 0;
 }
 
@@ -453,6 +464,7 @@ void OnClipboardUpdate(Form1& form) {
 // The threads end before the window: nothing reaches a window that is gone, and what the
 // clipboard thread posted but this one did not take is freed.
 void OnDestroy(Form1& form) {
+  form.Watch.reset();
   form.Reader.reset();
   form.Sender.reset();
   MSG pending;

@@ -555,8 +555,10 @@ void ExpectCostLinesCountTheTool(const std::vector<std::string>& args, std::int6
     }
     EXPECT_EQ(line.at("second"), static_cast<double>(i)) << "a line for every second, in order";
     EXPECT_EQ(line.at("start_ms"), lines[0].at("start_ms") + 1000.0 * static_cast<double>(i));
-    EXPECT_GE(line.at("frames"), 1);
     if (frameMs > 0) {
+      // Without frames a pass waits for what comes next, and on a loaded machine one wait may
+      // span a whole second.
+      EXPECT_GE(line.at("frames"), 1);
       EXPECT_LE(line.at("frames"), 1000.0 / static_cast<double>(frameMs) + 1) << "second " << i;
     }
     EXPECT_LE(line.at("tool_us"), line.at("pump_us")) << "the tool's messages are handled in pumps";

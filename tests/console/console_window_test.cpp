@@ -118,3 +118,29 @@ TEST(FindInputAndOutputField, AreTheFirstEditChildAndTheChildWithTheOutputsId) {
 
 }  // namespace
 }  // namespace boom
+
+namespace boom {
+namespace {
+
+long LinesOf(HWND output) {
+  DWORD_PTR lines = 0;
+  EXPECT_NE(SendMessageTimeoutA(output, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &lines), 0);
+  return static_cast<long>(lines);
+}
+
+TEST(FindOutputField, ItsLineCountGrowsWithEveryPrintAndFallsWithTheClear) {
+  testing::ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  const HWND output = FindOutputField(FindConsoleWindow());
+  ASSERT_NE(output, nullptr);
+  const long empty = LinesOf(output);
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(sim.WaitForCount("print", 1, 3000));
+  EXPECT_GT(LinesOf(output), empty);
+  PostCopyAndClear(FindConsoleWindow());
+  ASSERT_TRUE(sim.WaitForCount("clear", 1, 3000));
+  EXPECT_EQ(LinesOf(output), empty);
+}
+
+}  // namespace
+}  // namespace boom

@@ -3,7 +3,9 @@
 // the countdown on WinTimers and the commands typed on the typing thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,7 +73,8 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   std::int64_t armedMs = -1;
   window.Bind(timer1, [&] { Timer1Timer(reader); });
   window.OnMessage(kMsgEvents, [&](WPARAM, LPARAM lParam) {
-    carry(tracker.Memo2Change(MonotonicMs(), std::move(*ClipboardReader::Received(lParam))));
+    const std::unique_ptr<ReadText> read = ClipboardReader::Received(lParam);
+    carry(tracker.Memo2Change(std::min(read->seenMs, MonotonicMs()), std::move(read->events)));
     if (armedMs < 0 && dynamit1.Running()) {
       armedMs = MonotonicMs();
     }

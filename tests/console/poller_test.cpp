@@ -215,11 +215,14 @@ class ReaderTest : public PollerTest {
   static constexpr UINT kMsgEvents = WM_APP + 7;
   ReaderTest() {
     window.OnMessage(kMsgEvents, [this](WPARAM, LPARAM lParam) {
-      received.push_back(std::move(*ClipboardReader::Received(lParam)));
+      const std::unique_ptr<ReadText> read = ClipboardReader::Received(lParam);
+      seenMs.push_back(read->seenMs);
+      received.push_back(std::move(read->events));
     });
   }
   testing::TimerWindow window;
   std::vector<ConsoleEvents> received;
+  std::vector<std::int64_t> seenMs;
 };
 
 TEST_F(ReaderTest, AChangedTextsEventsArePostedOnceAndAnUnchangedOneNever) {
@@ -343,6 +346,41 @@ TEST_F(ReaderTest, ConsoleOutputReachesTheRecogniserThroughTheClipboardOnce) {
   EXPECT_EQ(plants, 1) << "the same output was recognised twice";
   EXPECT_THAT(Planted(received[0]), ElementsAre("North Gate."));
   EXPECT_GE(sim.EventsOf("copy").size(), 10u);
+}
+
+}  // namespace
+}  // namespace boom
+
+namespace boom {
+namespace {
+
+TEST(CopyRequests, TheLatestFreshRequestDatesTheNextReadOnce) {
+  CopyRequests requests;
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt);
+  requests.Asked(900);
+  requests.Asked(950);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), 950);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "taken once";
+  requests.Asked(800);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt)
+      << "a copy asked for long ago did not bring this read";
+  requests.Asked(1200);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "nor one asked after it";
+}
+
+TEST_F(ReaderTest, AReadIsDatedByTheCopyAskedForBeforeIt) {
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  OtherProgramCopies("Planted at the Depot.");
+  const std::int64_t askedMs = MonotonicMs() - 40;
+  reader.Requests()->Asked(askedMs);
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
+  EXPECT_EQ(seenMs[0], askedMs);
+  OtherProgramCopies("Planted at the Bank.");
+  const std::int64_t before = MonotonicMs();
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return received.size() == 2; }, 3000));
+  EXPECT_GE(seenMs[1], before) << "without a copy asked for, the read dates itself";
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "console/console_window.h"
-#include "timers/win_timer.h"
 #include "settings/settings_store.h"
+#include "timers/win_timer.h"
 #include "ui/form.h"
 #include "ui/layout.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "timers/win_timer.h"
 #include "tests/e2e/e2e_support.h"
+#include "timers/win_timer.h"
 #include "tracker/templates.h"
 #include "ui/layout.h"
 
