@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
@@ -60,19 +61,42 @@ class Road : public EndToEnd {
   std::optional<testing::ConsoleSim> sim_;
 };
 
-TEST_F(Road, TwoDynamitesAtOnceAreEachAnnouncedAtTheirSevenSecondsAndNoMore) {
+// The announcements of one executed line: a shared line holds several, parted by " ^7| ".
+std::vector<std::string> PartsOf(const std::string& line) {
+  constexpr std::string_view kSeparator = " ^7| ";
+  const std::size_t space = line.find(' ');
+  const std::string word = line.substr(0, space + 1);
+  std::vector<std::string> parts;
+  std::string_view rest = std::string_view(line).substr(space + 1);
+  for (;;) {
+    const std::size_t bar = rest.find(kSeparator);
+    parts.push_back(word + std::string(rest.substr(0, bar)));
+    if (bar == std::string_view::npos)
+      return parts;
+    rest.remove_prefix(bar + kSeparator.size());
+  }
+}
+
+// Two dynamites 2.5 s apart, beside a console that applies the server's flood rule: the ticks
+// that fall within 900 ms of each other share a line, and the server drops none.
+TEST_F(Road, TwoDynamitesAtOnceAreEachAnnouncedAtTheirSevenSecondsAndNoneIsDropped) {
+  sim_.reset();
+  sim_.emplace(std::vector<std::string>{"--server"});
+  ASSERT_TRUE(sim_->Ready());
   const Dynamite first = Plant("North Gate.");
   testing::PumpMessagesFor(2500);
   const Dynamite second = Plant("Old Depot.");
   ASSERT_FALSE(HasFailure());
 
-  ASSERT_TRUE(sim_->WaitForCount("exec", 2 * std::size(kRoad), 2500 + 29000 + kAnswerTimeoutMs))
-      << sim_->Describe();
   // The tick 31 seconds after arming ends a countdown; anything more would have come by then.
   testing::PumpMessagesUntil(second.seenMs + 32000);
+  EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
 
   const std::vector<testing::LogEvent> execs = sim_->EventsOf("exec");
-  EXPECT_EQ(execs.size(), 2 * std::size(kRoad)) << sim_->Describe();
+  for (std::size_t i = 1; i < execs.size(); ++i) {
+    EXPECT_GE(execs[i].ms - execs[i - 1].ms, 800) << "closer than the server allows\n"
+                                                  << sim_->Describe();
+  }
   for (const Dynamite& dynamite : {first, second}) {
     SCOPED_TRACE(dynamite.place);
     std::vector<std::string> want;
@@ -82,14 +106,17 @@ TEST_F(Road, TwoDynamitesAtOnceAreEachAnnouncedAtTheirSevenSecondsAndNoMore) {
     std::vector<std::string> got;
     std::vector<std::int64_t> afterMs;
     for (const testing::LogEvent& exec : execs) {
-      if (exec.text.ends_with(dynamite.place)) {
-        got.push_back(exec.text);
-        afterMs.push_back(exec.ms - dynamite.seenMs);
+      for (const std::string& part : PartsOf(exec.text)) {
+        if (part.ends_with(dynamite.place)) {
+          got.push_back(part);
+          afterMs.push_back(exec.ms - dynamite.seenMs);
+        }
       }
     }
     ASSERT_THAT(got, ElementsAreArray(want)) << sim_->Describe();
+    // One that shares an earlier line of the other dynamite's goes out up to 900 ms early.
     for (std::size_t i = 0; i < std::size(kRoad); ++i) {
-      EXPECT_GE(afterMs[i], kRoad[i].second * 1000 - kEarlyMs) << got[i];
+      EXPECT_GE(afterMs[i], kRoad[i].second * 1000 - 900 - kEarlyMs) << got[i];
       EXPECT_LE(afterMs[i], kRoad[i].second * 1000 + kLateMs) << got[i];
     }
   }
