@@ -106,7 +106,8 @@ void Tracker::StartCountdown(Decision& d, Slot& slot, TimerId timer) {
   slot.Counting = true;
   slot.TimerStartMs = d.now;
   slot.DueTimesTaken = 0;
-  d.effects.emplace_back(std::in_place_type<StartTimer>, timer, d.now + kCountdownPeriodMs);
+  d.effects.emplace_back(std::in_place_type<StartTimer>,
+                         StartTimer{timer, d.now + kCountdownPeriodMs});
 }
 
 void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
@@ -114,7 +115,7 @@ void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
     return;
   }
   slot.Counting = false;
-  d.effects.emplace_back(std::in_place_type<StopTimer>, timer);
+  d.effects.emplace_back(std::in_place_type<StopTimer>, StopTimer{timer});
 }
 
 bool Tracker::Count(Decision& d, Slot& slot, TimerId timer) {
