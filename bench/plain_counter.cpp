@@ -1,66 +1,79 @@
-// The precision baseline: the tool's own poll and countdown, with each timer a plain periodic
-// SetTimer (1000 ms for the countdowns, 100 ms for the poll) and nothing rescheduled.
+// The precision baseline: the tool's own poll, tracker and typing thread, with each countdown a
+// plain periodic SetTimer of 1000 ms that is never rescheduled, and the poll one of 100 ms.
 #include <windows.h>
 
-#include "console/console_link.h"
+#include <memory>
+
+#include "console/console_sender.h"
 #include "console/poller.h"
-#include "tracker/slots.h"
-#include "tracker/templates.h"
+#include "timers/win_timer.h"
+#include "tracker/tracker.h"
 
 namespace {
 
-enum TimerId : UINT_PTR { kPollId = 1, kDynamit1Id, kDynamit2Id };
-
-class PlainTimer final : public boom::Timer {
- public:
-  PlainTimer(HWND window, UINT_PTR id, UINT periodMs)
-      : window_(window), id_(id), periodMs_(periodMs) {}
-  void Start() override {
-    if (!running_) {
-      running_ = SetTimer(window_, id_, periodMs_, nullptr) != 0;
-    }
-  }
-  void Stop() override {
-    if (running_) {
-      KillTimer(window_, id_);
-      running_ = false;
-    }
-  }
-  bool Running() const override { return running_; }
-
- private:
-  HWND window_;
-  UINT_PTR id_;
-  UINT periodMs_;
-  bool running_ = false;
-};
+enum WindowTimerId : UINT_PTR { kPollId = 1, kDynamit1Id, kDynamit2Id, kPacerId };
+constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 
 struct Counter {
-  explicit Counter(HWND window)
-      : Dynamit1(window, kDynamit1Id, 1000), Dynamit2(window, kDynamit2Id, 1000) {}
-  PlainTimer Dynamit1;
-  PlainTimer Dynamit2;
-  boom::ConsoleSink Sink;
-  boom::TemplateList Templates;
-  boom::Tracker Tracker{Dynamit1, Dynamit2, Sink, Templates};
-  boom::Poller Poller;
+  HWND window = nullptr;
+  boom::Tracker tracker;
+  boom::ConsoleSender sender;
+  std::unique_ptr<boom::ClipboardReader> reader;
 };
 
 Counter* counter = nullptr;
 
+UINT_PTR IdOf(boom::TimerId timer) {
+  switch (timer) {
+    case boom::TimerId::Dynamit1:
+      return kDynamit1Id;
+    case boom::TimerId::Dynamit2:
+      return kDynamit2Id;
+    case boom::TimerId::Pacer:
+      break;
+  }
+  return kPacerId;
+}
+
+void Carry(const boom::Effects& effects) {
+  for (const boom::Effect& effect : effects) {
+    if (const auto* type = std::get_if<boom::TypeCommand>(&effect)) {
+      counter->sender.Send(*type);
+    } else if (const auto* start = std::get_if<boom::StartTimer>(&effect)) {
+      const auto delay = start->firstDueMs - boom::MonotonicMs();
+      const UINT period = start->timer == boom::TimerId::Pacer
+                              ? static_cast<UINT>(delay > 0 ? delay : USER_TIMER_MINIMUM)
+                              : 1000;
+      SetTimer(counter->window, IdOf(start->timer), period, nullptr);
+    } else {
+      KillTimer(counter->window, IdOf(std::get<boom::StopTimer>(effect).timer));
+    }
+  }
+}
+
 LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_TIMER && counter != nullptr) {
+  if (counter == nullptr) {
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  if (message == kMsgConsoleEvents) {
+    const std::unique_ptr<boom::ReadText> read = boom::ClipboardReader::Received(lParam);
+    Carry(counter->tracker.Memo2Change(read->seenMs, std::move(read->events)));
+    return 0;
+  }
+  if (message == WM_TIMER) {
     switch (wParam) {
       case kPollId:
-        boom::Timer1Timer(counter->Poller, counter->Tracker);
+        boom::Timer1Timer(*counter->reader);
         break;
       case kDynamit1Id:
-        counter->Tracker.Dynamit1Timer();
+        Carry(counter->tracker.Dynamit1Timer(boom::MonotonicMs()));
         break;
       case kDynamit2Id:
-        counter->Tracker.Dynamit2Timer();
+        Carry(counter->tracker.Dynamit2Timer(boom::MonotonicMs()));
         break;
       default:
+        KillTimer(window, wParam);
+        Carry(counter->tracker.PacerTimer(boom::MonotonicMs()));
         break;
     }
     return 0;
@@ -83,7 +96,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (window == nullptr) {
     return 1;
   }
-  Counter state(window);
+  Counter state;
+  state.window = window;
+  state.reader = std::make_unique<boom::ClipboardReader>(window, kMsgConsoleEvents);
   counter = &state;
   SetTimer(window, kPollId, boom::kPollPeriodMs, nullptr);
   MSG message;

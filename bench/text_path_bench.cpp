@@ -1,31 +1,15 @@
-// The poll's text steps (compare, normalise, compare, recognise) on console texts of growing
-// size, beside a plain memchr scan of the same bytes as the baseline.
+// The poll's text steps (normalise, compare, read the events) and the tracker's decision on console
+// texts of growing size, beside a plain memchr scan of the same bytes as the baseline.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "tracker/poll_text.h"
-#include "tracker/slots.h"
+#include "tracker/tracker.h"
 
 namespace {
-
-class IdleTimer final : public boom::Timer {
- public:
-  void Start() override { running_ = true; }
-  void Stop() override { running_ = false; }
-  bool Running() const override { return running_; }
-
- private:
-  bool running_ = false;
-};
-
-class NullSink final : public boom::CommandSink {
- public:
-  void SendToConsole(const boom::ConsoleCommand& command) override {
-    benchmark::DoNotOptimize(command.data());
-  }
-};
 
 // Console output as the game prints it: chat and status lines ending in LF, which the poll turns
 // into CR LF, and no event line, so the recogniser reads the whole text and finds nothing.
@@ -47,16 +31,19 @@ std::string ConsoleText(std::size_t size, char variant, std::string_view lineBre
   return text;
 }
 
-// The poller's state with a tracker whose timers and sink do nothing.
+// The poller's text state and the tracker its events go to.
 struct PollRig {
-  bool Read(const std::string& text) { return boom::ApplyClipboardRead(poll, text, tracker); }
+  bool Read(const std::string& text) {
+    std::optional<boom::ConsoleEvents> events = boom::ExamineRead(poll, text);
+    if (!events) {
+      return false;
+    }
+    benchmark::DoNotOptimize(tracker.Memo2Change(0, std::move(*events)));
+    return true;
+  }
 
-  IdleTimer dynamit1;
-  IdleTimer dynamit2;
-  NullSink sink;
-  boom::TemplateList templates;
-  boom::Tracker tracker{dynamit1, dynamit2, sink, templates};
-  boom::PollState poll;
+  boom::Tracker tracker;
+  boom::PollText poll;
 };
 
 void CountBytes(benchmark::State& state) {

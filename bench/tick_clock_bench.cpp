@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/tick_schedule.h"
+#include "timers/tick_schedule.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "console/poller.h"
 
 #include <new>
-#include <string_view>
 
-#include "console/console_link.h"
+#include "console/console_window.h"
+#include "timers/win_timer.h"
 
 namespace boom {
 
@@ -26,9 +26,10 @@ class OpenedClipboard {
   bool open_;
 };
 
-}  // namespace
-
-std::optional<std::string> ReadClipboardText() {
+// Reads the clipboard's text in place and examines it, while the clipboard is open. A busy or
+// unreadable clipboard gives none and is marked unread, so that the next poll tries again.
+std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool& read) {
+  read = false;
   // Another program holding the clipboard open makes this fail: the poll is skipped, the next
   // one tries again.
   OpenedClipboard clipboard;
@@ -36,64 +37,131 @@ std::optional<std::string> ReadClipboardText() {
     return std::nullopt;
   }
   if (!IsClipboardFormatAvailable(CF_TEXT)) {
-    return std::string();
+    read = true;
+    return ExamineRead(poll.Text, {});
   }
   const HANDLE data = GetClipboardData(CF_TEXT);
   if (!data) {
     return std::nullopt;
   }
-  return TextOfClipboardBlock(data);
-}
-
-std::optional<std::string> TextOfClipboardBlock(HANDLE block) {
-  const void* bytes = GlobalLock(block);
-  if (!bytes) {
+  const LockedClipboardText locked(data);
+  const std::optional<std::string_view> text = locked.Text();
+  if (!text) {
     return std::nullopt;
   }
-  const SIZE_T size = GlobalSize(block);
-  std::optional<std::string> text;
-  try {
-    text.emplace(UpToNul(std::string_view(static_cast<const char*>(bytes), size)));
-  } catch (const std::bad_alloc&) {
-    GlobalUnlock(block);
-    throw;
-  }
-  GlobalUnlock(block);
-  return text;
+  read = true;
+  // Straight from the clipboard's memory: a large text is copied once, into the current text,
+  // and only when it changed.
+  return ExamineRead(poll.Text, *text);
 }
 
-void ExamineClipboard(Poller& poller, Tracker& tracker) {
+}  // namespace
+
+LockedClipboardText::LockedClipboardText(HANDLE block) : block_(block), bytes_(GlobalLock(block)) {}
+
+LockedClipboardText::~LockedClipboardText() {
+  if (bytes_) {
+    GlobalUnlock(block_);
+  }
+}
+
+std::optional<std::string_view> LockedClipboardText::Text() const {
+  if (!bytes_) {
+    return std::nullopt;
+  }
+  return UpToNul(std::string_view(static_cast<const char*>(bytes_), GlobalSize(block_)));
+}
+
+std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll) {
   // Ten reads a second of a clipboard that the console refills with the same text: when the
   // sequence number shows no change since the last read, that read would give the same text,
   // which the poll ignores anyway. A number of 0 means it is not available.
   const DWORD sequence = GetClipboardSequenceNumber();
-  if (poller.HaveRead && sequence != 0 && sequence == poller.LastSequence) {
-    return;
+  if (poll.HaveRead && sequence != 0 && sequence == poll.LastSequence) {
+    return std::nullopt;
   }
-  // A text too big for this 32-bit process to hold is skipped like a busy clipboard, and not
-  // read again until the clipboard changes: each try copies it whole first. An exception must
-  // not unwind through the window procedure's Windows frames.
+  // A text too big for this 32-bit process to hold is skipped like a busy clipboard, and not read
+  // again until the clipboard changes: each try would copy it whole first.
+  bool read = false;
+  std::optional<ConsoleEvents> events;
   try {
-    const std::optional<std::string> read = ReadClipboardText();
-    if (read) {
-      poller.LastSequence = sequence;
-      poller.HaveRead = true;
-    }
-    ApplyClipboardRead(poller.Text, read, tracker);
+    events = ReadAndExamine(poll, read);
   } catch (const std::bad_alloc&) {
-    poller.LastSequence = sequence;
-    poller.HaveRead = true;
+    read = true;
+    events.reset();
+  }
+  if (read) {
+    poll.LastSequence = sequence;
+    poll.HaveRead = true;
+  }
+  return events;
+}
+
+ClipboardReader::ClipboardReader(HWND window, UINT message)
+    : shared_(std::make_shared<Shared>(window, message)),
+      thread_([shared = shared_] { Run(shared); }) {}
+
+ClipboardReader::~ClipboardReader() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+  }
+  shared_->wake.notify_all();
+}
+
+void ClipboardReader::Request() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->requested = true;
+  }
+  shared_->wake.notify_all();
+}
+
+std::optional<std::int64_t> CopyRequests::Take(std::int64_t nowMs, std::int64_t freshMs) {
+  const std::int64_t at = latest_.exchange(kNone);
+  if (at == kNone || at > nowMs || nowMs - at > freshMs) {
+    return std::nullopt;
+  }
+  return at;
+}
+
+std::unique_ptr<ReadText> ClipboardReader::Received(LPARAM lParam) {
+  return std::unique_ptr<ReadText>(reinterpret_cast<ReadText*>(lParam));
+}
+
+// The reading thread: it alone opens the clipboard and holds the poll's text state.
+void ClipboardReader::Run(const std::shared_ptr<Shared>& shared) {
+  ClipboardPoll poll;
+  for (;;) {
+    {
+      std::unique_lock lock(shared->mutex);
+      shared->wake.wait(lock, [&] { return shared->stopping || shared->requested; });
+      if (shared->stopping) {
+        return;
+      }
+      shared->requested = false;
+    }
+    std::optional<ConsoleEvents> events = ExamineClipboard(poll);
+    if (!events) {
+      continue;
+    }
+    const std::int64_t readMs = MonotonicMs();
+    auto posted = std::make_unique<ReadText>(ReadText{
+        std::move(*events), shared->requests->Take(readMs, kCopyRequestFreshMs).value_or(readMs)});
+    if (PostMessageA(shared->window, shared->message, 0, reinterpret_cast<LPARAM>(posted.get()))) {
+      posted.release();  // the window owns it now
+    }
   }
 }
 
-void Timer1Timer(Poller& poller, Tracker& tracker) {
+void Timer1Timer(ClipboardReader& reader) {
   // Posted, not sent: the poll never waits for the console, so a copy asked for here may only
-  // show on the clipboard at a later poll.
+  // show on the clipboard at a later read.
   if (const HWND console = FindConsoleWindow()) {
-    PostMessageA(console, WM_COMMAND, CopyCommandId, 0);
-    PostMessageA(console, WM_COMMAND, ClearCommandId, 0);
+    PostCopyAndClear(console);
+    reader.Requests()->Asked(MonotonicMs());
   }
-  ExamineClipboard(poller, tracker);
+  reader.Request();
 }
 
 }  // namespace boom

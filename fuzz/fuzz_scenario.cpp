@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "tools/replay/replay.h"
 #include "tools/replay/scenario.h"
 #include "tracker/templates.h"
+#include "tracker/tracker.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
   return lines;
 }
 
-bool IsChatCommand(std::string_view word) {
+bool IsOneOfTheFourWords(std::string_view word) {
   for (const Channel& channel : kChannels) {
     if (channel.chatCommand == word)
       return true;
@@ -76,7 +78,18 @@ void CheckPrinted(const SentCommand& sent) {
   const Millis millis =
       (line[dot + 1] - '0') * 100 + (line[dot + 2] - '0') * 10 + (line[dot + 3] - '0');
   Require(seconds * 1000 + millis == sent.at, "the printed time is the time sent");
-  Require(std::string_view(line).substr(dot + 5) == sent.command, "the command follows whole");
+  std::string escaped;
+  for (const char c : sent.command) {
+    if (static_cast<unsigned char>(c) < 32) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      escaped += {'\\', 'x', kHex[static_cast<unsigned char>(c) >> 4], kHex[c & 0xF]};
+    } else {
+      escaped += c;
+    }
+  }
+  Require(std::string_view(line).substr(dot + 5) == escaped,
+          "the command follows whole, its control bytes as \\xHH");
+  Require(line.find_first_of("\r\n") == std::string::npos, "one command is one output line");
 }
 
 void CheckReplay(const Scenario& scenario) {
@@ -88,21 +101,28 @@ void CheckReplay(const Scenario& scenario) {
     templatesEdited = templatesEdited || std::holds_alternative<TemplateEvent>(line.event);
   }
 
-  const std::vector<SentCommand> sent = Run(scenario, DefaultTemplates());
+  const std::vector<SentCommand> sent = Run(scenario, DefaultTemplates()).sent;
   Require(!sent.empty() && sent.front().at == 0 && sent.front().command == kLaunchCommand,
           "the launch line comes first, at time 0");
   Millis previous = 0;
+  std::optional<Millis> lastChat;
   for (std::size_t i = 0; i < sent.size(); ++i) {
     const SentCommand& s = sent[i];
     CheckPrinted(s);
     Require(s.at >= previous, "times never go back");
+    Require(s.command.size() <= kConsoleLineLimit, "no command passes the console's input line");
     Require(s.at <= lastAt + kLastAnnouncementAfterLastLineMs, "nothing after the last countdown");
     previous = s.at;
     if (i == 0)
       continue;
     const std::size_t space = s.command.find(' ');
-    Require(space != std::string::npos && IsChatCommand(s.command.substr(0, space)),
+    Require(space != std::string::npos && IsOneOfTheFourWords(s.command.substr(0, space)),
             "an announcement begins with a chat command and a space");
+    if (IsChatCommand(s.command.substr(0, space))) {
+      Require(!lastChat || s.at - *lastChat >= kChatSpacingMs,
+              "no two chat lines closer than the spacing");
+      lastChat = s.at;
+    }
     if (templatesEdited)
       continue;
     const std::string_view tail = std::string_view(s.command).substr(space + 1);
@@ -113,7 +133,7 @@ void CheckReplay(const Scenario& scenario) {
     Require(fromTemplate, "an announcement goes on with a template");
     for (char c : tail) Require(!Unsafe(c), "no ';', '\"' or control character from a place");
   }
-  const std::vector<SentCommand> again = Run(scenario, DefaultTemplates());
+  const std::vector<SentCommand> again = Run(scenario, DefaultTemplates()).sent;
   Require(again.size() == sent.size(), "a replay is repeatable");
   for (std::size_t i = 0; i < sent.size(); ++i) {
     Require(again[i].at == sent[i].at && again[i].command == sent[i].command,

@@ -10,8 +10,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "tracker/recogniser.h"
-
 namespace boom {
 
 namespace {
@@ -205,25 +203,18 @@ std::string_view UpToNul(std::string_view block) {
   return block.substr(0, block.find('\0'));
 }
 
-bool ApplyClipboardRead(PollState& poll, std::optional<std::string_view> read, Tracker& tracker) {
-  // The current text is always the normalised form of ClipboardText, so an unchanged read (or
-  // a failed one, which keeps ClipboardText) cannot differ from it: skip the work on big texts.
-  if (!read || *read == poll.ClipboardText) {
-    return false;
-  }
-  poll.ClipboardText.assign(*read);
-  const std::size_t lone = CountLoneBreaks(poll.ClipboardText);
+std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read) {
+  const std::size_t lone = CountLoneBreaks(read);
   if (lone == 0) {
     // Already CR LF throughout, as the console copies it: the text is its own normal form.
-    if (poll.ClipboardText == poll.Memo2) {
-      return false;
+    if (read == poll.Memo2) {
+      return std::nullopt;
     }
-    poll.Memo2.assign(poll.ClipboardText);
-  } else if (!NormaliseOver(poll.Memo2, poll.ClipboardText, poll.ClipboardText.size() + lone)) {
-    return false;
+    poll.Memo2.assign(read);
+  } else if (!NormaliseOver(poll.Memo2, read, read.size() + lone)) {
+    return std::nullopt;
   }
-  Memo2Change(poll.Memo2, tracker);
-  return true;
+  return ReadConsoleEvents(poll.Memo2);
 }
 
 }  // namespace boom

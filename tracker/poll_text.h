@@ -1,18 +1,22 @@
-// The poll's text steps, shared by the Windows poller and the replay command: take the text
-// read from the clipboard, normalise its line breaks and hand it to the recogniser once per change.
+// The poll's text steps, shared by the Windows poller and the replay command: take the text read
+// from the clipboard, normalise its line breaks and, when that differs from the current text, read
+// it for events.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "tracker/slots.h"
+#include "tracker/recogniser.h"
 
 namespace boom {
 
-struct PollState {
-  std::string ClipboardText;  // the text last read from the clipboard
-  std::string Memo2;          // the current text: the text last handed to the recogniser
+// The poller's text state, one instance in the program.
+struct PollText {
+  // The current text: the normalised text last handed to the recogniser. The text last read is
+  // not kept beside it: a failed read changes nothing, and the normal form of a read decides alone
+  // whether anything changed, so a copy of a large clipboard text is made once, here.
+  std::string Memo2;
 };
 
 // Every CR LF stays; every lone CR and every lone LF becomes CR LF.
@@ -21,8 +25,9 @@ std::string NormaliseLineBreaks(std::string_view text);
 // The clipboard's CF_TEXT content as the poll takes it: up to the first NUL byte.
 std::string_view UpToNul(std::string_view block);
 
-// Steps 3 to 5 of a poll. `read` is empty when the clipboard could not be opened or read, in
-// which case the last text read stands. Returns true when the recogniser ran.
-bool ApplyClipboardRead(PollState& poll, std::optional<std::string_view> read, Tracker& tracker);
+// One successful read of the clipboard (up to its first NUL). When its normal form differs from
+// the current text it becomes the current text, and the events of that text are returned; none
+// when nothing changed. A busy or unreadable clipboard is simply not examined.
+std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read);
 
 }  // namespace boom

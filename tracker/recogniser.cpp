@@ -13,19 +13,26 @@ bool Contains(std::string_view text, std::string_view phrase) {
   return text.find(phrase) != std::string_view::npos;
 }
 
-void PlantedOn(std::string_view line, std::string_view text, Tracker& tracker) {
-  if (line.starts_with(kPlantedPrefix) && !Contains(text, kPlantedExclusion)) {
-    tracker.PlantDynamite(ExtractPlace(line));
-  }
-}
-
-void DefusedOn(std::string_view line, std::string_view text, Tracker& tracker) {
-  if (line.starts_with(kDefusedPrefix) && !Contains(text, kDefusedExclusion)) {
-    tracker.DefuseDynamite(ExtractPlace(line));
-  }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
 }
 
 }  // namespace
+
+std::string_view WithoutTimeStamp(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && line[i] == ' ') {
+    ++i;
+  }
+  const std::size_t digitsFrom = i;
+  while (i < line.size() && IsDigit(line[i])) {
+    ++i;
+  }
+  if (i == digitsFrom || i < kTimeStampWidth || i == line.size() || line[i] != ' ') {
+    return line;
+  }
+  return line.substr(i + 1);
+}
 
 PlaceText ExtractPlace(std::string_view line) {
   static_assert(kPlantedPrefix.size() == kDefusedPrefix.size());
@@ -36,27 +43,26 @@ PlaceText ExtractPlace(std::string_view line) {
   return PlaceText(line);
 }
 
-std::string_view LineOf(std::string_view text, int n) {
-  for (; n > 0; --n) {
-    const auto end = text.find(kLineBreak);
-    if (end == std::string_view::npos) {
-      return {};
+ConsoleEvents ReadConsoleEvents(std::string_view text) {
+  ConsoleEvents found;
+  // The exclusion phrases void a kind for the whole text, so they are looked for once.
+  const bool plantsVoid = Contains(text, kPlantedExclusion);
+  const bool defusalsVoid = Contains(text, kDefusedExclusion);
+  for (std::string_view rest = text;;) {
+    const std::size_t end = rest.find(kLineBreak);
+    const std::string_view line = WithoutTimeStamp(rest.substr(0, end));
+    if (!plantsVoid && line.starts_with(kPlantedPrefix)) {
+      found.lines.push_back({ekPlanted, ExtractPlace(line)});
+    } else if (!defusalsVoid && line.starts_with(kDefusedPrefix)) {
+      found.lines.push_back({ekDefused, ExtractPlace(line)});
     }
-    text.remove_prefix(end + kLineBreak.size());
+    if (end == std::string_view::npos) {
+      break;
+    }
+    rest.remove_prefix(end + kLineBreak.size());
   }
-  return text.substr(0, text.find(kLineBreak));
-}
-
-void Memo2Change(std::string_view text, Tracker& tracker) {
-  const std::string_view line0 = LineOf(text, 0);
-  const std::string_view line1 = LineOf(text, 1);
-  PlantedOn(line0, text, tracker);
-  DefusedOn(line0, text, tracker);
-  PlantedOn(line1, text, tracker);
-  DefusedOn(line1, text, tracker);
-  if (Contains(text, kPauseMarker)) {
-    tracker.PauseAll();
-  }
+  found.paused = Contains(text, kPauseMarker);
+  return found;
 }
 
 }  // namespace boom

@@ -1,7 +1,8 @@
-#include "tracker/slots.h"
-
+// The two dynamite slots and their countdown.
 #include <array>
 #include <utility>
+
+#include "tracker/tracker.h"
 
 namespace boom {
 
@@ -42,64 +43,86 @@ std::string_view TrimPlace(std::string_view place) {
   return place;
 }
 
-void Tracker::Slot1Event(std::string_view place, EventKind kind) {
+void Tracker::Slot1Event(Decision& d, std::string_view place, EventKind kind) {
   place = TrimPlace(place);
   if (kind == ekDefused) {
-    if (!Defuse(Slot1, Dynamit1, place)) {
-      Slot2Event(place, ekDefused);
+    if (!Defuse(d, Slot1, TimerId::Dynamit1, place)) {
+      Slot2Event(d, place, ekDefused);
     }
     return;
   }
-  Arm(Slot1, Dynamit1, place);
+  Arm(d, Slot1, TimerId::Dynamit1, place);
 }
 
-void Tracker::Slot2Event(std::string_view place, EventKind kind) {
+void Tracker::Slot2Event(Decision& d, std::string_view place, EventKind kind) {
   place = TrimPlace(place);
   if (kind == ekDefused) {
-    Defuse(Slot2, Dynamit2, place);
+    Defuse(d, Slot2, TimerId::Dynamit2, place);
     return;
   }
-  Arm(Slot2, Dynamit2, place);
+  Arm(d, Slot2, TimerId::Dynamit2, place);
 }
 
-void Tracker::PlantDynamite(std::string_view place) {
+void Tracker::PlantDynamite(Decision& d, std::string_view place) {
   // Only slot 1's timer decides: a plant re-arms slot 2 while slot 1 counts, whatever slot 2 does.
-  if (Dynamit1.Running()) {
-    Slot2Event(place, ekPlanted);
+  if (Slot1.Counting) {
+    Slot2Event(d, place, ekPlanted);
   } else {
-    Slot1Event(place, ekPlanted);
+    Slot1Event(d, place, ekPlanted);
   }
 }
 
-void Tracker::DefuseDynamite(std::string_view place) {
-  Slot1Event(place, ekDefused);
+void Tracker::DefuseDynamite(Decision& d, std::string_view place) {
+  Slot1Event(d, place, ekDefused);
 }
 
-void Tracker::PauseAll() {
-  Dynamit1.Stop();
-  Dynamit2.Stop();
+void Tracker::PauseAll(Decision& d) {
+  StopCountdown(d, Slot1, TimerId::Dynamit1);
+  StopCountdown(d, Slot2, TimerId::Dynamit2);
 }
 
-bool Tracker::Defuse(Slot& slot, Timer& timer, std::string_view place) {
+bool Tracker::Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view place) {
   // An empty place would be found in every text, but it names no dynamite.
   if (place.empty() || slot.Place.find(place) == std::string::npos) {
     return false;
   }
-  timer.Stop();
-  Announce(kTemplateDefused, slot.Place);
+  StopCountdown(d, slot, timer);
+  d.due.push_back({kTemplateDefused, slot.Place});
   return true;
 }
 
-void Tracker::Arm(Slot& slot, Timer& timer, std::string_view place) {
+void Tracker::Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place) {
   slot.Place = place;
   slot.Ticks = 0;
-  timer.Start();
+  slot.SaidAheadAt.reset();
+  StartCountdown(d, slot, timer);
 }
 
-bool Tracker::Count(Slot& slot, Timer& timer) {
+void Tracker::StartCountdown(Decision& d, Slot& slot, TimerId timer) {
+  // A running timer keeps its rhythm: a re-armed slot's first tick may come sooner than a second.
+  if (slot.Counting) {
+    return;
+  }
+  slot.Counting = true;
+  slot.TimerStartMs = d.now;
+  slot.DueTimesTaken = 0;
+  d.effects.emplace_back(std::in_place_type<StartTimer>,
+                         StartTimer{timer, d.now + kCountdownPeriodMs});
+}
+
+void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
+  if (!slot.Counting) {
+    return;
+  }
+  slot.Counting = false;
+  d.effects.emplace_back(std::in_place_type<StopTimer>, StopTimer{timer});
+}
+
+bool Tracker::Count(Decision& d, Slot& slot, TimerId timer) {
+  ++slot.DueTimesTaken;
   const bool fuseEnded = slot.Ticks >= kFuseTicks;
   if (fuseEnded) {
-    timer.Stop();
+    StopCountdown(d, slot, timer);
   }
   // Saturate rather than overflow if a timer were left running for years.
   if (slot.Ticks < INT32_MAX) {
@@ -108,25 +131,42 @@ bool Tracker::Count(Slot& slot, Timer& timer) {
   return !fuseEnded;
 }
 
-void Tracker::Tick(Slot& slot, Timer& timer) {
-  const std::int32_t k = slot.Ticks;
-  Count(slot, timer);
-  if (const auto index = ScheduledTemplate(k)) {
-    Announce(*index, slot.Place);
+Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t dueTimes) {
+  // A tick that was on its way when its timer stopped belongs to no countdown.
+  if (!slot.Counting || dueTimes < 1) {
+    return {};
   }
-}
-
-void Tracker::LateTick(Slot& slot, Timer& timer, std::int64_t dueTimes) {
+  Decision d{now, {}, {}};
+  // One tick that stands for several due times, when the shell's thread was held up past some:
+  // the ones passed over are counted without their announcements, which would now be untrue
+  // ("5 sec" with two seconds left), so the count keeps to the clock and later ones stay on time.
   for (std::int64_t passed = 1; passed < dueTimes; ++passed) {
-    if (!Count(slot, timer)) {
-      return;  // the fuse ended among the due times passed over: no tick comes after it
+    if (!Count(d, slot, timer)) {
+      return Finish(d);  // the fuse ended among the due times passed over
     }
   }
-  Tick(slot, timer);
+  const std::int32_t k = slot.Ticks;
+  Count(d, slot, timer);
+  if (slot.SaidAheadAt && *slot.SaidAheadAt <= k) {
+    // Said already, joined to an earlier line; or passed over late, when it would now be untrue.
+    const bool saidThisOne = *slot.SaidAheadAt == k;
+    slot.SaidAheadAt.reset();
+    if (saidThisOne) {
+      return Finish(d);
+    }
+  }
+  if (const auto index = ScheduledTemplate(k)) {
+    d.due.push_back({*index, slot.Place});
+  }
+  return Finish(d);
 }
 
-void Tracker::Announce(TemplateIndex index, std::string_view place) {
-  Sink.SendToConsole(ComposeAnnouncement(ChatCommand, Templates.Template(index), place));
+Effects Tracker::Dynamit1Timer(Millis now, std::int64_t dueTimes) {
+  return Countdown(now, Slot1, TimerId::Dynamit1, dueTimes);
+}
+
+Effects Tracker::Dynamit2Timer(Millis now, std::int64_t dueTimes) {
+  return Countdown(now, Slot2, TimerId::Dynamit2, dueTimes);
 }
 
 }  // namespace boom

@@ -31,13 +31,32 @@ std::string SanitisePlace(std::string_view place) {
   return out;
 }
 
+bool IsChatCommand(std::string_view commandWord) {
+  return commandWord != "echo";
+}
+
+ConsoleCommand ComposeLine(std::string_view chatCommand, std::span<const AnnouncementText> parts) {
+  ConsoleCommand line;
+  line.append(chatCommand).append(" ");
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) {
+      line.append(kAnnouncementSeparator);
+    }
+    line.append(parts[i].templateText).append(SanitisePlace(parts[i].place));
+    if (line.size() >= kConsoleLineLimit) {
+      break;  // the rest would be cut anyway
+    }
+  }
+  if (line.size() > kConsoleLineLimit) {
+    line.resize(kConsoleLineLimit);
+  }
+  return line;
+}
+
 ConsoleCommand ComposeAnnouncement(std::string_view chatCommand, std::string_view templateText,
                                    std::string_view place) {
-  const std::string safePlace = SanitisePlace(place);
-  ConsoleCommand line;
-  line.reserve(chatCommand.size() + 1 + templateText.size() + safePlace.size());
-  line.append(chatCommand).append(" ").append(templateText).append(safePlace);
-  return line;
+  const AnnouncementText part{templateText, place};
+  return ComposeLine(chatCommand, std::span(&part, 1));
 }
 
 }  // namespace boom

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,30 +33,6 @@ using TemplateSet = std::array<std::string, kTemplateCount>;
 
 const TemplateSet& DefaultTemplates();
 
-// The template texts in force. In the program these are the window's edit fields, read at the
-// moment an announcement is composed, so an unsaved edit counts at once.
-class TemplateSource {
- public:
-  virtual std::string Template(std::size_t index) const = 0;
-
- protected:
-  ~TemplateSource() = default;
-};
-
-// A TemplateSource over a plain set, for the replay command and tests.
-class TemplateList final : public TemplateSource {
- public:
-  TemplateList() : texts_(DefaultTemplates()) {}
-  explicit TemplateList(TemplateSet texts) : texts_(std::move(texts)) {}
-
-  std::string Template(std::size_t index) const override { return texts_.at(index); }
-  void Set(std::size_t index, std::string text) { texts_.at(index) = std::move(text); }
-  const TemplateSet& Texts() const { return texts_; }
-
- private:
-  TemplateSet texts_;
-};
-
 inline constexpr std::string_view kStartChatCommand = "say_team";
 
 // Sent once at start-up, before the templates are read and whatever channel is chosen later.
@@ -82,7 +59,29 @@ void SelectChannel(std::string& chatCommand, int itemIndex);
 // command of its own.
 std::string SanitisePlace(std::string_view place);
 
-// chatCommand, one space, the template and the sanitised place, with nothing else added.
+// The game's console input line keeps this many characters: a longer text loses its end (and with
+// it the place), and past 1023 the engine would run the rest as a command of its own.
+inline constexpr std::size_t kConsoleLineLimit = 255;
+
+// Every command word but "echo" is a chat command: the game sends it to the server, which ignores
+// one that comes too soon after the last. "echo" only prints on the player's own console.
+bool IsChatCommand(std::string_view commandWord);
+
+// One announcement of a line: its template's text and its slot's place, as they are composed.
+struct AnnouncementText {
+  std::string_view templateText;
+  std::string_view place;
+};
+
+// Several announcements that go out together share one line, parted by this.
+inline constexpr std::string_view kAnnouncementSeparator = " ^7| ";
+
+// chatCommand, one space, then each announcement's template and sanitised place, parted by
+// kAnnouncementSeparator; cut to kConsoleLineLimit bytes.
+ConsoleCommand ComposeLine(std::string_view chatCommand, std::span<const AnnouncementText> parts);
+
+// The line of a single announcement: chatCommand, one space, the template and the sanitised place,
+// with nothing else added; cut to kConsoleLineLimit bytes.
 ConsoleCommand ComposeAnnouncement(std::string_view chatCommand, std::string_view templateText,
                                    std::string_view place);
 

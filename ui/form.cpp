@@ -4,18 +4,21 @@
 #include <shellapi.h>
 #include <uxtheme.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "console/console_link.h"
+#include "console/console_sender.h"
+#include "console/console_watch.h"
+#include "console/console_window.h"
 #include "console/poller.h"
-#include "console/win_timer.h"
-#include "settings/message_boxes.h"
 #include "settings/settings_store.h"
-#include "tracker/slots.h"
+#include "timers/win_timer.h"
 #include "tracker/templates.h"
+#include "tracker/tracker.h"
 #include "ui/layout.h"
+#include "ui/message_boxes.h"
 #include "ui/paint.h"
 
 namespace boom::ui {
@@ -26,7 +29,10 @@ static_assert(static_cast<int>(SysColour::Window) == COLOR_WINDOW);
 static_assert(static_cast<int>(SysColour::MenuText) == COLOR_MENUTEXT);
 static_assert(static_cast<int>(SysColour::BtnShadow) == COLOR_BTNSHADOW);
 
-enum TimerId : UINT_PTR { kTimer1Id = 1, kDynamit1Id, kDynamit2Id };
+enum WindowTimerId : UINT_PTR { kTimer1Id = 1, kDynamit1Id, kDynamit2Id, kPacerId };
+
+// The clipboard thread posts each changed text's events with this; lParam owns them.
+constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -40,18 +46,6 @@ std::string TextOf(HWND window) {
       static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
-
-struct Form1;
-
-// The templates in force are the fields' texts at the moment of composing, saved or not.
-class FieldTemplates final : public TemplateSource {
- public:
-  explicit FieldTemplates(const Form1& form) : form_(form) {}
-  std::string Template(std::size_t index) const override;
-
- private:
-  const Form1& form_;
-};
 
 // Everything the window owns. Made at WM_NCCREATE, reached through GWLP_USERDATA, destroyed at
 // WM_NCDESTROY.
@@ -103,20 +97,21 @@ struct Form1 {
   PlainTimer Timer1{Window, kTimer1Id, kPollPeriodMs};
   WinTimer Dynamit1{Window, kDynamit1Id, static_cast<UINT>(kCountdownPeriodMs)};
   WinTimer Dynamit2{Window, kDynamit2Id, static_cast<UINT>(kCountdownPeriodMs)};
-  ConsoleSink Sink;
-  FieldTemplates Fields{*this};
-  Tracker tracker{Dynamit1, Dynamit2, Sink, Fields};
-  // Holds Memo2, the current console text.
-  Poller poller;
+  OneShotTimer Pacer{Window, kPacerId};
+  // The decisions, made on this thread alone.
+  Tracker tracker;
+  // The threads that wait on other programs so that this one never does: one types into the
+  // console, one reads the clipboard (and holds Memo2, the current console text). Made with the
+  // window and ended before it goes.
+  std::unique_ptr<ConsoleSender> Sender;
+  std::unique_ptr<ClipboardReader> Reader;
+  // A third asks the console's output, every few milliseconds, whether something was printed.
+  std::unique_ptr<ConsoleWatch> Watch;
   // The template list on its way between the file and the fields.
   TemplateSet Memo = DefaultTemplates();
   SettingsPaths Paths;
   MessageBoxes Boxes{Window};
 };
-
-std::string FieldTemplates::Template(std::size_t index) const {
-  return index < kTemplateCount ? TextOf(form_.TemplateFields[index]) : std::string();
-}
 
 Form1* FormOf(HWND window) {
   return reinterpret_cast<Form1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -355,29 +350,79 @@ bool CreateControls(Form1& form) {
   return true;
 }
 
+// Carries out what the tracker decided: commands go to the typing thread, timers start or stop.
+void Carry(Form1& form, const Effects& effects) {
+  for (const Effect& effect : effects) {
+    if (const auto* type = std::get_if<TypeCommand>(&effect)) {
+      form.Sender->Send(*type);
+    } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
+      switch (start->timer) {
+        case TimerId::Dynamit1:
+          form.Dynamit1.Start(start->firstDueMs - kCountdownPeriodMs);
+          break;
+        case TimerId::Dynamit2:
+          form.Dynamit2.Start(start->firstDueMs - kCountdownPeriodMs);
+          break;
+        case TimerId::Pacer:
+          form.Pacer.StartAt(start->firstDueMs);
+          break;
+      }
+    } else {
+      switch (std::get<StopTimer>(effect).timer) {
+        case TimerId::Dynamit1:
+          form.Dynamit1.Stop();
+          break;
+        case TimerId::Dynamit2:
+          form.Dynamit2.Stop();
+          break;
+        case TimerId::Pacer:
+          form.Pacer.Stop();
+          break;
+      }
+    }
+  }
+}
+
+// The tracker's templates are the fields' texts, pushed in whenever a field changes, so that an
+// edit counts for the next announcement at once, saved or not.
+void TemplateFieldChange(Form1& form, std::size_t index) {
+  if (form.TemplateFields[index] == nullptr) {
+    return;  // still being made: it holds its default, as the tracker's template does
+  }
+  Carry(form, form.tracker.SetTemplate(MonotonicMs(), index, TextOf(form.TemplateFields[index])));
+}
+
 void FormCreate(Form1& form) {
-  form.tracker.ChatCommand = kStartChatCommand;
   CreateSettingsDirectory(form.Paths);
-  boom::SendToConsole(ConsoleCommand(kLaunchCommand));
+  // The chat command, and the launch line before the templates are read.
+  Carry(form, form.tracker.StartUp(MonotonicMs()));
   if (!LoadOrCreateTemplates(form.Paths, form.Memo, form.Boxes)) {
     // The error box was shown; the fields keep their default texts.
     return;
   }
   for (std::size_t i = 0; i < kTemplateCount; ++i) {
     SetWindowTextA(form.TemplateFields[i], form.Memo[i].c_str());
+    TemplateFieldChange(form, i);
   }
 }
 
 void ComboBox1Change(Form1& form, int itemIndex) {
-  form.tracker.SelectChannel(itemIndex);
+  Carry(form, form.tracker.SelectChannel(MonotonicMs(), itemIndex));
 }
 
 void XiButton1Click(Form1& form) {
   TemplateSet fields;
   for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    fields[i] = form.Fields.Template(i);
+    fields[i] = TextOf(form.TemplateFields[i]);
   }
   SaveTemplates(form.Paths, fields, form.Memo, form.Boxes);
+}
+
+// The text counts from when the console was asked for the copy that brought it, not from when
+// the clipboard thread got round to it: the countdown keeps to the console's print.
+void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
+  const std::int64_t now = MonotonicMs();
+  Carry(form, form.tracker.Memo2Change(std::min(read->seenMs, now), std::move(read->events)));
 }
 
 void StatusBar1Click(Form1& form) {
@@ -393,6 +438,8 @@ LRESULT OnCreate(Form1& form) {
   if (form.Font == nullptr || !CreateControls(form)) {
     return -1;
   }
+  form.Sender = std::make_unique<ConsoleSender>();
+  form.Reader = std::make_unique<ClipboardReader>(form.Window, kMsgConsoleEvents);
   FormCreate(form);
   // Started last, so that the first poll comes after the start-up sequence, error box and all.
   form.Timer1.Start();
@@ -402,31 +449,52 @@ LRESULT OnCreate(Form1& form) {
   // alone to find it, as before.
   AddClipboardFormatListener(form.Window);
 #endif
+#if !defined(BOOMCOUNT_NO_CONSOLE_WATCH)
+  // Copies a print as soon as the console shows it, for the listener to read; the poll goes on.
+  form.Watch = std::make_unique<ConsoleWatch>(form.Reader->Requests());
+#endif
   return 0;
 }
 
-// The poll's reading steps, run when the clipboard changes; the poll itself goes on unchanged.
+// The poll's reading, asked for when the clipboard changes; the poll itself goes on unchanged.
 void OnClipboardUpdate(Form1& form) {
-  ExamineClipboard(form.poller, form.tracker);
+  form.Reader->Request();
+}
+
+// The threads end before the window: nothing reaches a window that is gone, and what the
+// clipboard thread posted but this one did not take is freed.
+void OnDestroy(Form1& form) {
+  form.Watch.reset();
+  form.Reader.reset();
+  form.Sender.reset();
+  MSG pending;
+  while (PeekMessageA(&pending, form.Window, kMsgConsoleEvents, kMsgConsoleEvents, PM_REMOVE)) {
+    ClipboardReader::Received(pending.lParam);
+  }
 }
 
 void OnTimer(Form1& form, UINT_PTR id) {
   switch (id) {
     case kTimer1Id:
       if (form.Timer1.OnWmTimer()) {
-        Timer1Timer(form.poller, form.tracker);
+        Timer1Timer(*form.Reader);
       }
       break;
-    // After the thread was held up past a due time (a slow disk in Save, a hung console), one
-    // tick stands for every due time it passed, so that later announcements stay on time.
+    // After the thread was held up past a due time (a slow disk in Save), one tick stands for
+    // every due time it passed, so that later announcements stay on time.
     case kDynamit1Id:
       if (form.Dynamit1.OnWmTimer()) {
-        form.tracker.Dynamit1Timer(form.Dynamit1.TicksTaken());
+        Carry(form, form.tracker.Dynamit1Timer(MonotonicMs(), form.Dynamit1.TicksTaken()));
       }
       break;
     case kDynamit2Id:
       if (form.Dynamit2.OnWmTimer()) {
-        form.tracker.Dynamit2Timer(form.Dynamit2.TicksTaken());
+        Carry(form, form.tracker.Dynamit2Timer(MonotonicMs(), form.Dynamit2.TicksTaken()));
+      }
+      break;
+    case kPacerId:
+      if (form.Pacer.OnWmTimer()) {
+        Carry(form, form.tracker.PacerTimer(MonotonicMs()));
       }
       break;
     default:
@@ -443,6 +511,18 @@ void OnCommand(Form1& form, int id, int code) {
       } else if (code == CBN_EDITCHANGE) {
         // Typed text is no item: minus one leaves the chat command as it is.
         ComboBox1Change(form, -1);
+      }
+      break;
+    case kEdit1:
+    case kEdit2:
+    case kEdit3:
+    case kEdit4:
+    case kEdit5:
+    case kEdit6:
+    case kEdit7:
+    case kEdit8:
+      if (code == EN_CHANGE) {
+        TemplateFieldChange(form, static_cast<std::size_t>(FindControl(id)->templateIndex));
       }
       break;
     case kXiButton1:
@@ -531,6 +611,9 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CLIPBOARDUPDATE:
       OnClipboardUpdate(*form);
       return 0;
+    case kMsgConsoleEvents:
+      Memo2Change(*form, ClipboardReader::Received(lParam));
+      return 0;
     case WM_COMMAND:
       OnCommand(*form, LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -568,6 +651,7 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 #if !defined(BOOMCOUNT_NO_CLIPBOARD_LISTENER)
       RemoveClipboardFormatListener(window);
 #endif
+      OnDestroy(*form);
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/console-sim/game_controls.h"
 #include "tests/support/clipboard.h"
 #include "tests/support/clock.h"
 #include "tests/support/console_sim.h"
@@ -21,20 +22,6 @@ namespace {
 
 using namespace boom::testing;
 
-HWND Input(HWND console) {
-  return FindWindowExA(console, nullptr, "Edit", nullptr);
-}
-HWND Output(HWND console) {
-  return FindWindowExA(console, Input(console), "Edit", nullptr);
-}
-
-// Posts a console command as the tool does and waits until the simulator has carried it out.
-void PostCommand(const ConsoleSim& sim, WPARAM id, const char* kind) {
-  const std::size_t before = sim.EventsOf(kind).size();
-  ASSERT_TRUE(PostMessageA(sim.Window(), WM_COMMAND, id, 0));
-  ASSERT_TRUE(sim.WaitForCount(kind, before + 1)) << kind;
-}
-
 TEST(ConsoleSimWine, ControlsAreMadeInTheGamesOrder) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
@@ -43,38 +30,21 @@ TEST(ConsoleSimWine, ControlsAreMadeInTheGamesOrder) {
   // What the tool looks for, spelt out here apart from the tool's own constants.
   EXPECT_EQ(ClassOf(console), "ET WinConsole");
   EXPECT_EQ(console, FindWindowA("ET WinConsole", "ET Console"));
-  const HWND input = Input(console);
-  ASSERT_TRUE(input);
-  EXPECT_EQ(GetWindowLongA(input, GWL_STYLE) & ES_MULTILINE, 0) << "the first Edit is one line";
-  const struct {
-    int id;
-    const char* caption;
-  } buttons[] = {{1, "Copy"}, {3, "Clear"}, {2, "Quit"}};
-  for (const auto& button : buttons) {
-    const HWND hwnd = GetDlgItem(console, button.id);
-    EXPECT_EQ(ClassOf(hwnd), "Button") << button.id;
-    EXPECT_EQ(TextOf(hwnd), button.caption) << button.id;
-  }
-  const HWND output = Output(console);
-  ASSERT_TRUE(output);
-  const LONG style = GetWindowLongA(output, GWL_STYLE);
-  EXPECT_NE(style & ES_MULTILINE, 0);
-  EXPECT_NE(style & ES_READONLY, 0);
-  EXPECT_FALSE(FindWindowExA(console, output, "Edit", nullptr)) << "the output is the last Edit";
+  ExpectTheGamesControls(console);
 }
 
 TEST(ConsoleSimWine, PostedEnterExecutesTheInputOnceAndEchoesIt) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   const HWND console = sim.Window();
-  const HWND input = Input(console);
+  const HWND input = SimInputOf(console);
   ASSERT_TRUE(SetTextOf(input, "say_team ^3hi ^7there"));
   ASSERT_TRUE(PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0));
   const std::optional<LogEvent> exec = sim.WaitForCount("exec", 1);
   ASSERT_TRUE(exec);
   EXPECT_EQ(exec->text, "say_team ^3hi ^7there");
   EXPECT_EQ(TextOf(input), "") << "the field is emptied";
-  EXPECT_EQ(TextOf(Output(console)), "]say_team hi there\r\n");
+  EXPECT_EQ(TextOf(SimOutputOf(console)), "]say_team hi there\r\n");
   // Anything queued behind the Enter has been handled once this answers.
   ASSERT_TRUE(Answers(input, kReplyWithinMs));
   EXPECT_EQ(sim.EventsOf("exec").size(), 1u) << "one Enter, one command";
@@ -87,7 +57,7 @@ TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
   const HWND console = sim.Window();
   ASSERT_TRUE(SetClipboardText("left by someone else"));
   const DWORD sequence = GetClipboardSequenceNumber();
-  PostCommand(sim, 1, "copy");
+  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
   EXPECT_EQ(ClipboardText(), "left by someone else") << "an empty output copies nothing";
   EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
 
@@ -103,15 +73,15 @@ TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
     for (const std::string& text : c.prints) {
       ASSERT_TRUE(sim.Print(text));
     }
-    PostCommand(sim, 1, "copy");
+    ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
     EXPECT_EQ(ClipboardText(), c.clipboard);
-    PostCommand(sim, 3, "clear");
-    EXPECT_EQ(TextOf(Output(console)), "");
+    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
+    EXPECT_EQ(TextOf(SimOutputOf(console)), "");
   }
   EXPECT_EQ(sim.EventsOf("print")[1].logged, R"(a\rb\n\rc\r\n)") << "prints are logged on one line";
 
   const DWORD afterCases = GetClipboardSequenceNumber();
-  PostCommand(sim, 1, "copy");
+  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
   EXPECT_EQ(ClipboardText(), "one\r\n^two^\r\n") << "a cleared output copies nothing";
   EXPECT_EQ(GetClipboardSequenceNumber(), afterCases);
 }
@@ -137,11 +107,11 @@ TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
     for (const std::string& text : c.beforeCopy) {
       ASSERT_TRUE(sim.Print(text));
     }
-    PostCommand(sim, 1, "copy");
+    ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
     for (const std::string& text : c.afterCopy) {
       ASSERT_TRUE(sim.Print(text));
     }
-    PostCommand(sim, 3, "clear");
+    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
     const std::vector<LogEvent> log = sim.Events();
     ASSERT_GE(log.size(), 2u);
     if (c.lost) {
@@ -153,11 +123,11 @@ TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
   }
 
   // The console's own echo of a command is output like any print.
-  const HWND input = Input(console);
+  const HWND input = SimInputOf(console);
   ASSERT_TRUE(SetTextOf(input, "say_team ^3hi"));
   ASSERT_TRUE(PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0));
   ASSERT_TRUE(sim.WaitForCount("exec", 1));
-  PostCommand(sim, 3, "clear");
+  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
   const std::vector<LogEvent> lost = sim.EventsOf("lost");
   ASSERT_EQ(lost.size(), lostLines + 1);
   EXPECT_EQ(lost.back().logged, R"(]say_team hi\r\n)");
@@ -201,13 +171,13 @@ TEST(ConsoleSimWine, PrintPassing16384CharactersReplacesTheOutput) {
       {twoShort, "^1\n", twoShort.output + "\r\n"},  // colour codes do not count
   };
   for (const auto& c : cases) {
-    PostCommand(sim, 3, "clear");
+    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
     ASSERT_TRUE(sim.Print(c.before.printed));
-    const std::optional<std::string> before = TextOf(Output(console));
+    const std::optional<std::string> before = TextOf(SimOutputOf(console));
     ASSERT_TRUE(before);
     ASSERT_EQ(before->size(), c.before.output.size());
     ASSERT_TRUE(sim.Print(c.printed));
-    const std::optional<std::string> output = TextOf(Output(console));
+    const std::optional<std::string> output = TextOf(SimOutputOf(console));
     ASSERT_TRUE(output);
     EXPECT_EQ(output->size(), c.output.size()) << c.before.output.size() << " + " << c.printed;
     EXPECT_TRUE(*output == c.output) << c.before.output.size() << " + " << c.printed;
@@ -246,14 +216,14 @@ TEST(ConsoleSimWine, ReopenMakesAFreshWindowAfterTheGap) {
   ASSERT_TRUE(PumpUntil(
       [&] {
         const HWND console = sim.Window();
-        return console && Output(console);
+        return console && SimOutputOf(console);
       },
       kReplyWithinMs));
   const HWND second = sim.Window();
   EXPECT_GE(MonotonicMs() - goneMs, 250);
   EXPECT_NE(second, first);
   EXPECT_FALSE(IsWindow(first));
-  EXPECT_EQ(TextOf(Output(second)), "") << "the new window starts empty";
+  EXPECT_EQ(TextOf(SimOutputOf(second)), "") << "the new window starts empty";
   const std::vector<LogEvent> log = sim.Events();
   std::string kinds;
   for (const LogEvent& line : log) {

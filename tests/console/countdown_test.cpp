@@ -1,23 +1,28 @@
-// One whole dynamite against the console simulator: the real poller on Timer1 and the real
-// countdown on Dynamit1 and Dynamit2, on this thread's message loop.
+// One whole dynamite against the console simulator, through the console link's own parts on this
+// thread's message loop: the poll on a PlainTimer, the clipboard read on its thread, the tracker,
+// the countdown on WinTimers and the commands typed on the typing thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "console/console_link.h"
+#include "console/console_sender.h"
 #include "console/poller.h"
-#include "console/win_timer.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
 #include "tests/support/timer_window.h"
 #include "tests/support/tolerances.h"
+#include "timers/win_timer.h"
+#include "tracker/tracker.h"
 
 namespace boom {
 namespace {
 
-enum TimerId : UINT_PTR { kTimer1 = 1, kDynamit1, kDynamit2 };
+enum WindowTimerId : UINT_PTR { kTimer1 = 1, kDynamit1, kDynamit2 };
+constexpr UINT kMsgEvents = WM_APP + 3;
 
 struct Announcement {
   std::int64_t afterArmingMs;
@@ -42,23 +47,41 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   ASSERT_TRUE(sim.Ready());
 
   testing::TimerWindow window;
-  WinTimer timer1(window.Handle(), kTimer1, kPollPeriodMs);
+  PlainTimer timer1(window.Handle(), kTimer1, kPollPeriodMs);
   WinTimer dynamit1(window.Handle(), kDynamit1, kCountdownPeriodMs);
   WinTimer dynamit2(window.Handle(), kDynamit2, kCountdownPeriodMs);
-  ConsoleSink sink;
-  TemplateList fields;
-  Tracker tracker(dynamit1, dynamit2, sink, fields);
-  Poller poller;
+  ConsoleSender sender;
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  Tracker tracker;
+  // One dynamite needs no pacing: only the countdowns' timers are carried out.
+  const auto carry = [&](const Effects& effects) {
+    for (const Effect& effect : effects) {
+      if (const auto* type = std::get_if<TypeCommand>(&effect)) {
+        sender.Send(*type);
+      } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
+        ASSERT_NE(start->timer, TimerId::Pacer);
+        (start->timer == TimerId::Dynamit1 ? dynamit1 : dynamit2)
+            .Start(start->firstDueMs - kCountdownPeriodMs);
+      } else {
+        ASSERT_NE(std::get<StopTimer>(effect).timer, TimerId::Pacer);
+        (std::get<StopTimer>(effect).timer == TimerId::Dynamit1 ? dynamit1 : dynamit2).Stop();
+      }
+    }
+  };
 
   std::int64_t armedMs = -1;
-  window.Bind(timer1, [&] {
-    Timer1Timer(poller, tracker);
+  window.Bind(timer1, [&] { Timer1Timer(reader); });
+  window.OnMessage(kMsgEvents, [&](WPARAM, LPARAM lParam) {
+    const std::unique_ptr<ReadText> read = ClipboardReader::Received(lParam);
+    carry(tracker.Memo2Change(std::min(read->seenMs, MonotonicMs()), std::move(read->events)));
     if (armedMs < 0 && dynamit1.Running()) {
       armedMs = MonotonicMs();
     }
   });
-  window.Bind(dynamit1, [&] { tracker.Dynamit1Timer(); });
-  window.Bind(dynamit2, [&] { tracker.Dynamit2Timer(); });
+  window.Bind(dynamit1,
+              [&] { carry(tracker.Dynamit1Timer(MonotonicMs(), dynamit1.TicksTaken())); });
+  window.Bind(dynamit2,
+              [&] { carry(tracker.Dynamit2Timer(MonotonicMs(), dynamit2.TicksTaken())); });
   timer1.Start();
 
   ASSERT_TRUE(sim.WaitForCount("copy", 2, 3000));
@@ -83,6 +106,7 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
                 static_cast<double>(kExpected[i].afterArmingMs), testing::kAnnouncedOffArmingMs)
         << execs[i].text;
   }
+  EXPECT_EQ(sender.Dropped(), 0);
 }
 
 }  // namespace

@@ -1,19 +1,21 @@
+// The poll: the clipboard read as text from another program's memory block, examined once per
+// change, on the reading thread of its own; the copy and clear posted to the console.
 #include "console/poller.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "console/console_link.h"
-#include "console/win_timer.h"
+#include "console/console_window.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/processes.h"
 #include "tests/support/pump.h"
 #include "tests/support/timer_window.h"
-#include "tests/tracker/tracker_fixture.h"
+#include "timers/win_timer.h"
 
 namespace boom {
 namespace {
@@ -21,10 +23,20 @@ namespace {
 using testing::ConsoleSim;
 using ::testing::ElementsAre;
 using testing::Hex;
+using ::testing::IsEmpty;
 using ::testing::Optional;
 using testing::RunHelper;
 
-// A poller and a tracker over fake countdown timers: a plant shows as a started slot.
+// The places planted in a text's events, in order.
+std::vector<std::string> Planted(const ConsoleEvents& events) {
+  std::vector<std::string> places;
+  for (const ConsoleEvent& e : events.lines) {
+    if (e.kind == ekPlanted)
+      places.push_back(e.place);
+  }
+  return places;
+}
+
 class PollerTest : public ::testing::Test {
  protected:
   // Another program puts `text` (and a NUL) on the clipboard.
@@ -32,32 +44,26 @@ class PollerTest : public ::testing::Test {
     ASSERT_THAT(RunHelper({"text", Hex(text)}), Optional(0u));
   }
 
-  Poller poller;
-  testing::FakeTimer dynamit1;
-  testing::FakeTimer dynamit2;
-  testing::RecordingSink sink;
-  TemplateList fields;
-  Tracker tracker{dynamit1, dynamit2, sink, fields};
+  ClipboardPoll poll;
 };
 
 TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
   OtherProgramCopies("Planted at the North Gate.\n");
-  EXPECT_THAT(ReadClipboardText(), Optional(std::string("Planted at the North Gate.\n")));
-  ExamineClipboard(poller, tracker);
-  EXPECT_EQ(poller.Text.Memo2, "Planted at the North Gate.\r\n");
-  EXPECT_TRUE(dynamit1.Running());
-  EXPECT_EQ(tracker.Slot1.Place, "North Gate.");
+  const auto events = ExamineClipboard(poll);
+  ASSERT_TRUE(events.has_value());
+  EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
+  EXPECT_EQ(poll.Text.Memo2, "Planted at the North Gate.\r\n");
 }
 
 TEST_F(PollerTest, APictureOnlyClipboardReadsAsEmptyText) {
   OtherProgramCopies("Defused at the Depot.");
-  ExamineClipboard(poller, tracker);
-  ASSERT_EQ(poller.Text.Memo2, "Defused at the Depot.");
+  ASSERT_TRUE(ExamineClipboard(poll));
+  ASSERT_EQ(poll.Text.Memo2, "Defused at the Depot.");
   ASSERT_THAT(RunHelper({"bitmap"}), Optional(0u));
-  EXPECT_THAT(ReadClipboardText(), Optional(std::string()));
-  ExamineClipboard(poller, tracker);
-  EXPECT_EQ(poller.Text.Memo2, "");
-  EXPECT_EQ(poller.Text.ClipboardText, "");
+  const auto events = ExamineClipboard(poll);
+  ASSERT_TRUE(events.has_value()) << "an empty text after another is a change";
+  EXPECT_TRUE(events->Empty());
+  EXPECT_EQ(poll.Text.Memo2, "");
 }
 
 struct BlockCase {
@@ -98,7 +104,13 @@ TEST_P(ClipboardBlock, IsReadUpToItsFirstNulAndNeverPastItsEnd) {
   const HGLOBAL block = BlockWithTextPastItsEnd(c.bytes);
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(GlobalSize(block), c.bytes.size());
-  const std::optional<std::string> read = TextOfClipboardBlock(block);
+  std::optional<std::string> read;
+  {
+    const LockedClipboardText locked(block);
+    if (const auto text = locked.Text()) {
+      read = std::string(*text);
+    }
+  }
   GlobalFree(block);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->size(), c.expected.size());
@@ -115,7 +127,10 @@ class ClipboardBlockFromAnotherProgram : public ::testing::TestWithParam<BlockCa
 TEST_P(ClipboardBlockFromAnotherProgram, IsReadUpToItsFirstNul) {
   const BlockCase& c = GetParam();
   ASSERT_THAT(RunHelper({"raw", Hex(c.bytes)}), Optional(0u));
-  EXPECT_THAT(ReadClipboardText(), Optional(c.expected));
+  ClipboardPoll poll;
+  poll.Text.Memo2 = "something else";
+  ASSERT_TRUE(ExamineClipboard(poll).has_value());
+  EXPECT_EQ(poll.Text.Memo2, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
@@ -124,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
 
 TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   OtherProgramCopies("first text");
-  ExamineClipboard(poller, tracker);
-  ASSERT_EQ(poller.Text.Memo2, "first text");
+  ASSERT_TRUE(ExamineClipboard(poll));
+  ASSERT_EQ(poll.Text.Memo2, "first text");
+  const DWORD sequenceBefore = poll.LastSequence;
 
   // Another program fills the clipboard and keeps it open.
   const std::string readyName = "boom-clipboard-ready-" + std::to_string(GetCurrentProcessId());
@@ -137,19 +153,17 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
                            {"hold", Hex("Planted at the North Gate."), readyName, releaseName}));
   ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
 
-  EXPECT_EQ(ReadClipboardText(), std::nullopt);
-  for (int poll = 0; poll < 3; ++poll) {
-    ExamineClipboard(poller, tracker);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(ExamineClipboard(poll));
   }
-  EXPECT_EQ(poller.Text.ClipboardText, "first text");
-  EXPECT_EQ(poller.Text.Memo2, "first text");
-  EXPECT_FALSE(dynamit1.Running());
+  EXPECT_EQ(poll.Text.Memo2, "first text");
+  EXPECT_EQ(poll.LastSequence, sequenceBefore) << "a skipped read must not count as read";
 
   SetEvent(release);
   EXPECT_THAT(holder.WaitExit(20000), Optional(0u));
-  ExamineClipboard(poller, tracker);
-  EXPECT_EQ(poller.Text.Memo2, "Planted at the North Gate.");
-  EXPECT_TRUE(dynamit1.Running());
+  const auto events = ExamineClipboard(poll);
+  ASSERT_TRUE(events.has_value()) << "the next poll after the busy ones reads it";
+  EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
   CloseHandle(ready);
   CloseHandle(release);
 }
@@ -167,19 +181,13 @@ void PrintTo(const TwoReadsCase& c, std::ostream* os) {
 
 class TwoReads : public PollerTest, public ::testing::WithParamInterface<TwoReadsCase> {};
 
-// A slot armed by the first read is stopped again; only a second run of the recogniser can
-// start it once more.
 TEST_P(TwoReads, RunTheRecogniserOncePerChangedText) {
   const TwoReadsCase& c = GetParam();
   OtherProgramCopies(c.first);
-  ExamineClipboard(poller, tracker);
-  ASSERT_TRUE(dynamit1.Running());
-  dynamit1.Stop();
+  ASSERT_TRUE(ExamineClipboard(poll));
   OtherProgramCopies(c.second);
-  ExamineClipboard(poller, tracker);
-  ExamineClipboard(poller, tracker);  // and an unchanged clipboard changes nothing
-  EXPECT_EQ(dynamit1.Running(), c.secondRuns);
-  EXPECT_EQ(dynamit1.starts, c.secondRuns ? 2 : 1);
+  EXPECT_EQ(ExamineClipboard(poll).has_value(), c.secondRuns);
+  EXPECT_FALSE(ExamineClipboard(poll)) << "an unchanged clipboard changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,15 +203,72 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
   OtherProgramCopies("Planted at the A.");
-  ExamineClipboard(poller, tracker);
-  const DWORD sequence = poller.LastSequence;
-  dynamit1.Stop();
-  for (int poll = 0; poll < 5; ++poll) {
-    ExamineClipboard(poller, tracker);
+  ASSERT_TRUE(ExamineClipboard(poll));
+  const DWORD sequence = poll.LastSequence;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(ExamineClipboard(poll));
   }
-  EXPECT_FALSE(dynamit1.Running());
-  EXPECT_EQ(poller.LastSequence, sequence);
-  EXPECT_EQ(poller.Text.Memo2, "Planted at the A.");
+  EXPECT_EQ(poll.LastSequence, sequence);
+  EXPECT_EQ(poll.Text.Memo2, "Planted at the A.");
+}
+
+// The reading thread, posting to a window of the test's own: each changed text's events once.
+class ReaderTest : public PollerTest {
+ protected:
+  static constexpr UINT kMsgEvents = WM_APP + 7;
+  ReaderTest() {
+    window.OnMessage(kMsgEvents, [this](WPARAM, LPARAM lParam) {
+      const std::unique_ptr<ReadText> read = ClipboardReader::Received(lParam);
+      seenMs.push_back(read->seenMs);
+      received.push_back(std::move(read->events));
+    });
+  }
+  testing::TimerWindow window;
+  std::vector<ConsoleEvents> received;
+  std::vector<std::int64_t> seenMs;
+};
+
+TEST_F(ReaderTest, AChangedTextsEventsArePostedOnceAndAnUnchangedOneNever) {
+  OtherProgramCopies("Planted at the North Gate.\r\n");
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
+  reader.Request();
+  reader.Request();
+  testing::PumpMessagesFor(300);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_THAT(Planted(received[0]), ElementsAre("North Gate."));
+  OtherProgramCopies("Defused at the North Gate.\r\n");
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return received.size() == 2; }, 3000));
+  ASSERT_EQ(received[1].lines.size(), 1u);
+  EXPECT_EQ(received[1].lines[0].kind, ekDefused);
+}
+
+TEST_F(ReaderTest, ABusyClipboardHoldsUpTheReadingThreadAndNotTheCaller) {
+  const std::string readyName = "boom-reader-ready-" + std::to_string(GetCurrentProcessId());
+  const std::string releaseName = "boom-reader-release-" + std::to_string(GetCurrentProcessId());
+  const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, readyName.c_str());
+  const HANDLE release = CreateEventA(nullptr, TRUE, FALSE, releaseName.c_str());
+  testing::ChildProcess holder;
+  ASSERT_TRUE(holder.Start(testing::ProgramPath(testing::kHelperExe),
+                           {"hold", Hex("Planted at the Depot."), readyName, releaseName}));
+  ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  const std::int64_t start = MonotonicMs();
+  for (int i = 0; i < 20; ++i) {
+    reader.Request();
+  }
+  EXPECT_LT(MonotonicMs() - start, 50) << "a request waits for nothing";
+  testing::PumpMessagesFor(300);
+  EXPECT_THAT(received, IsEmpty()) << "a busy clipboard is skipped";
+  SetEvent(release);
+  EXPECT_THAT(holder.WaitExit(20000), Optional(0u));
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
+  EXPECT_THAT(Planted(received[0]), ElementsAre("Depot."));
+  CloseHandle(ready);
+  CloseHandle(release);
 }
 
 // Timer1Timer against a console of the test's own: the two posted commands, then the read.
@@ -238,48 +303,87 @@ class RecordingConsole {
   HWND window_ = nullptr;
 };
 
-TEST_F(PollerTest, Timer1TimerPostsCopyThenClearAndReadsTheClipboard) {
+TEST_F(ReaderTest, Timer1TimerPostsCopyThenClearAndHasTheClipboardRead) {
   OtherProgramCopies("Planted at the North Gate.");
   RecordingConsole console;
-  Timer1Timer(poller, tracker);
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  Timer1Timer(reader);
   EXPECT_TRUE(console.commands.empty()) << "posted, not sent";
-  EXPECT_TRUE(dynamit1.Running()) << "the clipboard is read in the same poll";
-  testing::PumpMessagesFor(50);
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
   EXPECT_THAT(console.commands, ElementsAre(std::pair<WPARAM, LPARAM>{CopyCommandId, 0},
                                             std::pair<WPARAM, LPARAM>{ClearCommandId, 0}));
+  EXPECT_THAT(Planted(received[0]), ElementsAre("North Gate."));
 }
 
-TEST_F(PollerTest, Timer1TimerWithoutConsoleStillReadsTheClipboard) {
+TEST_F(ReaderTest, Timer1TimerWithoutConsoleStillHasTheClipboardRead) {
   ASSERT_EQ(FindConsoleWindow(), nullptr);
   OtherProgramCopies("Planted at the North Gate.");
-  Timer1Timer(poller, tracker);
-  EXPECT_TRUE(dynamit1.Running());
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  Timer1Timer(reader);
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
+  EXPECT_THAT(Planted(received[0]), ElementsAre("North Gate."));
 }
 
-// The whole road from the console's output to the recogniser, polled by a real WinTimer.
-TEST_F(PollerTest, ConsoleOutputReachesTheRecogniserThroughTheClipboardOnce) {
+// The whole road from the console's output to the events, polled by the real PlainTimer.
+TEST_F(ReaderTest, ConsoleOutputReachesTheRecogniserThroughTheClipboardOnce) {
   OtherProgramCopies("");
   ConsoleSim sim({"--script", testing::WriteSimScript({{1000, "Planted at the North Gate.\\n"}})});
   ASSERT_TRUE(sim.Ready());
-  testing::TimerWindow window;
-  WinTimer timer1(window.Handle(), 1, kPollPeriodMs);
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  PlainTimer timer1(window.Handle(), 1, kPollPeriodMs);
   int polls = 0;
   window.Bind(timer1, [&] {
     ++polls;
-    Timer1Timer(poller, tracker);
+    Timer1Timer(reader);
   });
   timer1.Start();
   ASSERT_TRUE(sim.WaitForCount("print", 1, 3000));
-  ASSERT_TRUE(testing::PumpUntil([&] { return dynamit1.Running(); }, 3000));
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
   testing::PumpMessagesFor(1000);  // ten more polls
   timer1.Stop();
   EXPECT_GE(polls, 12);
-  EXPECT_EQ(poller.Text.Memo2, "Planted at the North Gate.\r\n");
-  EXPECT_EQ(tracker.Slot1.Place, "North Gate.");
-  EXPECT_FALSE(dynamit2.Running()) << "the same output was recognised twice";
-  EXPECT_EQ(dynamit1.starts, 1);
-  const auto copies = sim.EventsOf("copy");
-  EXPECT_GE(copies.size(), 10u);
+  int plants = 0;
+  for (const ConsoleEvents& events : received) {
+    plants += static_cast<int>(Planted(events).size());
+  }
+  EXPECT_EQ(plants, 1) << "the same output was recognised twice";
+  EXPECT_THAT(Planted(received[0]), ElementsAre("North Gate."));
+  EXPECT_GE(sim.EventsOf("copy").size(), 10u);
+}
+
+}  // namespace
+}  // namespace boom
+
+namespace boom {
+namespace {
+
+TEST(CopyRequests, TheLatestFreshRequestDatesTheNextReadOnce) {
+  CopyRequests requests;
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt);
+  requests.Asked(900);
+  requests.Asked(950);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), 950);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "taken once";
+  requests.Asked(800);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt)
+      << "a copy asked for long ago did not bring this read";
+  requests.Asked(1200);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "nor one asked after it";
+}
+
+TEST_F(ReaderTest, AReadIsDatedByTheCopyAskedForBeforeIt) {
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  OtherProgramCopies("Planted at the Depot.");
+  const std::int64_t askedMs = MonotonicMs() - 40;
+  reader.Requests()->Asked(askedMs);
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
+  EXPECT_EQ(seenMs[0], askedMs);
+  OtherProgramCopies("Planted at the Bank.");
+  const std::int64_t before = MonotonicMs();
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return received.size() == 2; }, 3000));
+  EXPECT_GE(seenMs[1], before) << "without a copy asked for, the read dates itself";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console_link.h"
+#include "console/console_window.h"
 #include "tests/support/boomcount.h"
 #include "tests/support/clipboard.h"
 #include "ui/form.h"

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/end_to_end.h"
@@ -62,32 +63,59 @@ class Road : public EndToEnd {
   std::optional<ConsoleSim> sim_;
 };
 
-TEST_F(Road, TwoDynamitesAtOnceAreEachAnnouncedAtTheirSevenSecondsAndNoMore) {
+// The announcements of one executed line: a shared line holds several, parted by " ^7| ".
+std::vector<std::string> PartsOf(const std::string& line) {
+  constexpr std::string_view kSeparator = " ^7| ";
+  const std::size_t space = line.find(' ');
+  const std::string word = line.substr(0, space + 1);
+  std::vector<std::string> parts;
+  std::string_view rest = std::string_view(line).substr(space + 1);
+  for (;;) {
+    const std::size_t bar = rest.find(kSeparator);
+    parts.push_back(word + std::string(rest.substr(0, bar)));
+    if (bar == std::string_view::npos)
+      return parts;
+    rest.remove_prefix(bar + kSeparator.size());
+  }
+}
+
+// Two dynamites 2.5 s apart, beside a console that applies the server's flood rule: the ticks
+// that fall within 900 ms of each other share a line, and the server drops none.
+TEST_F(Road, TwoDynamitesAtOnceAreEachAnnouncedAtTheirSevenSecondsAndNoneIsDropped) {
+  sim_.reset();
+  sim_.emplace(std::vector<std::string>{"--server"});
+  ASSERT_TRUE(sim_->Ready()) << sim_->Describe();
   const Dynamite first = Plant("North Gate.");
   PumpMessagesFor(2500);
   const Dynamite second = Plant("Old Depot.");
   ASSERT_FALSE(HasFailure());
 
-  const std::vector<Expected> countdown = Countdown(kDefaultTexts, "", kLastAnnouncementMs);
-  ASSERT_TRUE(
-      sim_->WaitForCount("exec", 2 * countdown.size(), 2500 + kLastAnnouncementMs + kReplyWithinMs))
-      << sim_->Describe();
   // The tick 31 seconds after arming ends a countdown; anything more would have come by then.
   PumpMessagesUntil(second.seenMs + 32000);
+  EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
 
   const std::vector<LogEvent> execs = sim_->EventsOf("exec");
-  EXPECT_EQ(execs.size(), 2 * countdown.size()) << sim_->Describe();
+  for (std::size_t i = 1; i < execs.size(); ++i) {
+    EXPECT_GE(execs[i].ms - execs[i - 1].ms, 800) << "closer than the server allows\n"
+                                                  << sim_->Describe();
+  }
+  // One that shares an earlier line of the other dynamite's goes out up to 900 ms early.
+  constexpr Tolerance kOnItsOwnOrASharedLine{kAnnouncedAfterCopy.earlyMs + 900,
+                                             kAnnouncedAfterCopy.lateMs};
   for (const Dynamite& dynamite : {first, second}) {
     SCOPED_TRACE(dynamite.place);
+    // Each announcement of the place, at the time of the line that carried it.
     std::vector<LogEvent> ofPlace;
     for (const LogEvent& exec : execs) {
-      if (exec.text.ends_with(dynamite.place)) {
-        ofPlace.push_back(exec);
+      for (const std::string& part : PartsOf(exec.text)) {
+        if (part.ends_with(dynamite.place)) {
+          ofPlace.push_back({exec.ms, exec.kind, part, part});
+        }
       }
     }
     EXPECT_EQ(CheckExecs(ofPlace, dynamite.seenMs,
                          Countdown(kDefaultTexts, dynamite.place, kLastAnnouncementMs),
-                         kAnnouncedAfterCopy),
+                         kOnItsOwnOrASharedLine),
               "")
         << sim_->Describe();
   }

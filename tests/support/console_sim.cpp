@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "console/console_link.h"
+#include "console/console_window.h"
 #include "tests/support/clock.h"
 #include "tests/support/files.h"
 #include "tests/support/pump.h"
@@ -17,6 +17,14 @@ std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines
     out << atMs << ' ' << text << '\n';
   }
   return path;
+}
+
+HWND SimInputOf(HWND console) {
+  return FindWindowExA(console, nullptr, "Edit", nullptr);
+}
+
+HWND SimOutputOf(HWND console) {
+  return FindWindowExA(console, SimInputOf(console), "Edit", nullptr);
 }
 
 ConsoleSim::ConsoleSim(std::vector<std::string> args, Wait wait)
@@ -44,8 +52,17 @@ bool ConsoleSim::WaitReady(DWORD timeoutMs) {
 }
 
 HWND ConsoleSim::Window() const {
-  return process_.Started() ? FindTopLevelOf(process_.Id(), kConsoleClass, kConsoleTitle, false)
-                            : nullptr;
+  if (!process_.Started()) {
+    return nullptr;
+  }
+  // By class alone: the title may be set on the command line.
+  for (const HWND window : TopLevelWindowsOf(process_.Id(), false)) {
+    const std::string windowClass = ClassOf(window);
+    if (windowClass == kConsoleClass || windowClass == kLegacyConsoleClass) {
+      return window;
+    }
+  }
+  return nullptr;
 }
 
 std::vector<LogEvent> ConsoleSim::EventsOf(std::string_view kind) const {
@@ -118,6 +135,11 @@ bool ConsoleSim::SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD time
 
 bool ConsoleSim::Print(std::string_view text) const {
   return SendCopyData(1, text, kReplyWithinMs);
+}
+
+bool ConsoleSim::PostCommandAndWait(WPARAM id, std::string_view kind, DWORD timeoutMs) const {
+  const std::size_t before = EventsOf(kind).size();
+  return PostMessageA(Window(), WM_COMMAND, id, 0) && WaitForCount(kind, before + 1, timeoutMs);
 }
 
 bool ConsoleSim::Hang(DWORD ms) const {

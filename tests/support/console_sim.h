@@ -22,6 +22,11 @@ namespace boom::testing {
 // Writes a console-sim script ("MS TEXT" lines, TEXT with \\n escapes) to a new temporary file.
 std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines);
 
+// A console window's input line, its first Edit child, as the game makes it; nullptr when none.
+HWND SimInputOf(HWND console);
+// Its output field, the Edit after the input line; nullptr when none.
+HWND SimOutputOf(HWND console);
+
 class ConsoleSim {
  public:
   enum class Wait { kForReady, kNo };
@@ -40,7 +45,8 @@ class ConsoleSim {
   bool Ready() const { return readyMs_ >= 0; }
   std::int64_t ReadyMs() const { return readyMs_; }
 
-  // Its console window while it is open (a new one after each reopening), or nullptr.
+  // Its console window, of either flavour, while it is open (a new one after each reopening), or
+  // nullptr.
   HWND Window() const;
 
   std::vector<LogEvent> Events() const { return ReadSimLog(logPath_); }
@@ -57,6 +63,9 @@ class ConsoleSim {
 
   // Makes the console print `text` (WM_COPYDATA 1); whether it took it.
   bool Print(std::string_view text) const;
+  // Posts the console command `id` (WM_COMMAND) as the tool does and waits until the log holds
+  // one more event of `kind` than before: whether it came within `timeoutMs`.
+  bool PostCommandAndWait(WPARAM id, std::string_view kind, DWORD timeoutMs = kReplyWithinMs) const;
   // Makes the console's thread sleep for `ms` in its handler (WM_COPYDATA 2) and returns without
   // waiting for it to wake: whether the console answered within kHangAskMs, which a console that
   // sleeps does not.

@@ -24,10 +24,6 @@ TimerWindow::~TimerWindow() {
   }
 }
 
-void TimerWindow::Bind(WinTimer& timer, std::function<void()> onTick) {
-  bound_[timer.Id()] = {&timer, std::move(onTick)};
-}
-
 LRESULT CALLBACK TimerWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -35,11 +31,16 @@ LRESULT CALLBACK TimerWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   }
   auto* self = reinterpret_cast<TimerWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (msg == WM_TIMER && self) {
-    const auto found = self->bound_.find(wParam);
-    if (found != self->bound_.end() && found->second.first->OnWmTimer()) {
-      found->second.second();
+    if (const auto found = self->bound_.find(wParam); found != self->bound_.end()) {
+      found->second();
     }
     return 0;
+  }
+  if (self) {
+    if (const auto found = self->handlers_.find(msg); found != self->handlers_.end()) {
+      found->second(wParam, lParam);
+      return 0;
+    }
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -1,5 +1,5 @@
-// A hidden window that carries WinTimers for tests that run the program's timers in their own
-// process.
+// A hidden window that carries the program's timers for tests that run them in their own
+// process, and hands any other message of its own to a handler.
 #pragma once
 
 #include <windows.h>
@@ -8,11 +8,10 @@
 #include <map>
 #include <utility>
 
-#include "console/win_timer.h"
-
 namespace boom::testing {
 
-// Turns WM_TIMER into the ticks of bound WinTimers; pumped by the waits of pump.h.
+// Turns WM_TIMER into the ticks of bound timers (WinTimer, PlainTimer, OneShotTimer); pumped by
+// the waits of pump.h.
 class TimerWindow {
  public:
   TimerWindow();
@@ -22,13 +21,25 @@ class TimerWindow {
 
   HWND Handle() const { return hwnd_; }
   // Runs `onTick` for every tick `timer` delivers; other WM_TIMERs of its id are swallowed.
-  void Bind(WinTimer& timer, std::function<void()> onTick);
+  template <class Timer>
+  void Bind(Timer& timer, std::function<void()> onTick) {
+    bound_[timer.Id()] = [&timer, onTick = std::move(onTick)] {
+      if (timer.OnWmTimer()) {
+        onTick();
+      }
+    };
+  }
+  // Runs `handler` for every `message` the window gets.
+  void OnMessage(UINT message, std::function<void(WPARAM, LPARAM)> handler) {
+    handlers_[message] = std::move(handler);
+  }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   HWND hwnd_ = nullptr;
-  std::map<UINT_PTR, std::pair<WinTimer*, std::function<void()>>> bound_;
+  std::map<UINT_PTR, std::function<void()>> bound_;
+  std::map<UINT, std::function<void(WPARAM, LPARAM)>> handlers_;
 };
 
 }  // namespace boom::testing

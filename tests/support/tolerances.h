@@ -28,6 +28,10 @@ inline constexpr DWORD kHelperEndsWithinMs = 60000;
 // window.
 inline constexpr DWORD kAnswersWithinMs = 1000;
 
+// How much later than its deadline a thread of the console link may give a command up, under a
+// loaded Wine: the wait that timed out returns late, and so does the check of the test.
+inline constexpr std::int64_t kGiveUpSlackMs = 300;
+
 // How much earlier and later than its due time a moment may come.
 struct Tolerance {
   std::int64_t earlyMs;

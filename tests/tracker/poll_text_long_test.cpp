@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/tracker/tracker_fixture.h"
 #include "tracker/poll_text.h"
 
 namespace boom {
 namespace {
-
-using testing::TrackerTest;
 
 // The rule, one byte at a time: a CR LF stays, every other CR or LF becomes CR LF.
 std::string ByteByByte(std::string_view text) {
@@ -95,14 +92,12 @@ TEST(NormaliseLong, PairsAndLoneBreaksOnEveryBoundary) {
   }
 }
 
-class PollLongTest : public TrackerTest {};
-
 // A run of reads, some repeated, some differing only in their breaks, some of the same size as
 // the text before: the current text is always the normal form of the last read, and the
 // recogniser runs exactly when that form changed.
-TEST_F(PollLongTest, CurrentTextIsTheNormalFormOfTheLastReadAndChangesAreReported) {
+TEST(PollLong, CurrentTextIsTheNormalFormOfTheLastReadAndChangesAreReported) {
   std::mt19937 random(7);
-  PollState poll;
+  PollText poll;
   std::string expected;
   std::string previous;
   for (int round = 0; round < 300; ++round) {
@@ -127,8 +122,7 @@ TEST_F(PollLongTest, CurrentTextIsTheNormalFormOfTheLastReadAndChangesAreReporte
     }
     const std::string normal = ByteByByte(text);
     const bool changes = normal != expected;
-    ASSERT_EQ(ApplyClipboardRead(poll, text, tracker), changes) << "round " << round;
-    ASSERT_EQ(poll.ClipboardText, text);
+    ASSERT_EQ(ExamineRead(poll, text).has_value(), changes) << "round " << round;
     ASSERT_EQ(poll.Memo2, normal) << "round " << round;
     expected = normal;
     previous = text;

@@ -35,45 +35,43 @@ TEST(UpToNul, StopsAtTheFirstNul) {
   EXPECT_EQ(UpToNul(""), "");
 }
 
-class PollTest : public TrackerTest {
- protected:
-  bool Read(std::optional<std::string_view> text) {
-    return ApplyClipboardRead(poll, text, tracker);
-  }
-  PollState poll;
-};
-
-TEST_F(PollTest, ChangedTextRunsTheRecogniserOnceOnItsNormalisedForm) {
-  EXPECT_TRUE(Read("Planted at the Depot\n"));
+TEST(ExamineRead, AChangedTextBecomesTheCurrentTextInItsNormalFormAndIsRead) {
+  PollText poll;
+  const auto events = ExamineRead(poll, "Planted at the Depot\n");
+  ASSERT_TRUE(events);
   EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
-  EXPECT_EQ(tracker.Slot1.Place, "Depot");
-  EXPECT_FALSE(Read("Planted at the Depot\n"));
-  EXPECT_FALSE(Read("Planted at the Depot\r\n")) << "differs only in line breaks";
-  EXPECT_FALSE(dynamit2.Running()) << "the same text must not arm a second slot";
+  ASSERT_EQ(events->lines.size(), 1u);
+  EXPECT_EQ(events->lines[0].place, "Depot");
 }
 
-TEST_F(PollTest, FailedReadKeepsTheLastText) {
-  Read("abc");
-  EXPECT_FALSE(Read(std::nullopt));
-  EXPECT_EQ(poll.ClipboardText, "abc");
-  EXPECT_FALSE(Read("abc"));
+TEST(ExamineRead, TheSameTextAgainOrWithOtherBreaksIsNoChange) {
+  PollText poll;
+  ASSERT_TRUE(ExamineRead(poll, "Planted at the Depot\n"));
+  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\n"));
+  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\r\n")) << "differs only in line breaks";
+  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\r")) << "differs only in line breaks";
+  EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
 }
 
-TEST_F(PollTest, EmptyTextAfterAnotherRunsTheRecogniserAndFindsNothing) {
-  Read("Planted at A");
-  EXPECT_TRUE(Read(""));
+TEST(ExamineRead, AnEmptyTextAfterAnotherIsAChangeWithNoEvents) {
+  PollText poll;
+  ExamineRead(poll, "Planted at A");
+  const auto events = ExamineRead(poll, "");
+  ASSERT_TRUE(events);
+  EXPECT_TRUE(events->Empty());
   EXPECT_EQ(poll.Memo2, "");
-  EXPECT_EQ(dynamit1.starts, 1);
 }
 
-TEST_F(PollTest, EmptyClipboardAtStartIsNoChange) {
-  EXPECT_FALSE(Read(""));
+TEST(ExamineRead, AnEmptyClipboardAtStartIsNoChange) {
+  PollText poll;
+  EXPECT_FALSE(ExamineRead(poll, ""));
 }
 
-TEST_F(PollTest, ALaterLineOfTheSameWordingIsNotSeenAgain) {
-  Read("Planted at A\r\n");
+TEST_F(TrackerTest, ALaterLineOfTheSameWordingIsNotSeenAgain) {
+  PollText poll;
+  Events(*ExamineRead(poll, "Planted at A\r\n"));
   Seconds(3);
-  EXPECT_FALSE(Read("Planted at A\r\n"));
+  EXPECT_FALSE(ExamineRead(poll, "Planted at A\r\n"));
   EXPECT_EQ(tracker.Slot1.Ticks, 3) << "the slot was not re-armed";
 }
 

@@ -5,8 +5,19 @@
 #include "tracker/recogniser.h"
 
 namespace boom {
+
+// So that a failing table case prints its events.
+void PrintTo(const ConsoleEvent& e, std::ostream* os) {
+  *os << (e.kind == ekPlanted ? "planted '" : "defused '") << e.place << "'";
+}
+bool operator==(const ConsoleEvent& a, const ConsoleEvent& b) {
+  return a.kind == b.kind && a.place == b.place;
+}
+
 namespace {
 
+using ::testing::ElementsAre;
+using testing::Team;
 using testing::TrackerTest;
 
 struct PlaceCase {
@@ -29,83 +40,134 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"Planted at there", "there"}, PlaceCase{"Planted at  x ", " x "},
                       PlaceCase{"Short", ""}));
 
-TEST(LineOf, SplitsAtCrLfAndMissingLinesAreEmpty) {
-  EXPECT_EQ(LineOf("a\r\nb\r\nc", 0), "a");
-  EXPECT_EQ(LineOf("a\r\nb\r\nc", 1), "b");
-  EXPECT_EQ(LineOf("a\r\nb\r\nc", 2), "c");
-  EXPECT_EQ(LineOf("a\r\n", 1), "");
-  EXPECT_EQ(LineOf("a", 1), "");
-  EXPECT_EQ(LineOf("", 0), "");
-}
-
-// What one current text does to the slots, observed from both timers and the sink.
-struct TextCase {
-  const char* name;
-  const char* text;
-  const char* slot1Place;  // nullptr: slot 1 never armed
-  bool slot1Running;
-  int announcements;
+struct StampCase {
+  const char* line;
+  const char* read;
 };
 
-class Memo2ChangeTest : public TrackerTest, public ::testing::WithParamInterface<TextCase> {};
+class TimeStampTest : public ::testing::TestWithParam<StampCase> {};
 
-TEST_P(Memo2ChangeTest, ActsOnLines0And1Only) {
-  const TextCase& c = GetParam();
-  Memo2Change(c.text, tracker);
-  if (c.slot1Place) {
-    EXPECT_EQ(dynamit1.starts, 1);
-    EXPECT_EQ(tracker.Slot1.Place, c.slot1Place);
-  } else {
-    EXPECT_EQ(dynamit1.starts, 0);
-  }
-  EXPECT_EQ(dynamit1.Running(), c.slot1Running);
-  EXPECT_FALSE(dynamit2.Running());
-  EXPECT_EQ(static_cast<int>(sink.sent.size()), c.announcements);
+TEST_P(TimeStampTest, OnlySpacesThenDigitsOfAtLeastEightThenASpaceAreAStamp) {
+  EXPECT_EQ(WithoutTimeStamp(GetParam().line), GetParam().read);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, Memo2ChangeTest,
+    Cases, TimeStampTest,
+    ::testing::Values(StampCase{"  123456 Planted at X", "Planted at X"},
+                      StampCase{"       0 Planted at X", "Planted at X"},
+                      StampCase{"12345678 Planted at X", "Planted at X"},
+                      StampCase{"123456789 Planted at X", "Planted at X"},
+                      StampCase{"  123456  Planted at X", " Planted at X"},
+                      StampCase{"  123456 ", ""},
+                      StampCase{" 12345 Planted at X", " 12345 Planted at X"},
+                      StampCase{"         Planted at X", "         Planted at X"},
+                      StampCase{"  123456Planted at X", "  123456Planted at X"},
+                      StampCase{"  12 3456 Planted at X", "  12 3456 Planted at X"},
+                      StampCase{"  123456", "  123456"}, StampCase{"1234567a X", "1234567a X"},
+                      StampCase{"]say_team hi", "]say_team hi"}, StampCase{"", ""}));
+
+struct TextCase {
+  const char* name;
+  const char* text;
+  std::vector<ConsoleEvent> lines;
+  bool paused;
+};
+
+class ReadConsoleEventsTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ReadConsoleEventsTest, FindsTheEventsOfEveryLineInOrderThenThePause) {
+  const ConsoleEvents found = ReadConsoleEvents(GetParam().text);
+  EXPECT_EQ(found.lines, GetParam().lines);
+  EXPECT_EQ(found.paused, GetParam().paused);
+}
+
+const ConsoleEvent Planted(const char* place) {
+  return {ekPlanted, place};
+}
+const ConsoleEvent Defused(const char* place) {
+  return {ekDefused, place};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadConsoleEventsTest,
     ::testing::Values(
-        TextCase{"PlantOnLine0", "Planted at the North Gate.\r\n", "North Gate.", true, 0},
-        TextCase{"PlantOnLine1", "hello\r\nPlanted at Depot\r\n", "Depot", true, 0},
-        TextCase{"PlantOnLine2Ignored", "a\r\nb\r\nPlanted at Depot\r\n", nullptr, false, 0},
-        TextCase{"NameBeforePrefix", "Bob: Planted at Depot\r\n", nullptr, false, 0},
-        TextCase{"LeadingSpace", " Planted at Depot\r\n", nullptr, false, 0},
-        TextCase{"EmptyPlace", "Planted at \r\n", "", true, 0},
-        TextCase{"DoubleSpaceVoidsBothLines",
-                 "Planted at Depot\r\nx Planted at  y\r\nPlanted at Bank", nullptr, false, 0},
-        TextCase{"PlantThenDefuseSameText", "Planted at Depot\r\nDefused at Depot\r\n", "Depot",
-                 false, 1},
-        TextCase{"PlantWithPauseStopsAtOnce", "Planted at Depot\r\n*** INFO: Match is PAUSED! \r\n",
-                 "Depot", false, 0},
-        TextCase{"PauseWithoutFinalSpace", "Planted at Depot\r\n*** INFO: Match is PAUSED!",
-                 "Depot", true, 0},
-        TextCase{"PauseInOtherCase", "Planted at Depot\r\n*** info: match is paused! ", "Depot",
-                 true, 0},
-        TextCase{"LowerCasePrefix", "planted at Depot\r\n", nullptr, false, 0},
-        TextCase{"Empty", "", nullptr, false, 0}),
+        TextCase{"PlantOnLine0", "Planted at the North Gate.\r\n", {Planted("North Gate.")}, false},
+        TextCase{"PlantOnLine1", "hello\r\nPlanted at Depot\r\n", {Planted("Depot")}, false},
+        TextCase{"PlantBelowEchoLines",
+                 "]say_team ^35 sec to Explosion ^7A\r\n]say_team ^35 sec to Explosion "
+                 "^7B\r\nPlanted at the Depot.\r\n",
+                 {Planted("Depot.")},
+                 false},
+        TextCase{"DefusalBelowChat",
+                 "Bob: hi\r\nAlice: go\r\nDefused at the Depot.\r\n",
+                 {Defused("Depot.")},
+                 false},
+        TextCase{"EveryLineInOrder",
+                 "Planted at A\r\nx\r\nDefused at B\r\ny\r\nPlanted at C\r\nDefused at D",
+                 {Planted("A"), Defused("B"), Planted("C"), Defused("D")},
+                 false},
+        TextCase{"NameBeforePrefix", "Bob: Planted at Depot\r\n", {}, false},
+        TextCase{"LeadingSpace", " Planted at Depot\r\n", {}, false},
+        TextCase{"EmptyPlace", "Planted at \r\n", {Planted("")}, false},
+        TextCase{"LoneLfIsNoLineBreak", "a\nPlanted at Depot", {}, false},
+        TextCase{"DoubleSpaceVoidsEveryPlant",
+                 "Planted at Depot\r\nx Planted at  y\r\nDefused at Bank\r\nPlanted at Bank",
+                 {Defused("Bank")},
+                 false},
+        TextCase{"DoubleSpaceVoidsEveryDefusal",
+                 "Defused at Depot\r\nPlanted at Bank\r\nDefused at  Depot\r\n",
+                 {Planted("Bank")},
+                 false},
+        TextCase{"PlantThenDefuse",
+                 "Planted at Depot\r\nDefused at Depot\r\n",
+                 {Planted("Depot"), Defused("Depot")},
+                 false},
+        TextCase{"PlantWithPause",
+                 "Planted at Depot\r\n*** INFO: Match is PAUSED! \r\n",
+                 {Planted("Depot")},
+                 true},
+        TextCase{"PauseAnywhere", "a *** INFO: Match is PAUSED! b", {}, true},
+        TextCase{"PauseWithoutFinalSpace", "*** INFO: Match is PAUSED!", {}, false},
+        TextCase{"PauseInOtherCase", "*** info: match is paused! ", {}, false},
+        TextCase{"LowerCasePrefix", "planted at Depot\r\n", {}, false},
+        TextCase{"StampedLines",
+                 "  123456 Planted at the North Gate.\r\n]say_team x\r\n  123999 Defused at "
+                 "the Bank.\r\n",
+                 {Planted("North Gate."), Defused("Bank.")},
+                 false},
+        TextCase{"StampTooShort", " 12345 Planted at Depot\r\n", {}, false},
+        TextCase{"Empty", "", {}, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(TrackerTest, DefusalIsActedOnEvenWhenPlantsAreVoided) {
-  tracker.PlantDynamite("Depot");
-  Memo2Change("Planted at Bank\r\nDefused at Depot\r\nPlanted at  x\r\n", tracker);
-  EXPECT_EQ(tracker.Slot2.Place, "") << "the plant on line 0 was voided";
-  EXPECT_FALSE(dynamit1.Running());
-  EXPECT_THAT(sink.sent, ::testing::ElementsAre("say_team ^3Dynamite was Defused at: ^7Depot"));
+TEST_F(TrackerTest, APlantAndADefusalOfThePlaceInOneTextArmAndStopWithTheDefusal) {
+  const Effects effects = Text("Planted at Depot\r\nDefused at Depot\r\n");
+  ASSERT_EQ(effects.size(), 3u);
+  EXPECT_EQ(std::get<StartTimer>(effects[0]).timer, TimerId::Dynamit1);
+  EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::Dynamit1);
+  EXPECT_EQ(std::get<TypeCommand>(effects[2]).command,
+            Team("^3Dynamite was Defused at: ^7", "Depot"));
 }
 
-TEST_F(TrackerTest, DefusalDoubleSpaceVoidsDefusalsOnly) {
-  tracker.PlantDynamite("Depot");
-  Memo2Change("Defused at Depot\r\nDefused at  Depot\r\n", tracker);
-  EXPECT_TRUE(dynamit1.Running());
-  EXPECT_TRUE(sink.sent.empty());
-}
-
-TEST_F(TrackerTest, TwoPlantsInOneTextFillBothSlots) {
-  Memo2Change("Planted at the Depot\r\nPlanted at the Bank\r\n", tracker);
+TEST_F(TrackerTest, APlantWithThePauseMarkerArmsAndStopsAtOnce) {
+  Text("Planted at Depot\r\n*** INFO: Match is PAUSED! \r\n");
   EXPECT_EQ(tracker.Slot1.Place, "Depot");
-  EXPECT_EQ(tracker.Slot2.Place, "Bank");
-  EXPECT_TRUE(dynamit2.Running());
+  EXPECT_FALSE(Counting(TimerId::Dynamit1));
+}
+
+TEST_F(TrackerTest, ThreePlantsInOneTextFillSlot1AndLeaveTheLastInSlot2) {
+  Text("Planted at the Depot\r\nPlanted at the Bank\r\nPlanted at the Tower\r\n");
+  EXPECT_EQ(tracker.Slot1.Place, "Depot");
+  EXPECT_EQ(tracker.Slot2.Place, "Tower");
+  EXPECT_TRUE(Counting(TimerId::Dynamit2));
+}
+
+TEST_F(TrackerTest, AMissedDefusalBelowChatNoLongerLeavesACountdownRunning) {
+  Plant("Depot.");
+  Seconds(20);
+  Take();
+  Text("Bob: hi\r\nAlice: go\r\nDefused at the Depot.\r\n");
+  Seconds(10);
+  EXPECT_THAT(Take(), ElementsAre(Team("^3Dynamite was Defused at: ^7", "Depot.")));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// The two slots and their countdown, fed times and read back as effects.
 #include <gtest/gtest.h>
 
 #include "tests/tracker/tracker_fixture.h"
@@ -7,11 +8,10 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::Team;
 using testing::TrackerTest;
 
-std::string Line(const char* templateText, const char* place) {
-  return std::string("say_team ") + templateText + place;
-}
+const std::string kDefusedAt = "^3Dynamite was Defused at: ^7";
 
 TEST(ScheduledTemplate, AnnouncesAtTheSevenTicksOnly) {
   const std::vector<std::pair<int, TemplateIndex>> expected{
@@ -25,87 +25,101 @@ TEST(ScheduledTemplate, AnnouncesAtTheSevenTicksOnly) {
   EXPECT_EQ(found, expected);
 }
 
+TEST_F(TrackerTest, APlantStartsDynamit1ForItsFirstTickASecondLater) {
+  now = 1234;
+  const Effects effects = Plant("North Gate.");
+  ASSERT_EQ(effects.size(), 1u);
+  const auto* start = std::get_if<StartTimer>(&effects[0]);
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->timer, TimerId::Dynamit1);
+  EXPECT_EQ(start->firstDueMs, 2234);
+}
+
 TEST_F(TrackerTest, OneDynamiteAnnouncesSevenTimesAtItsSecondsAndStopsAt31) {
-  tracker.PlantDynamite("North Gate.");
-  std::vector<std::pair<int, std::string>> heard;
-  for (int s = 1; s <= 40; ++s) {
-    Second();
-    for (auto& line : Take()) heard.emplace_back(now, line);
-    if (s == 30) {
-      EXPECT_TRUE(dynamit1.Running());
-    }
-    if (s == 31) {
-      EXPECT_FALSE(dynamit1.Running());
-    }
-  }
-  const std::vector<std::pair<int, std::string>> expected{
-      {10, "say_team ^320 sec to Explosion ^7North Gate."},
-      {20, "say_team ^310 sec to Explosion ^7North Gate."},
-      {25, "say_team ^35 sec to Explosion ^7North Gate."},
-      {26, "say_team ^34 sec to Explosion ^7North Gate."},
-      {27, "say_team ^33 sec to Explosion ^7North Gate."},
-      {28, "say_team ^32 sec to Explosion ^7North Gate."},
-      {29, "say_team ^31 sec to Explosion ^7North Gate."}};
-  EXPECT_EQ(heard, expected);
+  Plant("North Gate.");
+  RunTo(30000);
+  EXPECT_TRUE(Counting(TimerId::Dynamit1));
+  RunTo(31000);
+  EXPECT_FALSE(Counting(TimerId::Dynamit1));
+  RunTo(40000);
+  const std::vector<std::pair<Millis, std::string>> expected{
+      {10000, "say_team ^320 sec to Explosion ^7North Gate."},
+      {20000, "say_team ^310 sec to Explosion ^7North Gate."},
+      {25000, "say_team ^35 sec to Explosion ^7North Gate."},
+      {26000, "say_team ^34 sec to Explosion ^7North Gate."},
+      {27000, "say_team ^33 sec to Explosion ^7North Gate."},
+      {28000, "say_team ^32 sec to Explosion ^7North Gate."},
+      {29000, "say_team ^31 sec to Explosion ^7North Gate."}};
+  EXPECT_EQ(TakeTimed(), expected);
   EXPECT_EQ(tracker.Slot1.Ticks, 31);
 }
 
 TEST_F(TrackerTest, FirstPlantArmsSlot1SecondArmsSlot2ThirdRearmsSlot2) {
-  tracker.PlantDynamite("A");
-  EXPECT_TRUE(dynamit1.Running());
-  EXPECT_FALSE(dynamit2.Running());
+  Plant("A");
+  EXPECT_TRUE(Counting(TimerId::Dynamit1));
+  EXPECT_FALSE(Counting(TimerId::Dynamit2));
   Seconds(3);
-  tracker.PlantDynamite("B");
-  EXPECT_TRUE(dynamit2.Running());
+  Plant("B");
+  EXPECT_TRUE(Counting(TimerId::Dynamit2));
   EXPECT_EQ(tracker.Slot2.Place, "B");
-  Seconds(2);
-  tracker.PlantDynamite("C");
+  RunTo(5500);
+  EXPECT_THAT(Plant("C"), IsEmpty()) << "re-arming a counting slot keeps its timer's rhythm";
   EXPECT_EQ(tracker.Slot1.Place, "A");
   EXPECT_EQ(tracker.Slot2.Place, "C");
   EXPECT_EQ(tracker.Slot2.Ticks, 0);
-  EXPECT_EQ(dynamit2.starts, 1) << "re-arming a counting slot keeps its timer's rhythm";
-  Seconds(40);
+  RunTo(16000);
+  // Slot 2's rhythm is still that of B's start at 3 s: C's tenth tick comes at 15 s, not 15.5 s.
+  const auto heard = TakeTimed();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0], std::pair(Millis{10000}, Team("^320 sec to Explosion ^7", "A")));
+  EXPECT_EQ(heard[1], std::pair(Millis{15000}, Team("^320 sec to Explosion ^7", "C")));
+  RunTo(60000);
   for (const auto& line : Take()) {
     EXPECT_EQ(line.find('B'), std::string::npos) << "forgotten dynamite announced: " << line;
   }
 }
 
 TEST_F(TrackerTest, PlantWhileSlot1IdleArmsSlot1AndSlot2GoesOn) {
-  tracker.Slot2Event("B", ekPlanted);
+  Plant("A");
+  Plant("B");
+  Defuse("A");
   Seconds(5);
-  tracker.PlantDynamite("A");
-  EXPECT_EQ(tracker.Slot1.Place, "A");
+  Plant("Z");
+  EXPECT_EQ(tracker.Slot1.Place, "Z");
   EXPECT_EQ(tracker.Slot2.Place, "B");
   EXPECT_EQ(tracker.Slot2.Ticks, 5);
-  EXPECT_TRUE(dynamit2.Running());
+  EXPECT_TRUE(Counting(TimerId::Dynamit2));
 }
 
 TEST_F(TrackerTest, DefusalAnnouncesTheSlotsOwnPlaceAndStopsIt) {
-  tracker.PlantDynamite("North Gate.");
+  Plant("North Gate.");
   Seconds(4);
-  tracker.DefuseDynamite("Gate.");
-  EXPECT_FALSE(dynamit1.Running());
-  EXPECT_THAT(Take(), ElementsAre(Line("^3Dynamite was Defused at: ^7", "North Gate.")));
+  const Effects effects = Defuse("Gate.");
+  ASSERT_EQ(effects.size(), 2u);
+  EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::Dynamit1);
+  EXPECT_EQ(std::get<TypeCommand>(effects[1]).command, Team(kDefusedAt, "North Gate."));
+  EXPECT_EQ(std::get<TypeCommand>(effects[1]).dueMs, 4000);
+  Take();
   Seconds(30);
   EXPECT_THAT(Take(), IsEmpty());
 }
 
 TEST_F(TrackerTest, DefusalFoundInBothSlotsStopsSlot1Only) {
-  tracker.PlantDynamite("East Door");
-  tracker.PlantDynamite("West Door");
-  tracker.DefuseDynamite("Door");
-  EXPECT_FALSE(dynamit1.Running());
-  EXPECT_TRUE(dynamit2.Running());
-  EXPECT_THAT(Take(), ElementsAre(Line("^3Dynamite was Defused at: ^7", "East Door")));
+  Plant("East Door");
+  Plant("West Door");
+  Defuse("Door");
+  EXPECT_FALSE(Counting(TimerId::Dynamit1));
+  EXPECT_TRUE(Counting(TimerId::Dynamit2));
+  EXPECT_THAT(Take(), ElementsAre(Team(kDefusedAt, "East Door")));
 }
 
 TEST_F(TrackerTest, DefusalNotInSlot1PassesToSlot2) {
-  tracker.PlantDynamite("East Door");
-  tracker.PlantDynamite("West Door");
-  tracker.DefuseDynamite("West");
-  EXPECT_TRUE(dynamit1.Running());
-  EXPECT_FALSE(dynamit2.Running());
-  EXPECT_THAT(Take(), ElementsAre(Line("^3Dynamite was Defused at: ^7", "West Door")));
+  Plant("East Door");
+  Plant("West Door");
+  Defuse("West");
+  EXPECT_TRUE(Counting(TimerId::Dynamit1));
+  EXPECT_FALSE(Counting(TimerId::Dynamit2));
+  EXPECT_THAT(Take(), ElementsAre(Team(kDefusedAt, "West Door")));
 }
 
 struct MatchCase {
@@ -117,9 +131,9 @@ struct MatchCase {
 class DefusalMatchTest : public TrackerTest, public ::testing::WithParamInterface<MatchCase> {};
 
 TEST_P(DefusalMatchTest, MatchesWhenTheDefusedPlaceIsASubstringOfTheSlotsPlace) {
-  tracker.PlantDynamite(GetParam().slotPlace);
-  tracker.DefuseDynamite(GetParam().defusedPlace);
-  EXPECT_EQ(!dynamit1.Running(), GetParam().matches);
+  Plant(GetParam().slotPlace);
+  Defuse(GetParam().defusedPlace);
+  EXPECT_EQ(!Counting(TimerId::Dynamit1), GetParam().matches);
   EXPECT_EQ(Take().size(), GetParam().matches ? 1u : 0u);
 }
 
@@ -134,73 +148,104 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefusalMatchTest,
                                            MatchCase{"", "", false}));
 
 TEST_F(TrackerTest, DefusalOfUnknownPlaceChangesNothing) {
-  tracker.PlantDynamite("A");
-  tracker.PlantDynamite("B");
+  Plant("A");
+  Plant("B");
   Seconds(2);
-  tracker.DefuseDynamite("Z");
-  EXPECT_TRUE(dynamit1.Running());
-  EXPECT_TRUE(dynamit2.Running());
+  EXPECT_THAT(Defuse("Z"), IsEmpty());
+  EXPECT_TRUE(Counting(TimerId::Dynamit1));
+  EXPECT_TRUE(Counting(TimerId::Dynamit2));
   EXPECT_EQ(tracker.Slot1.Ticks, 2);
   EXPECT_EQ(tracker.Slot2.Ticks, 2);
-  EXPECT_THAT(Take(), IsEmpty());
 }
 
 TEST_F(TrackerTest, PlaceIsStoredWithoutBlanksAndControlsAtItsEnds) {
-  tracker.PlantDynamite(" \t North Gate. \r\n");
+  Plant(" \t North Gate. \r\n");
   EXPECT_EQ(tracker.Slot1.Place, "North Gate.");
-  tracker.PlantDynamite(std::string("\0X\x7f", 3));
+  Plant(std::string("\0X\x7f", 3));
   EXPECT_EQ(tracker.Slot2.Place, "X\x7f") << "only codes 0 to 32 are trimmed";
 }
 
 TEST_F(TrackerTest, PauseStopsBothAndNothingResumes) {
-  tracker.PlantDynamite("A");
-  tracker.PlantDynamite("B");
+  Plant("A");
+  Plant("B");
   Seconds(3);
-  tracker.PauseAll();
-  EXPECT_FALSE(dynamit1.Running());
-  EXPECT_FALSE(dynamit2.Running());
+  const Effects effects = Pause();
+  ASSERT_EQ(effects.size(), 2u);
+  EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::Dynamit1);
+  EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::Dynamit2);
   Seconds(40);
   EXPECT_THAT(Take(), IsEmpty());
   EXPECT_EQ(tracker.Slot1.Place, "A");
   EXPECT_EQ(tracker.Slot1.Ticks, 3);
+  EXPECT_THAT(Pause(), IsEmpty()) << "stopping a stopped timer changes nothing";
 }
 
 TEST_F(TrackerTest, DefusalAfterPauseStillAnnounces) {
-  tracker.PlantDynamite("North Gate.");
-  tracker.PauseAll();
-  tracker.DefuseDynamite("North Gate.");
-  EXPECT_THAT(Take(), ElementsAre(Line("^3Dynamite was Defused at: ^7", "North Gate.")));
+  Plant("North Gate.");
+  Pause();
+  EXPECT_EQ(Defuse("North Gate.").size(), 1u) << "only the announcement: the timer is stopped";
+  EXPECT_THAT(Take(), ElementsAre(Team(kDefusedAt, "North Gate.")));
+}
+
+TEST_F(TrackerTest, ATickOnItsWayWhenTheTimerStoppedDoesNothing) {
+  Plant("A");
+  RunTo(9000);
+  Defuse("A");
+  Take();
+  EXPECT_THAT(tracker.Dynamit1Timer(10000), IsEmpty());
+  EXPECT_EQ(tracker.Slot1.Ticks, 9);
 }
 
 TEST_F(TrackerTest, AnnouncementsUseTheTextsAndChannelInForceAtEachTick) {
-  tracker.PlantDynamite("X");
+  Plant("X");
   Seconds(10);
-  tracker.SelectChannel(1);
-  fields.Set(kTemplate5Sec, "five ");
+  Channel(1);
+  Template(kTemplate5Sec, "five ");
   Seconds(15);
-  const auto heard = Take();
-  ASSERT_EQ(heard.size(), 3u);
-  EXPECT_EQ(heard[0], "say_team ^320 sec to Explosion ^7X");
-  EXPECT_EQ(heard[1], "say_buddy ^310 sec to Explosion ^7X");
-  EXPECT_EQ(heard[2], "say_buddy five X");
+  EXPECT_THAT(Take(), ElementsAre("say_team ^320 sec to Explosion ^7X",
+                                  "say_buddy ^310 sec to Explosion ^7X", "say_buddy five X"));
+}
+
+TEST_F(TrackerTest, ATemplateIsTakenUpToANul) {
+  Template(kTemplate20Sec, std::string_view("ten\0hidden", 10));
+  EXPECT_EQ(tracker.Templates[kTemplate20Sec], "ten");
+  Template(kTemplateCount, "no such field");
+  EXPECT_EQ(tracker.Templates, [] {
+    TemplateSet t = DefaultTemplates();
+    t[kTemplate20Sec] = "ten";
+    return t;
+  }());
 }
 
 TEST_F(TrackerTest, AnnouncementDropsCommandCharactersFromThePlaceButMatchingUsesItWhole) {
-  tracker.PlantDynamite("Gate;quit");
+  Plant("Gate;quit");
   Seconds(10);
   EXPECT_THAT(Take(), ElementsAre("say_team ^320 sec to Explosion ^7Gatequit"));
-  tracker.DefuseDynamite("e;q");
+  Seconds(1);
+  Defuse("e;q");
   EXPECT_THAT(Take(), ElementsAre("say_team ^3Dynamite was Defused at: ^7Gatequit"));
 }
 
 TEST_F(TrackerTest, RearmingAfterTheCountdownEndedStartsAFreshCount) {
-  tracker.PlantDynamite("A");
+  Plant("A");
   Seconds(31);
   Take();
-  tracker.PlantDynamite("B");
+  const Effects effects = Plant("B");
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(std::get<StartTimer>(effects[0]).firstDueMs, 32000);
   EXPECT_EQ(tracker.Slot1.Place, "B");
   Seconds(10);
   EXPECT_THAT(Take(), ElementsAre("say_team ^320 sec to Explosion ^7B"));
+}
+
+TEST_F(TrackerTest, StartUpSetsTheChatCommandAndSendsTheLaunchLineAsAnEcho) {
+  Channel(3);
+  now = 5;
+  const Effects effects = tracker.StartUp(now);
+  EXPECT_EQ(tracker.ChatCommand, "say_team");
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(std::get<TypeCommand>(effects[0]).command, "echo \"^3Boomcount ^7Launch\"");
+  EXPECT_EQ(std::get<TypeCommand>(effects[0]).dueMs, 5);
 }
 
 // A tick delivered late, standing for several due times: the ones it passed over are counted
@@ -211,56 +256,64 @@ struct LateCase {
   std::int64_t dueTimes;  // the late tick stands for this many due times
   std::vector<std::string> heardAtLateTick;
   std::int32_t ticksAfter;
-  bool runningAfter;
+  bool countingAfter;
 };
 
-class LateTickTest : public TrackerTest, public ::testing::WithParamInterface<LateCase> {};
+class LateTickTest : public TrackerTest, public ::testing::WithParamInterface<LateCase> {
+ protected:
+  // The shell's timer was held up: its next tick comes dueTimes - 1 periods late.
+  void LateTick(std::int64_t dueTimes) {
+    auto& due = shell.DueOf(TimerId::Dynamit1);
+    now = *due + (dueTimes - 1) * kCountdownPeriodMs;
+    *due += dueTimes * kCountdownPeriodMs;
+    Carry(tracker.Dynamit1Timer(now, dueTimes));
+  }
+};
 
 TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
   const LateCase& c = GetParam();
-  tracker.PlantDynamite("Depot");
+  Plant("Depot");
   Seconds(c.onTimeFirst);
   Take();
-  tracker.Dynamit1Timer(c.dueTimes);
+  LateTick(c.dueTimes);
   EXPECT_EQ(Take(), c.heardAtLateTick);
   EXPECT_EQ(tracker.Slot1.Ticks, c.ticksAfter);
-  EXPECT_EQ(dynamit1.Running(), c.runningAfter);
+  EXPECT_EQ(Counting(TimerId::Dynamit1), c.countingAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateTickTest,
     ::testing::Values(
-        LateCase{"OnTimeIsAPlainTick", 9, 1, {Line("^320 sec to Explosion ^7", "Depot")}, 10, true},
+        LateCase{"OnTimeIsAPlainTick", 9, 1, {Team("^320 sec to Explosion ^7", "Depot")}, 10, true},
         LateCase{"AnnouncementAtItsOwnSecondIsSaid",
                  8,
                  2,
-                 {Line("^320 sec to Explosion ^7", "Depot")},
+                 {Team("^320 sec to Explosion ^7", "Depot")},
                  10,
                  true},
         LateCase{"PassedAnnouncementIsNotSaidLate", 8, 3, {}, 11, true},
         LateCase{"SeveralPassedOnlyTheCurrentIsSaid",
                  23,
                  4,
-                 {Line("^33 sec to Explosion ^7", "Depot")},
+                 {Team("^33 sec to Explosion ^7", "Depot")},
                  27,
                  true},
         LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 5, {}, 31, false}),
     [](const ::testing::TestParamInfo<LateCase>& c) { return std::string(c.param.name); });
 
 TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
-  tracker.PlantDynamite("Depot");
+  Plant("Depot");
   Seconds(5);
-  tracker.Dynamit1Timer(6);  // held up over seconds 6 to 11: the 20-second line is lost
-  now += 6;
-  std::vector<std::pair<int, std::string>> heard;
-  while (dynamit1.Running()) {
-    Second();
-    for (auto& line : Take()) heard.emplace_back(now, line);
-  }
+  // Held up over seconds 6 to 11: the 20-second line is lost.
+  now = 11000;
+  shell.DueOf(TimerId::Dynamit1) = 12000;
+  Carry(tracker.Dynamit1Timer(now, 6));
+  RunTo(40000);
+  const auto heard = TakeTimed();
   ASSERT_EQ(heard.size(), 6u);
-  EXPECT_EQ(heard.front(), std::pair(20, Line("^310 sec to Explosion ^7", "Depot")));
-  EXPECT_EQ(heard.back(), std::pair(29, Line("^31 sec to Explosion ^7", "Depot")));
-  EXPECT_EQ(now, 31);
+  EXPECT_EQ(heard.front(), std::pair(Millis{20000}, Team("^310 sec to Explosion ^7", "Depot")));
+  EXPECT_EQ(heard.back(), std::pair(Millis{29000}, Team("^31 sec to Explosion ^7", "Depot")));
+  EXPECT_FALSE(Counting(TimerId::Dynamit1));
 }
 
 }  // namespace

@@ -83,5 +83,43 @@ TEST(ComposeAnnouncement, UsesTheCommandWordGiven) {
   EXPECT_EQ(ComposeAnnouncement("say_buddy", "x ", "y"), "say_buddy x y");
 }
 
+TEST(ComposeAnnouncement, IsCutToTheConsolesInputLineAfterThePlaceIsCleaned) {
+  const std::string longTemplate(240, 't');
+  // 9 + 240 bytes, then the cleaned place "abcdefgh" of which 6 bytes fit.
+  EXPECT_EQ(ComposeAnnouncement("say_team", longTemplate,
+                                "a;b\"c\x01"
+                                "defgh"),
+            "say_team " + longTemplate + "abcdef");
+  EXPECT_EQ(ComposeAnnouncement("say_team", longTemplate, "a;b;c;d;e;f").size(), 255u);
+  EXPECT_EQ(ComposeAnnouncement("say_team", longTemplate, "a;b;c;d;e;f"),
+            "say_team " + longTemplate + "abcdef");
+  EXPECT_EQ(ComposeAnnouncement("say_team", std::string(246, 'u'), ""),
+            "say_team " + std::string(246, 'u'))
+      << "exactly 255 bytes stay whole";
+}
+
+TEST(ComposeLine, JoinsTheAnnouncementsInOrderWithTheSeparator) {
+  const AnnouncementText parts[] = {{"^35 sec to Explosion ^7", "North Gate."},
+                                    {"^34 sec to Explosion ^7", "De;pot."}};
+  EXPECT_EQ(ComposeLine("say_team", parts),
+            "say_team ^35 sec to Explosion ^7North Gate. ^7| ^34 sec to Explosion ^7Depot.");
+  EXPECT_EQ(ComposeLine("say", std::span(parts, 1)), "say ^35 sec to Explosion ^7North Gate.");
+}
+
+TEST(ComposeLine, CutsTheWholeLineToTheConsolesInputLine) {
+  const std::string half(130, 'h');
+  const AnnouncementText parts[] = {{half, "A"}, {half, "B"}, {half, "C"}};
+  const std::string line = ComposeLine("say_team", parts);
+  EXPECT_EQ(line, ("say_team " + half + "A ^7| " + half).substr(0, 255));
+}
+
+TEST(IsChatCommand, EveryWordButEchoGoesToTheServer) {
+  EXPECT_FALSE(IsChatCommand("echo"));
+  EXPECT_TRUE(IsChatCommand("say_team"));
+  EXPECT_TRUE(IsChatCommand("say_buddy"));
+  EXPECT_TRUE(IsChatCommand("say"));
+  EXPECT_TRUE(IsChatCommand("Echo")) << "the console's words are case-sensitive here as everywhere";
+}
+
 }  // namespace
 }  // namespace boom

@@ -1,64 +1,78 @@
-// A tracker wired to fake timers and a recording sink, driven in virtual seconds.
+// The tracker driven in virtual time through the replay's virtual shell: inputs at chosen times,
+// timers run as the shell runs them, and what was typed read back with its time.
 #pragma once
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "tracker/slots.h"
+#include "tools/replay/virtual_shell.h"
+#include "tracker/recogniser.h"
+#include "tracker/tracker.h"
 
 namespace boom::testing {
 
-class FakeTimer final : public Timer {
- public:
-  void Start() override {
-    if (!running_) {
-      running_ = true;
-      ++starts;
-    }
-  }
-  void Stop() override { running_ = false; }
-  bool Running() const override { return running_; }
-  int starts = 0;
-
- private:
-  bool running_ = false;
-};
-
-class RecordingSink final : public CommandSink {
- public:
-  void SendToConsole(const ConsoleCommand& command) override { sent.push_back(command); }
-  std::vector<ConsoleCommand> sent;
-};
-
 class TrackerTest : public ::testing::Test {
  protected:
-  // One second passes: each running countdown timer ticks once, slot 1 first.
-  void Second() {
-    ++now;
-    if (dynamit1.Running())
-      tracker.Dynamit1Timer();
-    if (dynamit2.Running())
-      tracker.Dynamit2Timer();
+  // A current text whose only event is a plant or a defusal of `place`, handed over now.
+  Effects Plant(std::string_view place) { return Events({{{ekPlanted, PlaceText(place)}}, false}); }
+  Effects Defuse(std::string_view place) {
+    return Events({{{ekDefused, PlaceText(place)}}, false});
   }
-  void Seconds(int n) {
-    for (int i = 0; i < n; ++i) Second();
+  Effects Pause() { return Events({{}, true}); }
+  // A current text read as the recogniser reads it, handed over now.
+  Effects Text(std::string_view text) { return Events(ReadConsoleEvents(text)); }
+  Effects Events(ConsoleEvents events) {
+    return Carry(tracker.Memo2Change(now, std::move(events)));
   }
-  // The commands sent since the last call.
-  std::vector<ConsoleCommand> Take() {
-    std::vector<ConsoleCommand> out;
-    out.swap(sink.sent);
+  Effects Channel(int itemIndex) { return Carry(tracker.SelectChannel(now, itemIndex)); }
+  Effects Template(std::size_t index, std::string_view text) {
+    return Carry(tracker.SetTemplate(now, index, text));
+  }
+
+  // Virtual time passes to `t`, every timer due meanwhile running as the shell runs it.
+  void RunTo(Millis t) {
+    shell.RunUntil(t);
+    now = t;
+  }
+  void Seconds(int n) { RunTo(now + n * kCountdownPeriodMs); }
+
+  // The commands typed since the last call, with the times they were typed.
+  std::vector<std::pair<Millis, std::string>> TakeTimed() {
+    std::vector<std::pair<Millis, std::string>> out;
+    for (SentCommand& c : shell.sent) out.emplace_back(c.at, std::move(c.command));
+    shell.sent.clear();
+    return out;
+  }
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    for (auto& [at, command] : TakeTimed()) out.push_back(std::move(command));
     return out;
   }
 
-  int now = 0;
-  FakeTimer dynamit1;
-  FakeTimer dynamit2;
-  RecordingSink sink;
-  TemplateList fields;
-  Tracker tracker{dynamit1, dynamit2, sink, fields};
+  bool Counting(TimerId timer) const {
+    const Slot& slot = timer == TimerId::Dynamit1 ? tracker.Slot1 : tracker.Slot2;
+    // The tracker's idea of its timer and the shell's must agree at every step.
+    EXPECT_EQ(slot.Counting, shell.due[static_cast<std::size_t>(timer)].has_value());
+    return slot.Counting;
+  }
+
+  Effects Carry(Effects effects) {
+    shell.Carry(now, effects);
+    return effects;
+  }
+
+  VirtualShell shell;
+  Tracker& tracker = shell.tracker;
+  Millis now = 0;
 };
+
+inline std::string Team(std::string_view templateText, std::string_view place) {
+  return "say_team " + std::string(templateText) + std::string(place);
+}
 
 }  // namespace boom::testing

@@ -31,6 +31,12 @@ boom_boot_base() {
       WINEPREFIX=$boom_base wineserver -w
       touch "$boom_base/.booted"
     fi
+    # Wine's own fonts (MS Sans Serif, Tahoma, and Marlett for the caption buttons) are not found
+    # where Debian installs them: in the prefix's Fonts folder every program has them.
+    if [[ ! -f $boom_base/.fonts && -d /usr/share/wine/fonts ]]; then
+      cp -f /usr/share/wine/fonts/* "$boom_base/drive_c/windows/Fonts/"
+      touch "$boom_base/.fonts"
+    fi
   ) 9>"$boom_base.lock"
 }
 

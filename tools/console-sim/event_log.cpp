@@ -12,6 +12,17 @@ std::int64_t QpcMs() {
   return ticks.QuadPart * 1000 / frequency.QuadPart;
 }
 
+std::int64_t QpcUs() {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER ticks;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&ticks);
+  // In two parts, so that the product cannot overflow after days of uptime.
+  const std::int64_t seconds = ticks.QuadPart / frequency.QuadPart;
+  const std::int64_t rest = ticks.QuadPart % frequency.QuadPart;
+  return seconds * 1000000 + rest * 1000000 / frequency.QuadPart;
+}
+
 EventLog::~EventLog() {
   if (file_ != INVALID_HANDLE_VALUE) {
     CloseHandle(file_);

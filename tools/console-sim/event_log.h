@@ -13,6 +13,8 @@ namespace boom::sim {
 // QueryPerformanceCounter in milliseconds (ticks * 1000 / frequency): the clock that every
 // process of the session reads alike, so tests compare log times with their own.
 std::int64_t QpcMs();
+// The same clock in microseconds: QpcUs() / 1000 == QpcMs().
+std::int64_t QpcUs();
 
 class EventLog {
  public:

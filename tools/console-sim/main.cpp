@@ -1,20 +1,27 @@
 // console-sim [--script FILE] [--log FILE] [--start-late MS] [--hang AT_MS:FOR_MS]...
-//             [--reopen-every MS[:GONE_MS]] [--quit-after MS]
+//             [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]
+//             [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]
+//             [--cost-log FILE]
 // Stands in for the game's console window in tests: same class, title, controls and answers.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/console-sim/agenda.h"
 #include "tools/console-sim/console_window.h"
+#include "tools/console-sim/cost_meter.h"
 #include "tools/console-sim/event_log.h"
 #include "tools/console-sim/sim_core.h"
 
@@ -27,7 +34,16 @@ constexpr int kExitNoWindow = 1;
 
 const char kUsage[] =
     "usage: console-sim [--script FILE] [--log FILE] [--start-late MS] [--hang AT_MS:FOR_MS]...\n"
-    "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]\n";
+    "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]\n"
+    "                   [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]\n"
+    "                   [--cost-log FILE]\n"
+    "  --flavour legacy  the modern client's console: its class and title, Unicode controls,\n"
+    "                    a time stamp on every printed line, a 32768-character output\n"
+    "  --title TEXT      the window's title instead of the flavour's own\n"
+    "  --server          the server's flood rule: a command other than echo less than 800 ms\n"
+    "                    after the last accepted one is logged 'dropped' instead of 'exec'\n"
+    "  --frame-ms N      messages are handled once a frame, every N ms (1 to 1000)\n"
+    "  --cost-log FILE   one line a second: time spent on the tool's messages and pumping\n";
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "console-sim: %s\n", message.c_str());
@@ -51,8 +67,13 @@ bool ReadAll(const std::string& path, std::string& text, std::string& error) {
 
 struct Sim {
   HINSTANCE instance = nullptr;
-  std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
+  std::int64_t startUs = 0;  // QpcUs() at the start
+  std::int64_t startMs = 0;  // the same moment in QpcMs()
   EventLog log;
+  LineStamper stamper;
+  FloodGate floodGate;
+  std::unique_ptr<CostMeter> cost;  // only with --cost-log
+  ConsoleSetup setup;
   HWND console = nullptr;
   bool ready = false;
 };
@@ -61,7 +82,7 @@ struct Sim {
 bool CarryOut(Sim& sim, const Due& due) {
   switch (due.action) {
     case Action::Open:
-      sim.console = CreateConsoleWindow(sim.instance, sim.log, sim.showAt);
+      sim.console = CreateConsoleWindow(sim.instance, sim.setup);
       if (sim.console && !sim.ready) {
         sim.log.Write("ready");
         sim.ready = true;
@@ -92,37 +113,112 @@ bool CarryOut(Sim& sim, const Due& due) {
   return false;
 }
 
-// The game's loop: every message goes through TranslateMessage and DispatchMessage, between them
-// the agenda runs on time. Returns the exit code.
-int Run(Sim& sim, Agenda& agenda, std::int64_t startMs) {
-  for (;;) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        return static_cast<int>(msg.wParam);
-      }
-      TranslateMessage(&msg);
+// Carries out `due`; the exit code when the simulator ends with it.
+std::optional<int> Perform(Sim& sim, const Due& due) {
+  if (CarryOut(sim, due)) {
+    return std::nullopt;
+  }
+  if (due.action != Action::Quit) {
+    return Fail(kExitNoWindow, "cannot create the console window");
+  }
+  if (sim.console) {
+    DestroyWindow(sim.console);
+  }
+  return 0;
+}
+
+// Every message waiting, posted and sent, through TranslateMessage and DispatchMessage, with the
+// W functions for the modern client's Unicode windows. False on WM_QUIT, whose code is `code`.
+bool Pump(Sim& sim, int& code) {
+  const bool unicode = sim.setup.flavour == Flavour::Legacy;
+  const std::int64_t startUs = QpcUs();
+  bool quit = false;
+  MSG msg;
+  while (unicode ? PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)
+                 : PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      code = static_cast<int>(msg.wParam);
+      quit = true;
+      break;
+    }
+    const CostMeter::Handling handling(sim.cost.get(),
+                                       sim.console && IsToolMessage(sim.console, msg));
+    TranslateMessage(&msg);
+    if (unicode) {
+      DispatchMessageW(&msg);
+    } else {
       DispatchMessageA(&msg);
     }
-    if (sim.console && !IsWindow(sim.console)) {
-      sim.console = nullptr;
+  }
+  if (sim.cost) {
+    sim.cost->Pumped(QpcUs() - startUs);
+  }
+  if (sim.console && !IsWindow(sim.console)) {
+    sim.console = nullptr;
+  }
+  return !quit;
+}
+
+// The loop without frames: messages are handled as they come, between them the agenda runs on
+// time. Returns the exit code.
+int RunAtOnce(Sim& sim, Agenda& agenda) {
+  for (;;) {
+    const std::int64_t passMs = QpcMs() - sim.startMs;
+    if (sim.cost) {
+      sim.cost->StartFrame();
     }
-    const std::int64_t nowMs = QpcMs() - startMs;
+    if (int code = 0; !Pump(sim, code)) {
+      return code;
+    }
+    const std::int64_t nowMs = QpcMs() - sim.startMs;
     if (const std::optional<Due> due = agenda.TakeDue(nowMs)) {
-      if (!CarryOut(sim, *due)) {
-        if (due->action != Action::Quit) {
-          return Fail(kExitNoWindow, "cannot create the console window");
-        }
-        if (sim.console) {
-          DestroyWindow(sim.console);
-        }
-        return 0;
+      if (const std::optional<int> code = Perform(sim, *due)) {
+        return *code;
       }
       continue;
     }
-    const std::optional<std::int64_t> nextMs = agenda.NextAt();
-    const DWORD waitMs = nextMs ? static_cast<DWORD>(*nextMs - nowMs) : INFINITE;
+    std::optional<std::int64_t> wakeMs = agenda.NextAt();
+    if (sim.cost) {
+      // The cost log's seconds are written as frames end, so even an idle console starts a
+      // pass in every second: the one after this pass's own, even when its pump ran into it.
+      const std::int64_t nextSecondMs = (passMs / 1000 + 1) * 1000;
+      wakeMs = wakeMs ? std::min(*wakeMs, nextSecondMs) : nextSecondMs;
+    }
+    const DWORD waitMs =
+        wakeMs ? static_cast<DWORD>(std::max<std::int64_t>(*wakeMs - nowMs, 0)) : INFINITE;
     MsgWaitForMultipleObjectsEx(0, nullptr, waitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+}
+
+// The game's own frame loop: once a frame its thread pumps its messages, then does the frame's
+// work (what it prints, the agenda), then sleeps to the next frame's start. Returns the exit code.
+int RunFrames(Sim& sim, Agenda& agenda, std::int64_t frameMs) {
+  const std::int64_t frameUs = frameMs * 1000;
+  std::int64_t frame = 0;
+  for (;;) {
+    if (sim.cost) {
+      sim.cost->StartFrame();
+    }
+    if (int code = 0; !Pump(sim, code)) {
+      return code;
+    }
+    for (const std::string& text : std::exchange(sim.setup.deferredPrints, {})) {
+      if (sim.console) {
+        PrintToConsole(sim.console, text);
+      }
+    }
+    const std::int64_t nowMs = QpcMs() - sim.startMs;
+    while (const std::optional<Due> due = agenda.TakeDue(nowMs)) {
+      if (const std::optional<int> code = Perform(sim, *due)) {
+        return *code;
+      }
+    }
+    frame = NextFrame(frame, QpcUs() - sim.startUs, frameUs);
+    // Sleep, unlike a message wait, lets no sent message in: other programs' messages wait for
+    // the next pump, as they do beside the game.
+    for (std::int64_t leftUs = 0; (leftUs = sim.startUs + frame * frameUs - QpcUs()) > 0;) {
+      Sleep(static_cast<DWORD>((leftUs + 999) / 1000));
+    }
   }
 }
 
@@ -130,7 +226,9 @@ int Run(Sim& sim, Agenda& agenda, std::int64_t startMs) {
 
 int main(int argc, char** argv) {
   // The agenda counts from here, as close to the process start as the program gets.
-  const std::int64_t startMs = QpcMs();
+  Sim sim;
+  sim.startUs = QpcUs();
+  sim.startMs = sim.startUs / 1000;
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Options options = ParseOptions(args);
   if (!options.error.empty()) {
@@ -149,22 +247,39 @@ int main(int argc, char** argv) {
       return Fail(kExitUsage, options.scriptPath + ": " + script.error);
     }
   }
-  Sim sim;
   sim.instance = GetModuleHandleA(nullptr);
-  sim.showAt = options.showAt;
   if (!options.logPath.empty()) {
     if (const DWORD error = sim.log.Open(options.logPath)) {
       return Fail(kExitUsage,
                   options.logPath + ": cannot write (error " + std::to_string(error) + ")");
     }
   }
-  if (!RegisterConsoleClass(sim.instance)) {
+  if (!options.costLogPath.empty()) {
+    sim.cost = std::make_unique<CostMeter>(sim.startUs);
+    if (const DWORD error = sim.cost->Open(options.costLogPath)) {
+      return Fail(kExitUsage,
+                  options.costLogPath + ": cannot write (error " + std::to_string(error) + ")");
+    }
+  }
+  ConsoleSetup& setup = sim.setup;
+  setup.flavour = options.flavour;
+  setup.title = options.title.value_or(std::string(DefaultTitle(options.flavour)));
+  setup.showAt = options.showAt;
+  setup.simStartMs = sim.startMs;
+  setup.log = &sim.log;
+  setup.stamper = options.flavour == Flavour::Legacy ? &sim.stamper : nullptr;
+  setup.floodGate = options.server ? &sim.floodGate : nullptr;
+  setup.cost = sim.cost.get();
+  setup.deferPrints = options.frameMs > 0;
+  if (!RegisterConsoleClass(sim.instance, options.flavour)) {
     return Fail(kExitNoWindow, "cannot register the window class");
   }
-  // Wait timeouts at the default 15.6 ms granularity would blur the script's times on Windows.
+  // Wait timeouts at the default 15.6 ms granularity would blur the script's times and the
+  // frames on Windows.
   timeBeginPeriod(1);
   Agenda agenda(options, script.lines);
-  const int code = Run(sim, agenda, startMs);
+  const int code =
+      options.frameMs > 0 ? RunFrames(sim, agenda, options.frameMs) : RunAtOnce(sim, agenda);
   timeEndPeriod(1);
   return code;
 }

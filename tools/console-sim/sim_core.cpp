@@ -1,6 +1,20 @@
 #include "tools/console-sim/sim_core.h"
 
+#include <algorithm>
+
 namespace boom::sim {
+
+std::string_view ConsoleClass(Flavour flavour) {
+  return flavour == Flavour::Legacy ? "ET: Legacy WinConsole" : "ET WinConsole";
+}
+
+std::string_view DefaultTitle(Flavour flavour) {
+  return flavour == Flavour::Legacy ? "ET Legacy Console" : "ET Console";
+}
+
+std::size_t OutputLimit(Flavour flavour) {
+  return flavour == Flavour::Legacy ? 32768 : kOutputLimit;
+}
 
 std::string ConsoleText(std::string_view printed) {
   printed = printed.substr(0, printed.find('\0'));
@@ -23,8 +37,79 @@ std::string ConsoleText(std::string_view printed) {
   return out;
 }
 
-bool ReplacesOutput(std::size_t current, std::size_t added) {
-  return current + added > kOutputLimit;
+bool ReplacesOutput(std::size_t current, std::size_t added, std::size_t limit) {
+  return current + added > limit;
+}
+
+std::string TimeStamp(std::int64_t serverMs) {
+  std::string digits = std::to_string(serverMs);
+  if (digits.size() < 8) {
+    digits.insert(0, 8 - digits.size(), ' ');
+  }
+  return digits + ' ';
+}
+
+std::string LineStamper::Stamp(std::string_view text, std::int64_t serverMs) {
+  const std::string stamp = TimeStamp(serverMs);
+  std::string out;
+  out.reserve(text.size() + stamp.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (atLineStart_) {
+      out += stamp;
+      atLineStart_ = false;
+    }
+    out += text[i];
+    // ConsoleText writes every break as CR LF, so the LF ends the line.
+    atLineStart_ = text[i] == '\n';
+  }
+  return out;
+}
+
+void LineStamper::Pass(std::string_view text) {
+  if (!text.empty()) {
+    atLineStart_ = text.back() == '\n';
+  }
+}
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+bool SentToServer(std::string_view command) {
+  const auto begin = std::find_if_not(command.begin(), command.end(), IsBlank);
+  const auto end = std::find_if(begin, command.end(), IsBlank);
+  const std::string_view word(command.data() + (begin - command.begin()),
+                              static_cast<std::size_t>(end - begin));
+  if (word.empty()) {
+    return false;
+  }
+  constexpr std::string_view kEcho = "echo";
+  return !(word.size() == kEcho.size() && std::equal(word.begin(), word.end(), kEcho.begin(),
+                                                     [](char a, char b) { return Lower(a) == b; }));
+}
+
+bool FloodGate::Accepts(std::string_view command, std::int64_t atMs) {
+  if (!SentToServer(command)) {
+    return true;
+  }
+  if (lastAcceptedMs_ && atMs - *lastAcceptedMs_ < kFloodIntervalMs) {
+    return false;
+  }
+  lastAcceptedMs_ = atMs;
+  return true;
+}
+
+std::int64_t NextFrame(std::int64_t current, std::int64_t nowUs, std::int64_t frameUs) {
+  const std::int64_t firstNotPast = nowUs <= 0 ? 0 : (nowUs + frameUs - 1) / frameUs;
+  return std::max(current + 1, firstNotPast);
 }
 
 void UncopiedText::Printed(std::string_view text, bool replaced) {
@@ -190,6 +275,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
+    // The one option without a value.
+    if (name == "--server") {
+      options.server = true;
+      continue;
+    }
     if (i + 1 == args.size()) {
       options.error = name.starts_with("--") ? name + ": missing value" : name + ": unknown option";
       return options;
@@ -219,6 +309,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (name == "--quit-after") {
       options.quitAfterMs = ParseMs(value);
       valid = options.quitAfterMs.has_value();
+    } else if (name == "--flavour") {
+      valid = value == "original" || value == "legacy";
+      options.flavour = value == "legacy" ? Flavour::Legacy : Flavour::Original;
+    } else if (name == "--title") {
+      options.title = value;
+    } else if (name == "--frame-ms") {
+      const std::optional<std::int64_t> ms = ParseMs(value);
+      valid = ms && *ms >= 1 && *ms <= kMaxFrameMs;
+      options.frameMs = ms.value_or(0);
+    } else if (name == "--cost-log") {
+      options.costLogPath = value;
     } else {
       options.error = name + ": unknown option";
       return options;

@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
               << '\n';
     return kExitUsage;
   }
-  const auto sent = boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates);
+  const auto replay = boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates);
   std::string out;
-  for (const auto& command : sent) {
+  for (const auto& command : replay.sent) {
     out += boom::replay::FormatSent(command);
     out += '\n';
   }

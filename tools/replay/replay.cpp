@@ -4,42 +4,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "tools/replay/virtual_shell.h"
 #include "tracker/poll_text.h"
-#include "tracker/slots.h"
 
 namespace boom::replay {
 
 namespace {
-
-class VirtualTimer final : public Timer {
- public:
-  explicit VirtualTimer(const Millis& now) : now_(now) {}
-
-  void Start() override {
-    if (!due_)
-      due_ = now_ + kCountdownPeriodMs;
-  }
-  void Stop() override { due_.reset(); }
-  bool Running() const override { return due_.has_value(); }
-
-  std::optional<Millis> Due() const { return due_; }
-  // Called as the tick begins, so that a Stop inside the tick wins.
-  void Advance() { *due_ += kCountdownPeriodMs; }
-
- private:
-  const Millis& now_;
-  std::optional<Millis> due_;
-};
-
-class Recorder final : public CommandSink {
- public:
-  explicit Recorder(const Millis& now) : now_(now) {}
-  void SendToConsole(const ConsoleCommand& command) override { sent.push_back({now_, command}); }
-  std::vector<SentCommand> sent;
-
- private:
-  const Millis& now_;
-};
 
 Millis NextPollAtOrAfter(Millis t) {
   return (t + kPollPeriodMs - 1) / kPollPeriodMs * kPollPeriodMs;
@@ -47,40 +17,41 @@ Millis NextPollAtOrAfter(Millis t) {
 
 }  // namespace
 
-std::vector<SentCommand> Run(const Scenario& scenario, const TemplateSet& templates) {
-  Millis now = 0;
-  VirtualTimer dynamit1(now);
-  VirtualTimer dynamit2(now);
-  Recorder recorder(now);
-  TemplateList fields(templates);
-  Tracker tracker(dynamit1, dynamit2, recorder, fields);
-  PollState poll;
+Replay Run(const Scenario& scenario, const TemplateSet& templates) {
+  VirtualShell shell;
+  Tracker& tracker = shell.tracker;
+  PollText poll;
 
-  // Start-up: the chat command is reset and the launch line goes out before the first poll.
-  tracker.ChatCommand = kStartChatCommand;
-  recorder.SendToConsole(ConsoleCommand(kLaunchCommand));
+  // Start-up: the launch line goes out, then the fields are filled with the templates read.
+  shell.Carry(0, tracker.StartUp(0));
+  for (std::size_t i = 0; i < kTemplateCount; ++i) {
+    shell.Carry(0, tracker.SetTemplate(0, i, templates[i]));
+  }
 
   const auto& lines = scenario.lines;
   const Millis lastLineAt = lines.empty() ? 0 : lines.back().at;
   std::size_t next = 0;
   std::string clipboard;
+  // The clipboard text the poll last examined: reading it again would change nothing.
+  std::optional<std::string> examined;
   Millis nextPoll = kPollPeriodMs;
+  Millis now = 0;
 
   for (;;) {
-    const bool counting = dynamit1.Running() || dynamit2.Running();
-    // A poll of an unchanged clipboard with no slot counting changes nothing, so idle stretches
-    // before the next scenario line are skipped rather than ticked through.
-    if (!counting && next < lines.size() && clipboard == poll.ClipboardText) {
+    // A poll of an unchanged clipboard changes nothing while nothing counts or waits, so idle
+    // stretches before the next scenario line are skipped rather than ticked through.
+    if (!shell.Counting() && !shell.DueOf(TimerId::Pacer) && next < lines.size() &&
+        clipboard == examined) {
       nextPoll = std::max(nextPoll, NextPollAtOrAfter(lines[next].at));
     }
     now = nextPoll;
     if (next < lines.size())
       now = std::min(now, lines[next].at);
-    if (const auto due = dynamit1.Due())
-      now = std::min(now, *due);
-    if (const auto due = dynamit2.Due())
+    if (const auto due = shell.NextDue())
       now = std::min(now, *due);
 
+    // At one instant: the scenario's lines, the poll, what waited for the chat spacing, then
+    // Dynamit1 and Dynamit2.
     bool ending = false;
     for (; next < lines.size() && lines[next].at == now; ++next) {
       std::visit(
@@ -89,9 +60,9 @@ std::vector<SentCommand> Run(const Scenario& scenario, const TemplateSet& templa
             if constexpr (std::is_same_v<E, ClipEvent>) {
               clipboard = UpToNul(event.text);
             } else if constexpr (std::is_same_v<E, ChannelEvent>) {
-              tracker.SelectChannel(event.itemIndex);
+              shell.Carry(now, tracker.SelectChannel(now, event.itemIndex));
             } else if constexpr (std::is_same_v<E, TemplateEvent>) {
-              fields.Set(event.index, event.text);
+              shell.Carry(now, tracker.SetTemplate(now, event.index, event.text));
             } else {
               ending = true;
             }
@@ -104,32 +75,43 @@ std::vector<SentCommand> Run(const Scenario& scenario, const TemplateSet& templa
     const bool polled = nextPoll == now;
     if (polled) {
       nextPoll += kPollPeriodMs;
-      ApplyClipboardRead(poll, clipboard, tracker);
+      if (clipboard != examined) {
+        examined = clipboard;
+        if (auto events = ExamineRead(poll, clipboard)) {
+          shell.Carry(now, tracker.Memo2Change(now, std::move(*events)));
+        }
+      }
     }
-    if (dynamit1.Due() == now) {
-      dynamit1.Advance();
-      tracker.Dynamit1Timer();
-    }
-    if (dynamit2.Due() == now) {
-      dynamit2.Advance();
-      tracker.Dynamit2Timer();
-    }
+    shell.RunTimersAt(now);
 
     if (ending)
       break;
-    if (next == lines.size() && now > lastLineAt && polled && !dynamit1.Running() &&
-        !dynamit2.Running()) {
+    if (next == lines.size() && now > lastLineAt && polled && !shell.Counting() &&
+        !shell.DueOf(TimerId::Pacer)) {
       break;
     }
   }
-  return std::move(recorder.sent);
+  return {std::move(shell.sent), now};
 }
 
 std::string FormatSent(const SentCommand& sent) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%lld.%03lld ", static_cast<long long>(sent.at / 1000),
                 static_cast<long long>(sent.at % 1000));
-  return stamp + sent.command;
+  std::string line = stamp;
+  // A byte below 32 (a template may hold a tab or a line break) is written as \xHH, so that one
+  // command is always one output line.
+  for (const char c : sent.command) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+      line += escaped;
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 }  // namespace boom::replay

@@ -5,18 +5,21 @@
 #include <vector>
 
 #include "tools/replay/scenario.h"
+#include "tools/replay/virtual_shell.h"
 #include "tracker/templates.h"
 
 namespace boom::replay {
 
 inline constexpr Millis kPollPeriodMs = 100;
 
-struct SentCommand {
-  Millis at;
-  ConsoleCommand command;
+struct Replay {
+  std::vector<SentCommand> sent;
+  // The instant the run ended at: its end line, or the first poll after the last scenario line
+  // at which nothing counts or waits any more.
+  Millis endedAtMs = 0;
 };
 
-std::vector<SentCommand> Run(const Scenario& scenario, const TemplateSet& templates);
+Replay Run(const Scenario& scenario, const TemplateSet& templates);
 
 // "12.345 command", as the replay command prints it.
 std::string FormatSent(const SentCommand& sent);

@@ -96,8 +96,8 @@ std::optional<Sample> Measure(HANDLE process, Millis atMs) {
 }
 
 // What the replay says Boomcount types for the events that are not `unseen`.
-std::vector<boom::replay::SentCommand> DueFor(const std::vector<Event>& events,
-                                              const std::vector<bool>& unseen, Millis runMs) {
+std::vector<boom::SentCommand> DueFor(const std::vector<Event>& events,
+                                      const std::vector<bool>& unseen, Millis runMs) {
   // The console copies what it printed as ConsoleText makes it; the replay reads that copy at
   // the moment of the print, on a poll grid that starts with the simulator.
   boom::replay::Scenario scenario;
@@ -108,8 +108,7 @@ std::vector<boom::replay::SentCommand> DueFor(const std::vector<Event>& events,
     }
   }
   scenario.lines.push_back({runMs, boom::replay::EndEvent{}});
-  std::vector<boom::replay::SentCommand> due =
-      boom::replay::Run(scenario, boom::DefaultTemplates());
+  std::vector<boom::SentCommand> due = boom::replay::Run(scenario, boom::DefaultTemplates()).sent;
   // The launch line is typed at start-up, not on the timeline.
   due.erase(std::remove_if(due.begin(), due.end(),
                            [](const auto& sent) { return sent.command == boom::kLaunchCommand; }),
@@ -118,10 +117,10 @@ std::vector<boom::replay::SentCommand> DueFor(const std::vector<Event>& events,
 }
 
 // The commands of `from` that `other` does not have, at the same time, as many times over.
-std::vector<boom::replay::SentCommand> NotIn(const std::vector<boom::replay::SentCommand>& from,
-                                             const std::vector<boom::replay::SentCommand>& other) {
+std::vector<boom::SentCommand> NotIn(const std::vector<boom::SentCommand>& from,
+                                     const std::vector<boom::SentCommand>& other) {
   std::vector<bool> taken(other.size(), false);
-  std::vector<boom::replay::SentCommand> out;
+  std::vector<boom::SentCommand> out;
   for (const auto& sent : from) {
     bool found = false;
     for (std::size_t i = 0; i < other.size() && !found; ++i) {
@@ -158,7 +157,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<Event> events = MakeEvents(runMs - kTailMs, seed);
-  const std::vector<boom::replay::SentCommand> allDue =
+  const std::vector<boom::SentCommand> allDue =
       DueFor(events, std::vector<bool>(events.size(), false), runMs);
 
   const std::string scriptPath = boom::testing::TempFilePath("soak-script");
@@ -239,14 +238,13 @@ int main(int argc, char** argv) {
       static_cast<std::size_t>(std::count(lost.begin(), lost.end(), true));
   // What Boomcount can have typed: the replay without the prints it never saw. A lost plant takes
   // its countdown away; a lost defusal or pause leaves a countdown running that would have ended.
-  const std::vector<boom::replay::SentCommand> due =
-      lostPrints == 0 ? allDue : DueFor(events, lost, runMs);
-  const std::vector<boom::replay::SentCommand> lostDue = NotIn(allDue, due);
-  const std::vector<boom::replay::SentCommand> addedDue = NotIn(due, allDue);
+  const std::vector<boom::SentCommand> due = lostPrints == 0 ? allDue : DueFor(events, lost, runMs);
+  const std::vector<boom::SentCommand> lostDue = NotIn(allDue, due);
+  const std::vector<boom::SentCommand> addedDue = NotIn(due, allDue);
 
   std::vector<bool> used(execs.size(), false);
   std::vector<Millis> errors;
-  std::vector<const boom::replay::SentCommand*> missing;
+  std::vector<const boom::SentCommand*> missing;
   for (const auto& sent : due) {
     bool found = false;
     for (std::size_t i = 0; i < execs.size() && !found; ++i) {

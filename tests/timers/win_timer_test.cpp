@@ -1,4 +1,4 @@
-#include "console/win_timer.h"
+#include "timers/win_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class WinTimerTest : public ::testing::Test {
 
 TEST_F(WinTimerTest, TicksComeEveryPeriodWithoutDrift) {
   const std::int64_t start = MonotonicMs();
-  timer.Start();
+  timer.Start(start);
   EXPECT_TRUE(timer.Running());
   testing::PumpMessagesUntil(start + 3050);
   timer.Stop();
@@ -59,9 +59,9 @@ TEST_F(WinTimerTest, StartingARunningTimerKeepsItsRhythm) {
   WinTimer slow(window.Handle(), 8, 200);
   window.Bind(slow, [&] { ticks.push_back(MonotonicMs()); });
   const std::int64_t start = MonotonicMs();
-  slow.Start();
+  slow.Start(start);
   testing::PumpMessagesUntil(start + 300);
-  slow.Start();  // a restart would move the next ticks to 500 and 700
+  slow.Start(MonotonicMs());  // a restart would move the next ticks to 500 and 700
   EXPECT_TRUE(slow.Running());
   testing::PumpMessagesUntil(start + 650);
   slow.Stop();
@@ -72,7 +72,7 @@ TEST_F(WinTimerTest, StartingARunningTimerKeepsItsRhythm) {
 TEST_F(WinTimerTest, StoppingAStoppedTimerDoesNothing) {
   timer.Stop();
   EXPECT_FALSE(timer.Running());
-  timer.Start();
+  timer.Start(MonotonicMs());
   timer.Stop();
   timer.Stop();
   EXPECT_FALSE(timer.Running());
@@ -81,7 +81,7 @@ TEST_F(WinTimerTest, StoppingAStoppedTimerDoesNothing) {
 }
 
 TEST_F(WinTimerTest, AStoppedTimerDeliversNoStaleTick) {
-  timer.Start();
+  timer.Start(MonotonicMs());
   Sleep(250);  // the WM_TIMER is due but not yet taken from the queue
   timer.Stop();
   EXPECT_FALSE(timer.OnWmTimer()) << "a WM_TIMER arriving after Stop";
@@ -90,13 +90,13 @@ TEST_F(WinTimerTest, AStoppedTimerDeliversNoStaleTick) {
 }
 
 TEST_F(WinTimerTest, RestartAfterStopCountsAFullPeriodFromTheRestart) {
-  timer.Start();
+  timer.Start(MonotonicMs());
   testing::PumpMessagesFor(230);
   timer.Stop();
   ticks.clear();
   testing::PumpMessagesFor(170);
   const std::int64_t restart = MonotonicMs();
-  timer.Start();
+  timer.Start(restart);
   testing::PumpMessagesUntil(restart + 350);
   timer.Stop();
   ASSERT_EQ(ticks.size(), 3u);
@@ -112,7 +112,7 @@ TEST_F(WinTimerTest, ALateTickIsNotMadeUpByABurst) {
       Sleep(330);  // ticks 2, 3 and 4 fall due meanwhile
     }
   };
-  timer.Start();
+  timer.Start(start);
   testing::PumpMessagesUntil(start + 750);
   timer.Stop();
   // Tick 1 at 100, one delivery for the overdue ticks at about 430, then 500, 600, 700.
@@ -123,6 +123,88 @@ TEST_F(WinTimerTest, ALateTickIsNotMadeUpByABurst) {
   ExpectOnDueTimes(start);
   EXPECT_GE(ticks[1] - start, 500 - testing::kTickAfterDueTime.earlyMs)
       << "the rhythm goes on from the start";
+}
+
+TEST_F(WinTimerTest, ARunStartedInThePastTicksOnItsOwnDueTimes) {
+  // The tracker starts a countdown at the moment of its decision; carried out a little later,
+  // the timer still keeps to that moment's rhythm.
+  const std::int64_t start = MonotonicMs() - 40;
+  timer.Start(start);
+  testing::PumpMessagesUntil(start + 350);
+  timer.Stop();
+  ASSERT_EQ(ticks.size(), 3u);
+  ExpectOnDueTimes(start);
+}
+
+// The poll's timer: a plain period, started once, never rescheduled.
+TEST(PlainTimer, TicksEveryPeriodUntilStoppedAndAStartWhileRunningChangesNothing) {
+  testing::TimerWindow window;
+  PlainTimer timer(window.Handle(), 9, 100);
+  std::vector<std::int64_t> ticks;
+  window.Bind(timer, [&] { ticks.push_back(MonotonicMs()); });
+  const std::int64_t start = MonotonicMs();
+  timer.Start();
+  EXPECT_TRUE(timer.Running());
+  testing::PumpMessagesUntil(start + 250);
+  timer.Start();  // keeps its rhythm: a restart would delay the next tick to 350
+  testing::PumpMessagesUntil(start + 1050);
+  timer.Stop();
+  EXPECT_FALSE(timer.Running());
+  const std::size_t count = ticks.size();
+  // Ten periods; a loaded machine may lose one or two to coalescing, never gain one.
+  EXPECT_GE(count, 8u);
+  EXPECT_LE(count, 10u);
+  ASSERT_GE(count, 3u);
+  EXPECT_LT(ticks[2] - start, 300 + testing::kTickAfterDueTime.lateMs)
+      << "the start while running moved the rhythm";
+  testing::PumpMessagesFor(300);
+  EXPECT_EQ(ticks.size(), count) << "a stopped timer ticked";
+  EXPECT_FALSE(timer.OnWmTimer()) << "a WM_TIMER on its way after Stop";
+}
+
+// The send pacer's timer: due once, never early.
+class OneShotTimerTest : public ::testing::Test {
+ protected:
+  OneShotTimerTest() {
+    window.Bind(timer, [&] { fired.push_back(MonotonicMs()); });
+  }
+  testing::TimerWindow window;
+  OneShotTimer timer{window.Handle(), 10};
+  std::vector<std::int64_t> fired;
+};
+
+TEST_F(OneShotTimerTest, IsDueOnceNeverBeforeItsTime) {
+  const std::int64_t due = MonotonicMs() + 237;
+  timer.StartAt(due);
+  EXPECT_TRUE(timer.Running());
+  testing::PumpMessagesUntil(due + 400);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_GE(fired[0], due);
+  EXPECT_LE(fired[0] - due, testing::kTickAfterDueTime.lateMs);
+  EXPECT_FALSE(timer.Running());
+}
+
+TEST_F(OneShotTimerTest, AnotherDueTimeReplacesTheFirstAndStopCancels) {
+  const std::int64_t now = MonotonicMs();
+  timer.StartAt(now + 100);
+  timer.StartAt(now + 300);
+  testing::PumpMessagesUntil(now + 200);
+  EXPECT_TRUE(fired.empty());
+  testing::PumpMessagesUntil(now + 500);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_GE(fired[0], now + 300);
+  timer.StartAt(MonotonicMs() + 100);
+  timer.Stop();
+  testing::PumpMessagesFor(300);
+  EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(OneShotTimerTest, ADueTimeAlreadyPastFiresAtOnce) {
+  const std::int64_t now = MonotonicMs();
+  timer.StartAt(now - 50);
+  testing::PumpMessagesUntil(now + 200);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_LE(fired[0] - now, testing::kTickAfterDueTime.lateMs);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "settings/message_boxes.h"
+#include "ui/message_boxes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "console/tick_schedule.h"
+#include "timers/tick_schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/win_timer.h"
+#include "timers/win_timer.h"
 
 namespace boom {
 
@@ -11,6 +11,15 @@ constexpr std::int64_t kLeadMs = 10;
 // A wake-up this close before the due time counts as on time: the clock is read in whole
 // milliseconds and re-arming for less would only make the tick late.
 constexpr std::int64_t kEarlySlackMs = 1;
+
+// How long to set WM_TIMER for, to wake close to a due time `delay` ms away.
+UINT ElapseFor(std::int64_t delay) {
+  std::int64_t elapse = delay > kLeadMs + USER_TIMER_MINIMUM ? delay - kLeadMs : delay;
+  if (elapse < USER_TIMER_MINIMUM) {
+    elapse = USER_TIMER_MINIMUM;
+  }
+  return static_cast<UINT>(elapse);
+}
 
 }  // namespace
 
@@ -34,15 +43,14 @@ WinTimer::~WinTimer() {
   }
 }
 
-void WinTimer::Start() {
+void WinTimer::Start(std::int64_t startMs) {
   // A running timer keeps its rhythm: the countdown relies on it when a slot is re-armed.
   if (running_) {
     return;
   }
-  const std::int64_t now = MonotonicMs();
-  schedule_.Start(now);
+  schedule_.Start(startMs);
   running_ = true;
-  Arm(now);
+  Arm(MonotonicMs());
 }
 
 void WinTimer::Stop() {
@@ -66,14 +74,9 @@ bool WinTimer::OnWmTimer() {
 }
 
 void WinTimer::Arm(std::int64_t nowMs) {
-  const std::int64_t delay = schedule_.DelayUntilNext(nowMs);
-  std::int64_t elapse = delay > kLeadMs + USER_TIMER_MINIMUM ? delay - kLeadMs : delay;
-  if (elapse < USER_TIMER_MINIMUM) {
-    elapse = USER_TIMER_MINIMUM;
-  }
   // Setting the same id again replaces the pending timer, so each WM_TIMER re-arms for the next
   // due time rather than letting a fixed period drift.
-  SetTimer(window_, id_, static_cast<UINT>(elapse), nullptr);
+  SetTimer(window_, id_, ElapseFor(schedule_.DelayUntilNext(nowMs)), nullptr);
 }
 
 PlainTimer::~PlainTimer() {
@@ -94,6 +97,43 @@ void PlainTimer::Stop() {
     running_ = false;
     KillTimer(window_, id_);
   }
+}
+
+OneShotTimer::~OneShotTimer() {
+  if (running_) {
+    KillTimer(window_, id_);
+  }
+}
+
+void OneShotTimer::StartAt(std::int64_t dueMs) {
+  dueMs_ = dueMs;
+  running_ = true;
+  Arm(MonotonicMs());
+}
+
+void OneShotTimer::Stop() {
+  if (running_) {
+    running_ = false;
+    KillTimer(window_, id_);
+  }
+}
+
+bool OneShotTimer::OnWmTimer() {
+  if (!running_) {
+    KillTimer(window_, id_);
+    return false;
+  }
+  const std::int64_t now = MonotonicMs();
+  if (now < dueMs_) {
+    Arm(now);  // woken early on purpose, to come close to the due time
+    return false;
+  }
+  Stop();
+  return true;
+}
+
+void OneShotTimer::Arm(std::int64_t nowMs) {
+  SetTimer(window_, id_, ElapseFor(dueMs_ - nowMs), nullptr);
 }
 
 }  // namespace boom

@@ -1,0 +1,64 @@
+// A cheap watch of the console's output beside the poll: a print is copied within a frame or two
+// of the console, instead of waiting up to 100 ms for the next poll. It asks the output field how
+// many lines it holds, from a thread of its own: a hung console may hold that thread (under Wine
+// a message's timeout is not always kept), never the window's.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "console/poller.h"
+#include "console/worker_thread.h"
+
+namespace boom {
+
+// How often the watch asks; a console that runs its window in a game frame answers once a frame.
+inline constexpr DWORD kWatchPeriodMs = 10;
+// At most one early poll this often: each writes the clipboard.
+inline constexpr std::int64_t kEarlyPollSpacingMs = 30;
+// How long one question may wait for the console.
+inline constexpr UINT kWatchAskTimeoutMs = 100;
+
+// What the watch decides from what it sees, apart from any window, so that it is tested alone.
+class OutputWatch {
+ public:
+  // The output holds `lines` lines at `nowMs`; none when the console could not be asked. True
+  // when an early poll is to be posted now.
+  bool Saw(std::int64_t nowMs, long lines);
+  // There is no console.
+  void Lost() { lines_ = 0; }
+
+ private:
+  long lines_ = 0;  // what the last early poll saw, or less once the output was cleared
+  std::int64_t lastPollMs_ = -kEarlyPollSpacingMs;
+};
+
+// Owns the watching thread: when the output has grown it posts copy and clear to the console,
+// and the clipboard listener then reads the result. The regular poll goes on as before.
+class ConsoleWatch {
+ public:
+  // Each copy it asks for is noted in `requests`, to date what the copy brings.
+  explicit ConsoleWatch(std::shared_ptr<CopyRequests> requests);
+  ~ConsoleWatch();
+  ConsoleWatch(const ConsoleWatch&) = delete;
+  ConsoleWatch& operator=(const ConsoleWatch&) = delete;
+
+ private:
+  struct Shared {
+    explicit Shared(std::shared_ptr<CopyRequests> r) : requests(std::move(r)) {}
+    const std::shared_ptr<CopyRequests> requests;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+  };
+  static void Run(const std::shared_ptr<Shared>& shared);
+
+  std::shared_ptr<Shared> shared_;
+  WorkerThread thread_;
+};
+
+}  // namespace boom

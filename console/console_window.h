@@ -1,0 +1,36 @@
+// The game's console window as the tool finds and drives it: its two classes, its input line,
+// its output field and the two commands that copy and clear its output.
+#pragma once
+
+#include <windows.h>
+
+namespace boom {
+
+// The original game's console.
+inline constexpr char kConsoleClass[] = "ET WinConsole";
+inline constexpr char kConsoleTitle[] = "ET Console";
+// The maintained modern client opens the same window under its own class, titled "<product label>
+// Console"; its dedicated server uses the class too, under a title that does not end so.
+inline constexpr char kLegacyConsoleClass[] = "ET: Legacy WinConsole";
+inline constexpr char kLegacyConsoleTitleEnd[] = "Console";
+
+inline constexpr WPARAM CopyCommandId = 1;
+inline constexpr WPARAM ClearCommandId = 3;
+// The control id of the console's output field.
+inline constexpr int kConsoleOutputId = 100;
+
+// The console's top-level window, or nullptr when the game is not running: the original
+// console first, else the modern client's. Never cached: a console that is closed and reopened
+// is found again. Asks no other program anything, so it never waits.
+HWND FindConsoleWindow();
+
+// The console's input line: its first "Edit" child; nullptr when it has none.
+HWND FindInputField(HWND console);
+// The console's output field; nullptr when it has none.
+HWND FindOutputField(HWND console);
+
+// Asks the console to copy its whole output to the clipboard, then to clear it. Posted, never
+// sent: the caller does not wait for the console.
+void PostCopyAndClear(HWND console);
+
+}  // namespace boom

@@ -1,0 +1,588 @@
+// The simulator's modes as a separate process, driven the way the tool drives the game's
+// console: the modern client's flavour, the server's flood rule, the frame loop and the cost log.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/console-sim/game_controls.h"
+#include "tests/support/clock.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/files.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
+
+namespace boom::testing {
+namespace {
+
+constexpr char kOriginalClass[] = "ET WinConsole";
+constexpr char kLegacyClass[] = "ET: Legacy WinConsole";
+constexpr char kLegacyTitle[] = "ET Legacy Console";
+constexpr UINT kAnswerMs = 3000;  // generous: the machines are shared
+constexpr DWORD kLogWaitMs = 5000;
+// How late a frame may start on a loaded machine under Wine.
+constexpr std::int64_t kFrameSlackMs = 400;
+constexpr std::size_t kStampSize = 9;  // eight characters and a space
+
+bool Answers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(hwnd, msg, wParam, lParam, SMTO_NORMAL, kAnswerMs,
+                             result ? result : &ignored) != 0;
+}
+
+std::size_t Length(HWND hwnd) {
+  DWORD_PTR length = 0;
+  EXPECT_TRUE(Answers(hwnd, WM_GETTEXTLENGTH, 0, 0, &length));
+  return length;
+}
+
+std::size_t Count(const ConsoleSim& sim, std::string_view kind) {
+  return sim.EventsOf(kind).size();
+}
+
+// Prints and waits until the console has: in the frame loop a print lands after the pump that
+// received it, and a message sent meanwhile may be handled before it.
+void PrintAndWait(const ConsoleSim& sim, const std::string& text) {
+  const std::size_t before = Count(sim, "print");
+  ASSERT_TRUE(sim.Print(text));
+  ASSERT_TRUE(sim.WaitForCount("print", before + 1, kLogWaitMs)) << sim.Describe(200);
+}
+
+// Types `command` as the tool does (WM_SETTEXT, then a posted Enter) and waits until the console
+// has run or dropped it: that log event.
+LogEvent Type(const ConsoleSim& sim, HWND console, const std::string& command) {
+  const std::size_t before = Count(sim, "exec") + Count(sim, "dropped");
+  const HWND input = SimInputOf(console);
+  EXPECT_TRUE(SetTextOf(input, command));
+  EXPECT_TRUE(PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0));
+  std::optional<LogEvent> done;
+  PumpUntil(
+      [&] {
+        std::size_t seen = 0;
+        for (const LogEvent& event : sim.Events()) {
+          if ((event.kind == "exec" || event.kind == "dropped") && ++seen > before) {
+            done = event;
+            return true;
+          }
+        }
+        return false;
+      },
+      kLogWaitMs);
+  EXPECT_TRUE(done) << command << "\n" << sim.Describe(200);
+  return done.value_or(LogEvent{});
+}
+
+// Whether `line` begins with a stamp: a number right-aligned in eight characters, then a space.
+std::optional<std::int64_t> StampOf(std::string_view line) {
+  if (line.size() < kStampSize || line[8] != ' ') {
+    return std::nullopt;
+  }
+  const std::string_view field = line.substr(0, 8);
+  const std::size_t digits = field.find_first_not_of(' ');
+  if (digits == std::string_view::npos ||
+      field.substr(digits).find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(std::string(field.substr(digits)));
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t crlf; (crlf = text.find("\r\n", start)) != std::string::npos; start = crlf + 2) {
+    lines.push_back(text.substr(start, crlf - start));
+  }
+  if (start < text.size()) {
+    lines.push_back(text.substr(start));
+  }
+  return lines;
+}
+
+std::string Ansi(const std::wstring& wide) {
+  std::string ansi(
+      static_cast<std::size_t>(WideCharToMultiByte(
+          CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
+      '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
+                      static_cast<int>(ansi.size()), nullptr, nullptr);
+  return ansi;
+}
+
+struct Clipboard {
+  bool hasUnicode = false;
+  std::wstring unicode;
+  std::string ansi;
+};
+
+Clipboard ReadClipboard() {
+  Clipboard clip;
+  EXPECT_TRUE(PumpUntil([] { return OpenClipboard(nullptr) != 0; }, kAnswerMs));
+  clip.hasUnicode = IsClipboardFormatAvailable(CF_UNICODETEXT) != 0;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      clip.unicode = chars;
+      GlobalUnlock(data);
+    }
+  }
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const auto* bytes = static_cast<const char*>(GlobalLock(data))) {
+      clip.ansi = bytes;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return clip;
+}
+
+TEST(ConsoleSimLegacyWine, WindowHasItsClassTitleAndTheGamesControlsAsUnicodeWindows) {
+  ConsoleSim sim({"--flavour", "legacy"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  EXPECT_FALSE(FindWindowA(kOriginalClass, nullptr)) << "no window of the original's class";
+  const HWND console = FindWindowA(kLegacyClass, kLegacyTitle);
+  ASSERT_TRUE(console);
+  EXPECT_TRUE(IsWindowUnicode(console));
+  ExpectTheGamesControls(console);
+  const HWND input = SimInputOf(console);
+  ASSERT_TRUE(input);
+  EXPECT_TRUE(IsWindowUnicode(input));
+  const HWND output = SimOutputOf(console);
+  ASSERT_TRUE(output);
+  EXPECT_EQ(GetDlgCtrlID(output), 100);
+  EXPECT_TRUE(IsWindowUnicode(output));
+
+  // The original's controls are ANSI windows, so the check above tells the two apart.
+  sim.End();
+  ConsoleSim original;
+  const HWND plain = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(IsWindowUnicode(SimInputOf(plain)));
+  EXPECT_FALSE(IsWindowUnicode(SimOutputOf(plain)));
+}
+
+TEST(ConsoleSimLegacyWine, TitleOptionNamesTheWindowInEitherFlavour) {
+  const struct {
+    std::vector<std::string> args;
+    const char* windowClass;
+    const char* title;
+    const char* notTitle;
+  } cases[] = {
+      {{"--flavour", "legacy", "--title", "ET: Legacy Console"},
+       kLegacyClass,
+       "ET: Legacy Console",
+       kLegacyTitle},
+      {{"--flavour", "legacy", "--title", "ET: Legacy Dedicated Server"},
+       kLegacyClass,
+       "ET: Legacy Dedicated Server",
+       kLegacyTitle},
+      {{"--title", "ET Console of another name"},
+       kOriginalClass,
+       "ET Console of another name",
+       "ET Console"},
+  };
+  for (const auto& c : cases) {
+    ConsoleSim sim(c.args);
+    ASSERT_TRUE(sim.Ready()) << sim.Describe();
+    const HWND console = FindWindowA(c.windowClass, c.title);
+    EXPECT_TRUE(console) << c.title;
+    EXPECT_FALSE(FindWindowA(c.windowClass, c.notTitle)) << c.title;
+    EXPECT_TRUE(console && SimOutputOf(console)) << c.title;
+  }
+}
+
+TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTheStampedLines) {
+  const std::int64_t startedMs = MonotonicMs();
+  ConsoleSim sim({"--flavour", "legacy"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kLegacyClass, kLegacyTitle);
+  ASSERT_TRUE(console);
+  // A word beyond ASCII, in whatever ANSI code page the prefix has.
+  const std::wstring wideWord = L"D\u00e9j\u00e0";
+  const std::string ansiWord = Ansi(wideWord);
+  ASSERT_EQ(ansiWord.size(), 4u) << "the ANSI code page has no single bytes for the word";
+
+  ASSERT_TRUE(sim.Print("^1Planted at ^7the North Gate.\n"));
+  ASSERT_TRUE(sim.Print("two\nlines " + ansiWord + "\n"));
+  const LogEvent typed = Type(sim, console, "say_team ^3hi");
+  ASSERT_EQ(typed.kind, "exec");
+  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
+  const Clipboard clip = ReadClipboard();
+
+  EXPECT_TRUE(clip.hasUnicode) << "a Unicode edit copies CF_UNICODETEXT";
+  EXPECT_EQ(clip.ansi, sim.EventsOf("copy").back().text) << "CF_TEXT made from it reads the same";
+  EXPECT_EQ(TextOf(SimOutputOf(console)), clip.ansi);
+  EXPECT_EQ(Ansi(clip.unicode), clip.ansi);
+  EXPECT_NE(clip.unicode.find(L"lines " + wideWord), std::wstring::npos)
+      << "ANSI text passed the code page into the Unicode output";
+
+  const std::vector<std::string> lines = SplitLines(clip.ansi);
+  ASSERT_EQ(lines.size(), 4u) << clip.ansi;
+  const std::vector<std::string> texts = {"Planted at the North Gate.", "two", "lines " + ansiWord};
+  const std::vector<LogEvent> prints = sim.EventsOf("print");
+  ASSERT_EQ(prints.size(), 2u);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::optional<std::int64_t> stamp = StampOf(lines[i]);
+    ASSERT_TRUE(stamp) << "'" << lines[i] << "'";
+    EXPECT_EQ(lines[i].substr(kStampSize), texts[i]);
+    // The server time of the print: since the simulator started, which was after this test
+    // started it and before it was ready.
+    const LogEvent& print = prints[i == 0 ? 0 : 1];
+    EXPECT_LE(*stamp, print.ms - startedMs + 1) << lines[i];
+    EXPECT_GE(*stamp, print.ms - sim.ReadyMs() - 1) << lines[i];
+  }
+  EXPECT_EQ(StampOf(lines[1]), StampOf(lines[2])) << "one print, one time";
+  EXPECT_EQ(lines[3], "]say_team hi") << "the echo of a typed command has no stamp";
+  EXPECT_EQ(clip.ansi.substr(clip.ansi.size() - 2), "\r\n");
+}
+
+// Lines of 78 characters as the game prints them (a single long line is slow to lay out under
+// Wine), `count` of them.
+std::string FillerLines(std::size_t count, char c) {
+  std::string printed;
+  for (std::size_t i = 0; i < count; ++i) {
+    printed += std::string(78, c) + "\n";
+  }
+  return printed;
+}
+
+TEST(ConsoleSimLegacyWine, PrintPassing32768CharactersReplacesTheOutput) {
+  ConsoleSim sim({"--flavour", "legacy"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kLegacyClass, kLegacyTitle);
+  ASSERT_TRUE(console);
+  const HWND output = SimOutputOf(console);
+  // Each stamped line holds 9 + 78 + 2 characters: 360 of them pass the original's limit.
+  const std::string filler = FillerLines(360, 'a');
+  const struct {
+    std::size_t over;  // characters the last print brings past 32768
+    bool replaces;
+  } cases[] = {{0, false}, {1, true}, {0, false}, {40, true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
+    ASSERT_TRUE(sim.Print(filler));
+    const std::size_t length = Length(output);
+    ASSERT_EQ(length, 360u * (kStampSize + 80)) << "more than 16384 characters stay";
+    // A line without a break: its stamp and its characters.
+    const std::size_t added = 32768 - length + c.over;
+    ASSERT_TRUE(sim.Print(std::string(added - kStampSize, 'b')));
+    const std::optional<std::string> answer = TextOf(output);
+    ASSERT_TRUE(answer);
+    const std::string& text = *answer;
+    if (c.replaces) {
+      EXPECT_EQ(text.size(), added) << "+" << c.over;
+      EXPECT_TRUE(StampOf(text)) << "the new output begins with the print's stamp";
+      EXPECT_EQ(text.find('a'), std::string::npos);
+    } else {
+      EXPECT_EQ(text.size(), 32768u) << "+" << c.over;
+      EXPECT_EQ(text.substr(0, 2 * (kStampSize + 80)).find('b'), std::string::npos);
+    }
+    // Ends the line, so that the next filler begins one.
+    ASSERT_TRUE(sim.Print("\n"));
+  }
+}
+
+TEST(ConsoleSimServerWine, ChatTooSoonAfterAnAcceptedCommandIsDroppedAndEchoNever) {
+  ConsoleSim sim({"--server"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  const LogEvent first = Type(sim, console, "say_team ^320 sec to Explosion ^7North Gate.");
+  EXPECT_EQ(first.kind, "exec");
+  EXPECT_EQ(first.text, "say_team ^320 sec to Explosion ^7North Gate.");
+  // Right after it, echo runs: it is never sent, so it never counts.
+  for (const char* echo : {"echo \"^3Boomcount ^7Launch\"", "echo again", "ECHO loud"}) {
+    const LogEvent event = Type(sim, console, echo);
+    EXPECT_EQ(event.kind, "exec") << echo;
+    EXPECT_LT(event.ms - first.ms, 800) << "the echo tested nothing: too late";
+  }
+
+  PumpMessagesUntil(first.ms + 300);
+  const LogEvent soon = Type(sim, console, "say_team ^310 sec to Explosion ^7North Gate.");
+  EXPECT_EQ(soon.kind, "dropped") << sim.Describe();
+  EXPECT_EQ(soon.text, "say_team ^310 sec to Explosion ^7North Gate.");
+  EXPECT_LT(soon.ms - first.ms, 800);
+  EXPECT_NE(TextOf(SimOutputOf(console))
+                .value_or("")
+                .find("]say_team 10 sec to Explosion North Gate.\r\n"),
+            std::string::npos)
+      << "a dropped command is echoed all the same";
+
+  PumpMessagesUntil(first.ms + 900);
+  const LogEvent later = Type(sim, console, "say_team ^35 sec to Explosion ^7North Gate.");
+  EXPECT_EQ(later.kind, "exec") << sim.Describe();
+  EXPECT_GE(later.ms - first.ms, 800);
+  const LogEvent echo = Type(sim, console, "echo right after");
+  EXPECT_EQ(echo.kind, "exec");
+
+  // The echoes in between did not start an interval: a chat 850 ms after an accepted one runs.
+  PumpMessagesUntil(later.ms + 100);
+  EXPECT_EQ(Type(sim, console, "echo in between").kind, "exec");
+  PumpMessagesUntil(later.ms + 850);
+  EXPECT_EQ(Type(sim, console, "say_team ^34 sec").kind, "exec") << sim.Describe();
+}
+
+TEST(ConsoleSimServerWine, WithoutServerEveryCommandRuns) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  const LogEvent first = Type(sim, console, "say_team one");
+  const LogEvent second = Type(sim, console, "say_team two");
+  EXPECT_EQ(first.kind, "exec");
+  EXPECT_EQ(second.kind, "exec");
+  EXPECT_LT(second.ms - first.ms, 800) << "the second tested nothing: too late";
+  EXPECT_EQ(Count(sim, "dropped"), 0u);
+}
+
+// How long SendMessageTimeout takes to come back, in milliseconds.
+double RoundTripMs(HWND hwnd, UINT msg) {
+  const std::int64_t before = MonotonicMs();
+  EXPECT_TRUE(Answers(hwnd, msg, 0, 0));
+  return static_cast<double>(MonotonicMs() - before);
+}
+
+TEST(ConsoleSimFramesWine, SentMessageWaitsForTheNextFramesPump) {
+  constexpr int kFrameMs = 100;
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs)});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  double total = 0;
+  double longest = 0;
+  constexpr int kSends = 16;
+  for (int i = 0; i < kSends; ++i) {
+    // At varying points of the frame.
+    Sleep(static_cast<DWORD>(i * 23 % kFrameMs));
+    const double ms = RoundTripMs(console, WM_NULL);
+    total += ms;
+    longest = std::max(longest, ms);
+  }
+  // Sent at random points of 100 ms frames, a message waits 50 ms on average; handled at once
+  // it would come back in well under a millisecond.
+  EXPECT_GE(total / kSends, 20.0) << "answered between frames";
+  EXPECT_LE(longest, kFrameMs + kFrameSlackMs);
+}
+
+// The phase of `ms` on a grid of `frameMs` through `anchorMs`, in (-frameMs/2, frameMs/2].
+std::int64_t Phase(std::int64_t ms, std::int64_t anchorMs, std::int64_t frameMs) {
+  std::int64_t phase = ((ms - anchorMs) % frameMs + frameMs) % frameMs;
+  return phase > frameMs / 2 ? phase - frameMs : phase;
+}
+
+TEST(ConsoleSimFramesWine, PostedCopiesAndScriptPrintsHappenAtFrameStarts) {
+  constexpr std::int64_t kFrameMs = 100;
+  // Script prints at times off the grid, from 1 s on.
+  std::vector<std::pair<int, std::string>> script;
+  for (int i = 0; i < 8; ++i) {
+    script.emplace_back(1000 + i * 137, "line " + std::to_string(i) + "\\n");
+  }
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs), "--script", WriteSimScript(script)});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  std::vector<std::int64_t> postedMs;
+  for (int i = 0; i < 10; ++i) {
+    Sleep(37);
+    postedMs.push_back(MonotonicMs());
+    ASSERT_TRUE(PostMessageA(console, WM_COMMAND, 1, 0));
+  }
+  ASSERT_TRUE(sim.WaitForCount("copy", 10, kLogWaitMs)) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("print", 8, kLogWaitMs)) << sim.Describe();
+  const std::vector<LogEvent> copies = sim.EventsOf("copy");
+  std::vector<std::int64_t> handledMs;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_GE(copies[i].ms, postedMs[i]);
+    EXPECT_LE(copies[i].ms - postedMs[i], kFrameMs + kFrameSlackMs) << "copy " << i;
+    handledMs.push_back(copies[i].ms);
+  }
+  for (const LogEvent& print : sim.EventsOf("print")) {
+    handledMs.push_back(print.ms);
+  }
+  // Posted every 37 ms, handled at once, they would fall all over a 100 ms grid. Each frame
+  // starts on the grid, a little late at worst, and handles them first thing.
+  std::vector<std::int64_t> phases;
+  for (const std::int64_t ms : handledMs) {
+    phases.push_back(Phase(ms, handledMs.front(), kFrameMs));
+  }
+  std::sort(phases.begin(), phases.end());
+  const std::int64_t median = phases[phases.size() / 2];
+  std::size_t onGrid = 0;
+  for (const std::int64_t phase : phases) {
+    onGrid += std::abs(Phase(phase, median, kFrameMs)) <= 15 ? 1 : 0;
+  }
+  EXPECT_GE(onGrid, handledMs.size() - 2) << ::testing::PrintToString(phases);
+}
+
+// One cost log line as numbers by field name.
+std::map<std::string, double> CostFields(const std::string& text) {
+  std::map<std::string, double> fields;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) {
+      end = text.size();
+    }
+    const std::string field = text.substr(start, end - start);
+    const std::size_t equals = field.find('=');
+    if (equals != std::string::npos) {
+      fields[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
+    }
+    start = end + 1;
+  }
+  return fields;
+}
+
+std::vector<std::map<std::string, double>> CostLines(const std::string& path) {
+  std::vector<std::map<std::string, double>> lines;
+  for (const LogEvent& event : ReadSimLog(path)) {
+    EXPECT_EQ(event.kind, "cost");
+    lines.push_back(CostFields(event.text));
+  }
+  return lines;
+}
+
+const std::vector<std::string> kCostFields = {"second",    "start_ms",        "tool_us",
+                                              "tool_msgs", "pump_us",         "frames",
+                                              "max_share", "clipboard_writes"};
+
+// What the tool sent that the cost log counts.
+struct Sent {
+  int messages = 0;
+  int lengthQueries = 0;  // of them
+};
+
+// Plays the tool for `ms`: ten polls a second (length query, text query, copy, clear), a
+// command typed every half second.
+Sent PlayTheTool(const ConsoleSim& sim, HWND console, std::int64_t ms) {
+  const HWND output = SimOutputOf(console);
+  Sent sent;
+  const std::int64_t endMs = MonotonicMs() + ms;
+  for (int poll = 0; MonotonicMs() < endMs; ++poll) {
+    if (poll % 3 == 0) {
+      EXPECT_TRUE(sim.Print("Planted at the Depot.\n"));
+    }
+    EXPECT_TRUE(TextOf(output));  // WM_GETTEXTLENGTH and WM_GETTEXT
+    sent.messages += 2;
+    ++sent.lengthQueries;
+    EXPECT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
+    EXPECT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
+    sent.messages += 2;
+    if (poll % 5 == 0) {
+      Type(sim, console, "say_team poll " + std::to_string(poll));
+      sent.messages += 3;  // WM_SETTEXT, WM_KEYDOWN and the WM_CHAR it becomes
+    }
+    PumpMessagesFor(100);
+  }
+  return sent;
+}
+
+void ExpectCostLinesCountTheTool(const std::vector<std::string>& args, std::int64_t frameMs,
+                                 const char* windowClass = kOriginalClass,
+                                 const char* title = "ET Console") {
+  const std::string costLog = TempFilePath("console-sim-cost");
+  std::vector<std::string> all = args;
+  all.insert(all.end(), {"--cost-log", costLog});
+  ConsoleSim sim(all);
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(windowClass, title);
+  ASSERT_TRUE(console);
+  const Sent sent = PlayTheTool(sim, console, 2500);
+  const std::int64_t quietMs = MonotonicMs();
+  // Every message is counted once the second that handled it is written.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        const auto lines = CostLines(costLog);
+        return !lines.empty() && lines.back().at("start_ms") > static_cast<double>(quietMs) + 1000;
+      },
+      10000))
+      << "no cost line after the tool stopped";
+  const auto lines = CostLines(costLog);
+  ASSERT_GE(lines.size(), 4u);
+  double toolMessages = 0;
+  double clipboardWrites = 0;
+  double busyFrames = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& line = lines[i];
+    for (const std::string& field : kCostFields) {
+      ASSERT_TRUE(line.count(field)) << field << " missing in line " << i;
+    }
+    EXPECT_EQ(line.at("second"), static_cast<double>(i)) << "a line for every second, in order";
+    EXPECT_EQ(line.at("start_ms"), lines[0].at("start_ms") + 1000.0 * static_cast<double>(i));
+    if (frameMs > 0) {
+      // Without frames a pass waits for what comes next, and on a loaded machine one wait may
+      // span a whole second.
+      EXPECT_GE(line.at("frames"), 1);
+      EXPECT_LE(line.at("frames"), 1000.0 / static_cast<double>(frameMs) + 1) << "second " << i;
+    }
+    EXPECT_LE(line.at("tool_us"), line.at("pump_us")) << "the tool's messages are handled in pumps";
+    EXPECT_LE(line.at("max_share"), 1.0);
+    // No frame had a larger share than the largest, and the frames of a second last about
+    // a second: together they bound the second's total.
+    EXPECT_LE(line.at("tool_us"), (line.at("max_share") + 0.0001) * 1.1e6) << "second " << i;
+    if (line.at("tool_msgs") > 0) {
+      EXPECT_GT(line.at("tool_us"), 0) << "second " << i;
+      EXPECT_GT(line.at("max_share"), 0) << "second " << i;
+      ++busyFrames;
+    }
+    toolMessages += line.at("tool_msgs");
+    clipboardWrites += line.at("clipboard_writes");
+  }
+  EXPECT_GE(busyFrames, 2);
+  EXPECT_GE(lines[0].at("start_ms"), static_cast<double>(sim.ReadyMs() - 20000));
+  EXPECT_LE(lines[0].at("start_ms"), static_cast<double>(sim.ReadyMs()));
+  // Each of the tool's messages once, and nothing else, except that Wine answers a length query
+  // from an ANSI program with a text query of its own to the window, which the console handles
+  // as well.
+  EXPECT_GE(toolMessages, sent.messages);
+  EXPECT_LE(toolMessages, sent.messages + sent.lengthQueries);
+  std::size_t copiesWithText = 0;
+  for (const LogEvent& copy : sim.EventsOf("copy")) {
+    copiesWithText += copy.text.empty() ? 0 : 1;
+  }
+  EXPECT_GT(copiesWithText, 0u);
+  EXPECT_EQ(clipboardWrites, static_cast<double>(copiesWithText))
+      << "an empty output copies nothing";
+  DeleteFileA(costLog.c_str());
+}
+
+TEST(ConsoleSimCostWine, FrameLoopLogsEachSecondsCostOfTheToolsMessages) {
+  ExpectCostLinesCountTheTool({"--frame-ms", "8"}, 8);
+}
+
+TEST(ConsoleSimCostWine, LegacyFrameLoopLogsItsCostToo) {
+  ExpectCostLinesCountTheTool({"--flavour", "legacy", "--frame-ms", "8"}, 8, kLegacyClass,
+                              kLegacyTitle);
+}
+
+TEST(ConsoleSimCostWine, LoopWithoutFramesLogsItsCostToo) {
+  ExpectCostLinesCountTheTool({}, 0);
+}
+
+TEST(ConsoleSimModesWine, AllModesTogether) {
+  ConsoleSim sim(
+      {"--flavour", "legacy", "--server", "--frame-ms", "8", "--title", "ET: Legacy Console"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kLegacyClass, "ET: Legacy Console");
+  ASSERT_TRUE(console);
+  PrintAndWait(sim, "^1Planted at ^7the Depot.\n");
+  const LogEvent first = Type(sim, console, "say_team a");
+  const LogEvent second = Type(sim, console, "say_team b");
+  EXPECT_EQ(first.kind, "exec");
+  EXPECT_EQ(second.kind, "dropped") << sim.Describe();
+  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
+  const std::vector<std::string> lines = SplitLines(sim.EventsOf("copy").back().text);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(StampOf(lines[0]));
+  EXPECT_EQ(lines[0].substr(kStampSize), "Planted at the Depot.");
+  EXPECT_EQ(lines[1], "]say_team a");
+  EXPECT_EQ(lines[2], "]say_team b");
+  ASSERT_TRUE(PostMessageA(console, WM_COMMAND, 2, 0));
+  EXPECT_TRUE(sim.WaitForCount("close", 1, kLogWaitMs));
+}
+
+}  // namespace
+}  // namespace boom::testing

@@ -1,0 +1,91 @@
+// The watch of the console's output: when it grows, a copy and a clear are posted at once,
+// between the regular polls.
+#include "console/console_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
+#include "timers/win_timer.h"
+
+namespace boom {
+namespace {
+
+struct Look {
+  std::int64_t atMs;
+  long lines;
+  bool polls;
+};
+
+struct WatchCase {
+  const char* name;
+  std::vector<Look> looks;
+};
+
+class OutputWatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(OutputWatchTest, PollsWhenTheOutputGrewAndNotTooOften) {
+  OutputWatch watch;
+  for (const Look& look : GetParam().looks) {
+    EXPECT_EQ(watch.Saw(look.atMs, look.lines), look.polls)
+        << "at " << look.atMs << " with " << look.lines << " lines";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputWatchTest,
+    ::testing::Values(
+        WatchCase{"APrintAfterTheClearPolls",
+                  {{0, 1, true}, {10, 1, false}, {20, 1, false}, {40, 2, true}, {50, 2, false}}},
+        WatchCase{"GrowthTooSoonWaitsForTheSpacing",
+                  {{0, 1, true}, {10, 2, false}, {20, 3, false}, {30, 3, true}, {40, 4, false}}},
+        WatchCase{"AClearThenAPrintPollsAgain",
+                  {{0, 3, true}, {40, 1, false}, {50, 2, true}, {90, 1, false}, {130, 2, true}}},
+        WatchCase{"AnOutputThatOnlyShrinksNeverPolls",
+                  {{0, 5, true}, {40, 4, false}, {80, 1, false}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(OutputWatch, AConsoleLostAndFoundCountsItsOutputAfresh) {
+  OutputWatch watch;
+  EXPECT_TRUE(watch.Saw(0, 4));
+  watch.Lost();
+  EXPECT_TRUE(watch.Saw(100, 1)) << "a new console's output is new";
+}
+
+TEST(ConsoleWatch, APrintIsCopiedWithinAFewPeriodsWithoutAPoll) {
+  testing::ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  const auto requests = std::make_shared<CopyRequests>();
+  ConsoleWatch watch(requests);
+  testing::PumpMessagesFor(300);  // the watch's first look at the empty output
+  requests->Take(MonotonicMs(), 1000);
+  const std::size_t copiesBefore = sim.EventsOf("copy").size();
+  const std::int64_t printedAt = MonotonicMs();
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(testing::PumpUntil(
+      [&] {
+        for (const testing::LogEvent& copy : sim.EventsOf("copy")) {
+          if (copy.text.find("Depot.") != std::string::npos)
+            return true;
+        }
+        return false;
+      },
+      3000))
+      << sim.Describe();
+  const auto copies = sim.EventsOf("copy");
+  EXPECT_EQ(copies.size(), copiesBefore + 1) << "one copy for one print";
+  EXPECT_LE(copies.back().ms - printedAt, 10 * kWatchPeriodMs) << sim.Describe();
+  const std::optional<std::int64_t> asked = requests->Take(MonotonicMs(), 3000);
+  ASSERT_TRUE(asked) << "the copy it asked for is noted";
+  EXPECT_GE(*asked, printedAt);
+  EXPECT_LE(*asked, copies.back().ms);
+  testing::PumpMessagesFor(300);
+  EXPECT_EQ(sim.EventsOf("copy").size(), copiesBefore + 1) << "a quiet console is not copied";
+}
+
+}  // namespace
+}  // namespace boom

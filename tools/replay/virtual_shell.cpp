@@ -1,0 +1,53 @@
+#include "tools/replay/virtual_shell.h"
+
+#include <algorithm>
+
+namespace boom {
+
+void VirtualShell::Carry(Millis now, const Effects& effects) {
+  for (const Effect& effect : effects) {
+    if (const auto* type = std::get_if<TypeCommand>(&effect)) {
+      sent.push_back({now, type->command});
+    } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
+      DueOf(start->timer) = start->firstDueMs;
+    } else {
+      DueOf(std::get<StopTimer>(effect).timer).reset();
+    }
+  }
+}
+
+std::optional<Millis> VirtualShell::NextDue() const {
+  std::optional<Millis> next;
+  for (const auto& at : due) {
+    if (at && (!next || *at < *next)) {
+      next = at;
+    }
+  }
+  return next;
+}
+
+void VirtualShell::RunTimersAt(Millis now) {
+  if (DueOf(TimerId::Pacer) == now) {
+    DueOf(TimerId::Pacer).reset();
+    Carry(now, tracker.PacerTimer(now));
+  }
+  if (DueOf(TimerId::Dynamit1) == now) {
+    *DueOf(TimerId::Dynamit1) += kCountdownPeriodMs;
+    Carry(now, tracker.Dynamit1Timer(now));
+  }
+  if (DueOf(TimerId::Dynamit2) == now) {
+    *DueOf(TimerId::Dynamit2) += kCountdownPeriodMs;
+    Carry(now, tracker.Dynamit2Timer(now));
+  }
+}
+
+void VirtualShell::RunUntil(Millis until) {
+  while (const auto next = NextDue()) {
+    if (*next > until) {
+      break;
+    }
+    RunTimersAt(*next);
+  }
+}
+
+}  // namespace boom

@@ -1,0 +1,115 @@
+// The tracker: the tool's decisions as a state machine. Each input comes with the time it happened
+// and answers with the effects it asks of the shell (commands to type, timers to start or stop);
+// nothing in here calls out or reads a clock, so tests and the replay drive it in virtual time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tracker/effects.h"
+#include "tracker/recogniser.h"
+#include "tracker/templates.h"
+
+namespace boom {
+
+inline constexpr std::int32_t kFuseTicks = 30;
+
+// No two chat lines go out closer than this: the server ignores a client's chat command within
+// 800 ms of the last one it accepted, and the rest is margin for its frame and the packet rhythm.
+inline constexpr Millis kChatSpacingMs = 900;
+
+// The template announced by the tick that finds a slot's ticks at k, if any.
+std::optional<TemplateIndex> ScheduledTemplate(std::int32_t k);
+
+// Removes every character of code 0 to 32 from both ends.
+std::string_view TrimPlace(std::string_view place);
+
+struct Slot {
+  PlaceText Place;
+  std::int32_t Ticks = 0;
+  // The slot counts while its timer runs. Tick n of a run started at TimerStartMs is due at
+  // TimerStartMs + n * kCountdownPeriodMs; DueTimesTaken says how many of them have come.
+  bool Counting = false;
+  Millis TimerStartMs = 0;
+  std::int64_t DueTimesTaken = 0;
+  // The tick that finds Ticks at this value was already said, joined to an earlier chat line, and
+  // announces nothing when it comes.
+  std::optional<std::int32_t> SaidAheadAt;
+
+  Millis NextTickDueMs() const { return TimerStartMs + (DueTimesTaken + 1) * kCountdownPeriodMs; }
+};
+
+// One announcement on its way out: composed only when it goes, from the templates and the channel
+// of that moment.
+struct Announcement {
+  TemplateIndex templateIndex = kTemplate20Sec;
+  PlaceText place;
+};
+
+// The send pacer's state: when the last chat line went out, and the announcements held until
+// kChatSpacingMs has passed since then.
+struct SendPacer {
+  std::optional<Millis> LastChatMs;
+  std::vector<Announcement> Waiting;
+  bool TimerRunning = false;
+};
+
+// The tracker's state, one instance in the program, made afresh by each test.
+struct Tracker {
+  // Start-up: the chat command becomes the start-up one and the launch line goes out.
+  Effects StartUp(Millis now);
+  // The channel selector's item index (-1 when text was typed into it).
+  Effects SelectChannel(Millis now, int itemIndex);
+  // A template field's text changed; it counts for the next announcement, saved or not. A field
+  // holds no NUL, so the text is taken up to one.
+  Effects SetTemplate(Millis now, std::size_t index, std::string_view text);
+  // A new current text, as ReadConsoleEvents read it: its plants and defusals in line order,
+  // then the pause.
+  Effects Memo2Change(Millis now, ConsoleEvents events);
+  // A tick of a countdown timer. `dueTimes` is how many due times it stands for: more than one
+  // when the shell's thread was held up past some (see Countdown).
+  Effects Dynamit1Timer(Millis now, std::int64_t dueTimes = 1);
+  Effects Dynamit2Timer(Millis now, std::int64_t dueTimes = 1);
+  // The send pacer's timer: what waited for the chat spacing goes out.
+  Effects PacerTimer(Millis now);
+
+  std::string ChatCommand{kStartChatCommand};
+  TemplateSet Templates = DefaultTemplates();
+  Slot Slot1;
+  Slot Slot2;
+  SendPacer Pacer;
+
+ private:
+  // What one input decides: the effects so far and the announcements that fell due, in order.
+  struct Decision {
+    Millis now;
+    Effects effects;
+    std::vector<Announcement> due;
+  };
+
+  void Slot1Event(Decision& d, std::string_view place, EventKind kind);
+  void Slot2Event(Decision& d, std::string_view place, EventKind kind);
+  void PlantDynamite(Decision& d, std::string_view place);
+  void DefuseDynamite(Decision& d, std::string_view place);
+  void PauseAll(Decision& d);
+  // True when the defusal matched this slot; its announcement then fell due.
+  bool Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view place);
+  void Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place);
+  void StartCountdown(Decision& d, Slot& slot, TimerId timer);
+  void StopCountdown(Decision& d, Slot& slot, TimerId timer);
+  Effects Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t dueTimes);
+  // Counts one tick; false when it found the fuse ended and stopped the timer.
+  bool Count(Decision& d, Slot& slot, TimerId timer);
+
+  // Ends a decision: sends what fell due, paced, and returns the effects.
+  Effects Finish(Decision& d);
+  void SendAlone(Decision& d, std::vector<Announcement> due);
+  void SendJoined(Decision& d, std::vector<Announcement> due);
+  void StartPacerTimer(Decision& d, Millis dueMs);
+  void StopPacerTimer(Decision& d);
+};
+
+}  // namespace boom
