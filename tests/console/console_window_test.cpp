@@ -11,52 +11,16 @@
 
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
+#include "tests/support/recording_window.h"
 
 namespace boom {
 namespace {
 
-// A top-level window of the test's own under a given class and title, recording the commands
-// posted to it.
-class TopWindow {
- public:
-  TopWindow(const char* windowClass, const char* title) : class_(windowClass) {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &Proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = windowClass;
-    RegisterClassA(&wc);  // fails harmlessly when another window of the test holds the class
-    window_ = CreateWindowExA(0, windowClass, title, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
-                              nullptr, instance, nullptr);
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~TopWindow() {
-    DestroyWindow(window_);
-    UnregisterClassA(class_, GetModuleHandleA(nullptr));
-  }
-  TopWindow(const TopWindow&) = delete;
-  TopWindow& operator=(const TopWindow&) = delete;
-
-  HWND Handle() const { return window_; }
-  std::vector<std::pair<WPARAM, LPARAM>> commands;
-
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<TopWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (msg == WM_COMMAND && self) {
-      self->commands.emplace_back(wParam, lParam);
-      return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-
-  const char* class_;
-  HWND window_ = nullptr;
-};
+using testing::RecordingWindow;
 
 TEST(FindConsoleWindow, FindsTheOriginalConsoleByItsClassAndExactTitle) {
   EXPECT_EQ(FindConsoleWindow(), nullptr);
-  TopWindow console(kConsoleClass, kConsoleTitle);
+  RecordingWindow console(kConsoleClass, kConsoleTitle);
   EXPECT_EQ(FindConsoleWindow(), console.Handle());
   SetWindowTextA(console.Handle(), "ET Console 2");
   EXPECT_EQ(FindConsoleWindow(), nullptr) << "the title must match exactly";
@@ -70,7 +34,7 @@ struct ModernCase {
 class ModernClientConsole : public ::testing::TestWithParam<ModernCase> {};
 
 TEST_P(ModernClientConsole, IsFoundByItsClassWhenItsTitleEndsInConsole) {
-  TopWindow console(kLegacyConsoleClass, GetParam().title);
+  RecordingWindow console(kLegacyConsoleClass, GetParam().title);
   EXPECT_EQ(FindConsoleWindow(), GetParam().found ? console.Handle() : nullptr);
 }
 
@@ -82,19 +46,19 @@ INSTANTIATE_TEST_SUITE_P(Titles, ModernClientConsole,
                                            ModernCase{"", false}));
 
 TEST(FindConsoleWindow, TheModernClientsConsoleIsFoundBesideItsDedicatedServer) {
-  TopWindow server(kLegacyConsoleClass, "ET: Legacy Dedicated Server");
-  TopWindow client(kLegacyConsoleClass, "ET Legacy Console");
+  RecordingWindow server(kLegacyConsoleClass, "ET: Legacy Dedicated Server");
+  RecordingWindow client(kLegacyConsoleClass, "ET Legacy Console");
   EXPECT_EQ(FindConsoleWindow(), client.Handle());
 }
 
 TEST(FindConsoleWindow, WithBothConsolesOpenTheOriginalIsUsed) {
-  TopWindow modern(kLegacyConsoleClass, "ET Legacy Console");
-  TopWindow original(kConsoleClass, kConsoleTitle);
+  RecordingWindow modern(kLegacyConsoleClass, "ET Legacy Console");
+  RecordingWindow original(kConsoleClass, kConsoleTitle);
   EXPECT_EQ(FindConsoleWindow(), original.Handle());
 }
 
 TEST(PostCopyAndClear, PostsCopyThenClearWithoutWaiting) {
-  TopWindow console(kConsoleClass, kConsoleTitle);
+  RecordingWindow console(kConsoleClass, kConsoleTitle);
   PostCopyAndClear(console.Handle());
   EXPECT_TRUE(console.commands.empty()) << "posted, not sent";
   testing::PumpMessagesFor(50);

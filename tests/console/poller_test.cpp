@@ -14,6 +14,7 @@
 #include "tests/support/console_sim.h"
 #include "tests/support/processes.h"
 #include "tests/support/pump.h"
+#include "tests/support/recording_window.h"
 #include "tests/support/timer_window.h"
 #include "timers/win_timer.h"
 
@@ -271,41 +272,10 @@ TEST_F(ReaderTest, ABusyClipboardHoldsUpTheReadingThreadAndNotTheCaller) {
   CloseHandle(release);
 }
 
-// Timer1Timer against a console of the test's own: the two posted commands, then the read.
-class RecordingConsole {
- public:
-  RecordingConsole() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &Proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kConsoleClass;
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kConsoleClass, kConsoleTitle, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200,
-                              nullptr, nullptr, instance, nullptr);
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~RecordingConsole() {
-    DestroyWindow(window_);
-    UnregisterClassA(kConsoleClass, GetModuleHandleA(nullptr));
-  }
-  std::vector<std::pair<WPARAM, LPARAM>> commands;
-
- private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<RecordingConsole*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (msg == WM_COMMAND && self) {
-      self->commands.emplace_back(wParam, lParam);
-      return 0;
-    }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-  HWND window_ = nullptr;
-};
-
 TEST_F(ReaderTest, Timer1TimerPostsCopyThenClearAndHasTheClipboardRead) {
   OtherProgramCopies("Planted at the North Gate.");
-  RecordingConsole console;
+  // A console of the test's own: the two posted commands, then the read.
+  testing::RecordingWindow console(kConsoleClass, kConsoleTitle);
   ClipboardReader reader(window.Handle(), kMsgEvents);
   Timer1Timer(reader);
   EXPECT_TRUE(console.commands.empty()) << "posted, not sent";

@@ -1,0 +1,31 @@
+#include "tests/support/recording_window.h"
+
+namespace boom::testing {
+
+RecordingWindow::RecordingWindow(const char* windowClass, const char* title) : class_(windowClass) {
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &Proc;
+  wc.hInstance = instance;
+  wc.lpszClassName = windowClass;
+  RegisterClassA(&wc);  // fails harmlessly when another window of the test holds the class
+  window_ = CreateWindowExA(0, windowClass, title, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                            nullptr, instance, nullptr);
+  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+RecordingWindow::~RecordingWindow() {
+  DestroyWindow(window_);
+  UnregisterClassA(class_, GetModuleHandleA(nullptr));
+}
+
+LRESULT CALLBACK RecordingWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (msg == WM_COMMAND && self) {
+    self->commands.emplace_back(wParam, lParam);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace boom::testing
