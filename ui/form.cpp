@@ -440,6 +440,9 @@ LRESULT OnCreate(Form1& form) {
   }
   form.Sender = std::make_unique<ConsoleSender>();
   form.Reader = std::make_unique<ClipboardReader>(form.Window, kMsgConsoleEvents);
+  // What the clipboard holds at start-up is read before any copy is asked of the console, which
+  // would otherwise replace it unseen.
+  form.Reader->Request();
   FormCreate(form);
   // Started last, so that the first poll comes after the start-up sequence, error box and all.
   form.Timer1.Start();

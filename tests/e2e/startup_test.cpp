@@ -54,13 +54,27 @@ TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceBeforeTheFirstPoll) 
 // first poll without waiting for the clipboard to change. No console runs yet, so nothing changes
 // the clipboard: only a poll that reads it unchanged finds the plant, and the first announcement,
 // 10 s after the arming, shows that the arming came with the first poll, 100 ms after the window
-// was made. (With the console open, the copy that the first poll asks for may land before the
-// poll reads the clipboard, and then replaces the text before any poll sees it.)
+// was made.
 TEST_F(Startup, TheClipboardsTextAtStartUpIsExaminedOnTheFirstPoll) {
   ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ExpectTheDepotsFirstLineInTheNextConsole(MonotonicMs());
+}
+
+// With the console open, the first copy asked of it would replace the text: it is read first.
+TEST_F(Startup, WithTheConsoleOpenTheClipboardsTextAtStartUpIsStillExamined) {
+  ConsoleSim sim({"--script", WriteSimScript({{0, "Server: welcome\\n"}})});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
+  Boomcount app;
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  const std::int64_t shownMs = MonotonicMs();
+  ASSERT_TRUE(sim.WaitForCount("exec", 2, 10000 + kReplyWithinMs)) << sim.Describe();
+  const std::vector<LogEvent> execs = sim.EventsOf("exec");
+  EXPECT_THAT(sim.TextsOf("exec"), ElementsAre(kLaunch, "say_team ^320 sec to Explosion ^7Depot."))
+      << sim.Describe();
+  EXPECT_LE(execs[1].ms - shownMs, 10000 + kAnnouncedAfterCopy.lateMs) << sim.Describe();
 }
 
 TEST_F(Startup, WithoutTheConsoleTheWindowOpensPollsAndShowsNothingElse) {
