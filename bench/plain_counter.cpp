@@ -25,11 +25,11 @@ Counter* counter = nullptr;
 
 UINT_PTR IdOf(boom::TimerId timer) {
   switch (timer) {
-    case boom::TimerId::Dynamit1:
+    case boom::TimerId::kDynamit1:
       return kDynamit1Id;
-    case boom::TimerId::Dynamit2:
+    case boom::TimerId::kDynamit2:
       return kDynamit2Id;
-    case boom::TimerId::Pacer:
+    case boom::TimerId::kPacer:
       break;
   }
   return kPacerId;
@@ -41,7 +41,7 @@ void Carry(const boom::Effects& effects) {
       counter->sender.Send(*type);
     } else if (const auto* start = std::get_if<boom::StartTimer>(&effect)) {
       const auto delay = start->firstDueMs - boom::MonotonicMs();
-      const UINT period = start->timer == boom::TimerId::Pacer
+      const UINT period = start->timer == boom::TimerId::kPacer
                               ? static_cast<UINT>(delay > 0 ? delay : USER_TIMER_MINIMUM)
                               : 1000;
       SetTimer(counter->window, IdOf(start->timer), period, nullptr);

@@ -58,16 +58,16 @@ Handover SendToConsole(LastTyped& last, const ConsoleCommand& command, std::int6
   // command is lost without notice.
   const HWND console = FindConsoleWindow();
   if (!console) {
-    return Handover::NoConsole;
+    return Handover::kNoConsole;
   }
   const HWND field = FindInputField(console);
   if (!field) {
-    return Handover::NoConsole;
+    return Handover::kNoConsole;
   }
   AwaitPreviousEnter(last, field, deadlineMs);
   const UINT timeout = RemainingMs(deadlineMs);
   if (timeout == 0) {
-    return Handover::TooLate;
+    return Handover::kTooLate;
   }
   // SMTO_ERRORONEXIT gives up at once when the console's thread ends meanwhile.
   DWORD_PTR result = 0;
@@ -76,13 +76,13 @@ Handover SendToConsole(LastTyped& last, const ConsoleCommand& command, std::int6
                           SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, timeout, &result);
   if (taken == 0) {
     // The console may still take the text once it wakes, but without Enter it never runs.
-    return Handover::TooLate;
+    return Handover::kTooLate;
   }
   if (!PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0)) {
-    return Handover::NoConsole;  // the console closed in between
+    return Handover::kNoConsole;  // the console closed in between
   }
   last = {field, command, MonotonicMs()};
-  return Handover::Typed;
+  return Handover::kTyped;
 }
 
 ConsoleSender::ConsoleSender() : thread_([shared = shared_] { Run(shared); }) {}
@@ -118,7 +118,7 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
       next = std::move(shared->queue.front());
       shared->queue.pop_front();
     }
-    if (SendToConsole(last, next.command, next.dueMs + kCommandLateLimitMs) == Handover::TooLate) {
+    if (SendToConsole(last, next.command, next.dueMs + kCommandLateLimitMs) == Handover::kTooLate) {
       ++shared->dropped;
     }
   }

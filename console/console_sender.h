@@ -30,9 +30,9 @@ struct LastTyped {
 };
 
 enum class Handover {
-  Typed,
-  NoConsole,  // no console or no input line: the normal state while the game is not running
-  TooLate,    // the console did not take the text by the deadline
+  kTyped,
+  kNoConsole,  // no console or no input line: the normal state while the game is not running
+  kTooLate,    // the console did not take the text by the deadline
 };
 
 // Replaces the console input line's text by `command` and posts Enter. Drops the command without

@@ -69,8 +69,8 @@ struct Harness {
 void Harness::CheckState() {
   Require(IsOneOfTheFourWords(tracker.ChatCommand), "chat command is one of the four words");
   int counting = 0;
-  for (const auto& [slot, timer] : {std::pair{&tracker.Slot1, TimerId::Dynamit1},
-                                    std::pair{&tracker.Slot2, TimerId::Dynamit2}}) {
+  for (const auto& [slot, timer] : {std::pair{&tracker.Slot1, TimerId::kDynamit1},
+                                    std::pair{&tracker.Slot2, TimerId::kDynamit2}}) {
     Require(IsTrimmed(slot->Place), "a stored place is trimmed");
     Require(slot->Ticks >= 0 && slot->Ticks <= kFuseTicks + 1, "ticks stay within the fuse");
     Require(!slot->Counting || slot->Ticks <= kFuseTicks, "no slot counts past the fuse");
@@ -79,7 +79,7 @@ void Harness::CheckState() {
     counting += slot->Counting ? 1 : 0;
   }
   Require(counting <= 2, "at most two slots count");
-  Require(tracker.Pacer.Waiting.empty() || shell.DueOf(TimerId::Pacer).has_value(),
+  Require(tracker.Pacer.Waiting.empty() || shell.DueOf(TimerId::kPacer).has_value(),
           "what waits has the pacer's timer to go out by");
   Require(NormaliseLineBreaks(poll.Memo2) == poll.Memo2, "the current text has only CR LF breaks");
   for (; checked < shell.sent.size(); ++checked) {

@@ -15,7 +15,7 @@ using Millis = std::int64_t;
 
 // The timers the tracker runs: the two countdowns, which tick every kCountdownPeriodMs from their
 // start, and the send pacer's, which is due once.
-enum class TimerId { Dynamit1, Dynamit2, Pacer };
+enum class TimerId { kDynamit1, kDynamit2, kPacer };
 
 // Type `command` into the game console's input field and press Enter. A command that cannot be
 // typed by `dueMs` + kCommandLateLimitMs is dropped rather than typed late.
@@ -27,14 +27,14 @@ struct TypeCommand {
 // Start `timer` so that its first tick comes at `firstDueMs`; a countdown then ticks every
 // kCountdownPeriodMs after it. A tracker never starts a timer that runs.
 struct StartTimer {
-  TimerId timer = TimerId::Dynamit1;
+  TimerId timer = TimerId::kDynamit1;
   Millis firstDueMs = 0;
 };
 
 // Stop `timer`; a tick of it that is already on its way is to be ignored. A tracker never stops a
 // timer that is stopped.
 struct StopTimer {
-  TimerId timer = TimerId::Dynamit1;
+  TimerId timer = TimerId::kDynamit1;
 };
 
 // Added with emplace_back(std::in_place_type<...>): GCC 12 at -O2 warns falsely of an

@@ -79,14 +79,14 @@ void Tracker::StartPacerTimer(Decision& d, Millis dueMs) {
   // The spacing counts from the last chat line, which does not change while anything waits.
   if (!Pacer.TimerRunning) {
     Pacer.TimerRunning = true;
-    d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{TimerId::Pacer, dueMs});
+    d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{TimerId::kPacer, dueMs});
   }
 }
 
 void Tracker::StopPacerTimer(Decision& d) {
   if (Pacer.TimerRunning) {
     Pacer.TimerRunning = false;
-    d.effects.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::Pacer});
+    d.effects.emplace_back(std::in_place_type<StopTimer>, StopTimer{TimerId::kPacer});
   }
 }
 

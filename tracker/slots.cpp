@@ -46,21 +46,21 @@ std::string_view TrimPlace(std::string_view place) {
 void Tracker::Slot1Event(Decision& d, std::string_view place, EventKind kind) {
   place = TrimPlace(place);
   if (kind == ekDefused) {
-    if (!Defuse(d, Slot1, TimerId::Dynamit1, place)) {
+    if (!Defuse(d, Slot1, TimerId::kDynamit1, place)) {
       Slot2Event(d, place, ekDefused);
     }
     return;
   }
-  Arm(d, Slot1, TimerId::Dynamit1, place);
+  Arm(d, Slot1, TimerId::kDynamit1, place);
 }
 
 void Tracker::Slot2Event(Decision& d, std::string_view place, EventKind kind) {
   place = TrimPlace(place);
   if (kind == ekDefused) {
-    Defuse(d, Slot2, TimerId::Dynamit2, place);
+    Defuse(d, Slot2, TimerId::kDynamit2, place);
     return;
   }
-  Arm(d, Slot2, TimerId::Dynamit2, place);
+  Arm(d, Slot2, TimerId::kDynamit2, place);
 }
 
 void Tracker::PlantDynamite(Decision& d, std::string_view place) {
@@ -77,8 +77,8 @@ void Tracker::DefuseDynamite(Decision& d, std::string_view place) {
 }
 
 void Tracker::PauseAll(Decision& d) {
-  StopCountdown(d, Slot1, TimerId::Dynamit1);
-  StopCountdown(d, Slot2, TimerId::Dynamit2);
+  StopCountdown(d, Slot1, TimerId::kDynamit1);
+  StopCountdown(d, Slot2, TimerId::kDynamit2);
 }
 
 bool Tracker::Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view place) {
@@ -162,11 +162,11 @@ Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t d
 }
 
 Effects Tracker::Dynamit1Timer(Millis now, std::int64_t dueTimes) {
-  return Countdown(now, Slot1, TimerId::Dynamit1, dueTimes);
+  return Countdown(now, Slot1, TimerId::kDynamit1, dueTimes);
 }
 
 Effects Tracker::Dynamit2Timer(Millis now, std::int64_t dueTimes) {
-  return Countdown(now, Slot2, TimerId::Dynamit2, dueTimes);
+  return Countdown(now, Slot2, TimerId::kDynamit2, dueTimes);
 }
 
 }  // namespace boom

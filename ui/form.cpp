@@ -24,10 +24,10 @@
 namespace boom::ui {
 namespace {
 
-static_assert(static_cast<int>(SysColour::Desktop) == COLOR_BACKGROUND);
-static_assert(static_cast<int>(SysColour::Window) == COLOR_WINDOW);
-static_assert(static_cast<int>(SysColour::MenuText) == COLOR_MENUTEXT);
-static_assert(static_cast<int>(SysColour::BtnShadow) == COLOR_BTNSHADOW);
+static_assert(static_cast<int>(SysColour::kDesktop) == COLOR_BACKGROUND);
+static_assert(static_cast<int>(SysColour::kWindow) == COLOR_WINDOW);
+static_assert(static_cast<int>(SysColour::kMenuText) == COLOR_MENUTEXT);
+static_assert(static_cast<int>(SysColour::kBtnShadow) == COLOR_BTNSHADOW);
 
 enum WindowTimerId : UINT_PTR { kTimer1Id = 1, kDynamit1Id, kDynamit2Id, kPacerId };
 
@@ -202,18 +202,18 @@ struct ClassAndStyle {
 ClassAndStyle StyleOf(const ControlRow& row) {
   DWORD style = WS_CHILD | WS_VISIBLE | (row.tabStop ? WS_TABSTOP : 0);
   switch (row.kind) {
-    case ControlKind::ComboBox:
+    case ControlKind::kComboBox:
       return {WC_COMBOBOXA, style | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0};
-    case ControlKind::GroupBox:
+    case ControlKind::kGroupBox:
       // Tab and the dialog keys reach the edits inside the frame.
       return {WC_BUTTONA, style | BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
-    case ControlKind::Label:
+    case ControlKind::kLabel:
       return {WC_STATICA, style | SS_LEFT | SS_NOPREFIX, 0};
-    case ControlKind::Edit:
+    case ControlKind::kEdit:
       return {WC_EDITA, style | ES_AUTOHSCROLL | WS_BORDER, 0};
-    case ControlKind::XiButton:
+    case ControlKind::kXiButton:
       return {WC_BUTTONA, style | BS_OWNERDRAW, 0};
-    case ControlKind::StatusBar:
+    case ControlKind::kStatusBar:
       return {STATUSCLASSNAMEA, style | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0};
   }
   return {WC_STATICA, style, 0};
@@ -301,11 +301,11 @@ bool CreateControls(Form1& form) {
     }
     int width = row.rect.width;
     int height = row.rect.height;
-    if (row.kind == ControlKind::Label) {
+    if (row.kind == ControlKind::kLabel) {
       const SIZE fitted = TextExtent(parent, form.Font, text);
       width = fitted.cx;
       height = fitted.cy;
-    } else if (row.kind == ControlKind::ComboBox) {
+    } else if (row.kind == ControlKind::kComboBox) {
       height += kComboBox1ListHeight;
     }
     const HWND control = CreateWindowExA(
@@ -317,33 +317,33 @@ bool CreateControls(Form1& form) {
     form.Controls[static_cast<std::size_t>(row.id - kFirstControlId)] = control;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(form.Font), FALSE);
 
-    if (row.background.source == Colour::Source::Fixed) {
+    if (row.background.source == Colour::Source::kFixed) {
       const HBRUSH brush = CreateSolidBrush(ToColorRef(row.background.fixed));
       form.OwnBrushes.push_back(brush);
       form.Backgrounds[static_cast<std::size_t>(row.id - kFirstControlId)] = brush;
-    } else if (row.background.source == Colour::Source::System) {
+    } else if (row.background.source == Colour::Source::kSystem) {
       form.Backgrounds[static_cast<std::size_t>(row.id - kFirstControlId)] =
           GetSysColorBrush(static_cast<int>(row.background.system));
     }
 
     switch (row.kind) {
-      case ControlKind::ComboBox:
+      case ControlKind::kComboBox:
         SetUpComboBox1(form, control, row);
         break;
-      case ControlKind::GroupBox:
+      case ControlKind::kGroupBox:
         SetWindowSubclass(control, FrameProc, 0, reinterpret_cast<DWORD_PTR>(&form));
         break;
-      case ControlKind::Edit:
+      case ControlKind::kEdit:
         form.TemplateFields[row.templateIndex] = control;
         SetWindowSubclass(control, FlatEditProc, 0, 0);
         break;
-      case ControlKind::XiButton:
+      case ControlKind::kXiButton:
         SetWindowSubclass(control, XiButtonProc, 0, reinterpret_cast<DWORD_PTR>(&form));
         break;
-      case ControlKind::StatusBar:
+      case ControlKind::kStatusBar:
         SetUpStatusBar1(form, control, row);
         break;
-      case ControlKind::Label:
+      case ControlKind::kLabel:
         break;
     }
   }
@@ -357,25 +357,25 @@ void Carry(Form1& form, const Effects& effects) {
       form.Sender->Send(*type);
     } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
       switch (start->timer) {
-        case TimerId::Dynamit1:
+        case TimerId::kDynamit1:
           form.Dynamit1.Start(start->firstDueMs - kCountdownPeriodMs);
           break;
-        case TimerId::Dynamit2:
+        case TimerId::kDynamit2:
           form.Dynamit2.Start(start->firstDueMs - kCountdownPeriodMs);
           break;
-        case TimerId::Pacer:
+        case TimerId::kPacer:
           form.Pacer.StartAt(start->firstDueMs);
           break;
       }
     } else {
       switch (std::get<StopTimer>(effect).timer) {
-        case TimerId::Dynamit1:
+        case TimerId::kDynamit1:
           form.Dynamit1.Stop();
           break;
-        case TimerId::Dynamit2:
+        case TimerId::kDynamit2:
           form.Dynamit2.Stop();
           break;
-        case TimerId::Pacer:
+        case TimerId::kPacer:
           form.Pacer.Stop();
           break;
       }
@@ -557,7 +557,7 @@ LRESULT OnCtlColor(Form1& form, HDC dc, HWND control) {
     return 0;  // the class's own colours
   }
   SetTextColor(dc, Resolve(row->textColour, GetSysColor(COLOR_WINDOWTEXT)));
-  if (row->kind == ControlKind::Label) {
+  if (row->kind == ControlKind::kLabel) {
     SetBkMode(dc, TRANSPARENT);
   }
   SetBkColor(dc, Resolve(row->background, GetSysColor(COLOR_WINDOW)));

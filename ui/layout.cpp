@@ -7,15 +7,15 @@
 namespace boom::ui {
 namespace {
 
-constexpr Colour kFrameText = Colour::Of(SysColour::Window);
-constexpr Colour kDesktop = Colour::Of(SysColour::Desktop);
+constexpr Colour kFrameText = Colour::Of(SysColour::kWindow);
+constexpr Colour kDesktop = Colour::Of(SysColour::kDesktop);
 constexpr Colour kNavyBack = Colour::Of(kNavy);
 
 constexpr ControlRow Edit(ControlId id, std::string_view name, ControlId parent, Rect rect,
                           std::size_t templateIndex) {
   return {id,
           name,
-          ControlKind::Edit,
+          ControlKind::kEdit,
           parent,
           rect,
           {},
@@ -26,8 +26,8 @@ constexpr ControlRow Edit(ControlId id, std::string_view name, ControlId parent,
 }
 
 constexpr ControlRow Label(ControlId id, std::string_view name, int top, std::string_view text) {
-  return {id,   name,        ControlKind::Label, kGroupBox2, {5, top, 0, 0},
-          text, kNoTemplate, kFrameText,         kDesktop};
+  return {id,   name,        ControlKind::kLabel, kGroupBox2, {5, top, 0, 0},
+          text, kNoTemplate, kFrameText,          kDesktop};
 }
 
 // Creation order is Tab order: ComboBox1, Edit8, Edit7, Edit1 to Edit6, XiButton1. The edits
@@ -35,17 +35,17 @@ constexpr ControlRow Label(ControlId id, std::string_view name, int top, std::st
 constexpr std::array kControls{
     ControlRow{kComboBox1,
                "ComboBox1",
-               ControlKind::ComboBox,
+               ControlKind::kComboBox,
                kForm,
                {48, 8, 145, 21},
                {},
                kNoTemplate,
-               Colour::Of(SysColour::MenuText),
+               Colour::Of(SysColour::kMenuText),
                Colour::Of(kSkyBlue),
                true},
     ControlRow{kGroupBox1,
                "GroupBox1",
-               ControlKind::GroupBox,
+               ControlKind::kGroupBox,
                kForm,
                {8, 232, 241, 49},
                "Defused Dynamite",
@@ -55,7 +55,7 @@ constexpr std::array kControls{
     Edit(kEdit8, "Edit8", kGroupBox1, {8, 20, 225, 21}, kTemplateDefused),
     ControlRow{kGroupBox2,
                "GroupBox2",
-               ControlKind::GroupBox,
+               ControlKind::kGroupBox,
                kForm,
                {8, 32, 241, 193},
                "Counter",
@@ -78,7 +78,7 @@ constexpr std::array kControls{
     Label(kLabel7, "Label7", 168, "1 sec"),
     ControlRow{kXiButton1,
                "XiButton1",
-               ControlKind::XiButton,
+               ControlKind::kXiButton,
                kForm,
                {88, 285, 75, 17},
                "Save",
@@ -88,7 +88,7 @@ constexpr std::array kControls{
                true},
     ControlRow{kStatusBar1,
                "StatusBar1",
-               ControlKind::StatusBar,
+               ControlKind::kStatusBar,
                kForm,
                {0, 305, 249, 19},
                {},
@@ -101,16 +101,16 @@ constexpr std::array kControls{
 
 std::string_view WindowClassOf(ControlKind kind) {
   switch (kind) {
-    case ControlKind::ComboBox:
+    case ControlKind::kComboBox:
       return "ComboBox";
-    case ControlKind::GroupBox:
-    case ControlKind::XiButton:
+    case ControlKind::kGroupBox:
+    case ControlKind::kXiButton:
       return "Button";
-    case ControlKind::Label:
+    case ControlKind::kLabel:
       return "Static";
-    case ControlKind::Edit:
+    case ControlKind::kEdit:
       return "Edit";
-    case ControlKind::StatusBar:
+    case ControlKind::kStatusBar:
       return "msctls_statusbar32";
   }
   return {};

@@ -41,17 +41,17 @@ enum ControlId : int {
 inline constexpr int kFirstControlId = kComboBox1;
 inline constexpr int kLastControlId = kStatusBar1;
 
-enum class ControlKind { ComboBox, GroupBox, Label, Edit, XiButton, StatusBar };
+enum class ControlKind { kComboBox, kGroupBox, kLabel, kEdit, kXiButton, kStatusBar };
 
 // The window class each kind is made of.
 std::string_view WindowClassOf(ControlKind kind);
 
 // System colour indexes, with the values of the Windows COLOR_* constants they stand for.
 enum class SysColour : int {
-  Desktop = 1,     // COLOR_BACKGROUND
-  Window = 5,      // COLOR_WINDOW
-  MenuText = 7,    // COLOR_MENUTEXT
-  BtnShadow = 16,  // COLOR_BTNSHADOW
+  kDesktop = 1,     // COLOR_BACKGROUND
+  kWindow = 5,      // COLOR_WINDOW
+  kMenuText = 7,    // COLOR_MENUTEXT
+  kBtnShadow = 16,  // COLOR_BTNSHADOW
 };
 
 struct Rgb {
@@ -69,13 +69,13 @@ constexpr Rgb FromHex(std::uint32_t rrggbb) {
 
 // A control's colour: the class's own (Default), a system colour or a fixed one.
 struct Colour {
-  enum class Source { Default, System, Fixed };
-  Source source = Source::Default;
-  SysColour system = SysColour::Window;
+  enum class Source { kDefault, kSystem, kFixed };
+  Source source = Source::kDefault;
+  SysColour system = SysColour::kWindow;
   Rgb fixed{};
 
-  static constexpr Colour Of(SysColour c) { return {Source::System, c, {}}; }
-  static constexpr Colour Of(Rgb c) { return {Source::Fixed, SysColour::Window, c}; }
+  static constexpr Colour Of(SysColour c) { return {Source::kSystem, c, {}}; }
+  static constexpr Colour Of(Rgb c) { return {Source::kFixed, SysColour::kWindow, c}; }
   friend constexpr bool operator==(const Colour&, const Colour&) = default;
 };
 
@@ -122,7 +122,7 @@ struct FormProperties {
 };
 
 inline constexpr FormProperties kForm1{
-    "Boomcount", 381, 188, 249, 324, "MS Sans Serif", 8, -11, Colour::Of(SysColour::Desktop)};
+    "Boomcount", 381, 188, 249, 324, "MS Sans Serif", 8, -11, Colour::Of(SysColour::kDesktop)};
 
 // Every control of Form1, in creation order.
 std::span<const ControlRow> Controls();

@@ -35,11 +35,11 @@ COLORREF ToColorRef(Rgb c) {
 
 COLORREF Resolve(const Colour& colour, COLORREF fallback) {
   switch (colour.source) {
-    case Colour::Source::System:
+    case Colour::Source::kSystem:
       return GetSysColor(static_cast<int>(colour.system));
-    case Colour::Source::Fixed:
+    case Colour::Source::kFixed:
       return ToColorRef(colour.fixed);
-    case Colour::Source::Default:
+    case Colour::Source::kDefault:
       break;
   }
   return fallback;

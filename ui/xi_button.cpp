@@ -7,30 +7,30 @@ namespace boom::ui {
 
 ButtonState StateOf(bool enabled, bool pressed, bool hot) {
   if (!enabled) {
-    return ButtonState::Disabled;
+    return ButtonState::kDisabled;
   }
   if (pressed) {
-    return ButtonState::Pressed;
+    return ButtonState::kPressed;
   }
-  return hot ? ButtonState::Over : ButtonState::Normal;
+  return hot ? ButtonState::kOver : ButtonState::kNormal;
 }
 
 ButtonColours ColoursFor(ButtonState state) {
   switch (state) {
-    case ButtonState::Normal:
+    case ButtonState::kNormal:
       return {FromHex(0xFFFFF0), FromHex(0xF9D820), FromHex(0xBBBB00),
               FromHex(0xFFFFF2), FromHex(0x646400), FromHex(0x000000)};
-    case ButtonState::Over:
+    case ButtonState::kOver:
       return {FromHex(0xFFFCD5), FromHex(0xDCBC05), FromHex(0xA6A600),
               FromHex(0xFFFFCC), FromHex(0x646400), FromHex(0x000000)};
-    case ButtonState::Pressed:
+    case ButtonState::kPressed:
       return {FromHex(0xF5D105), FromHex(0xFBF066), FromHex(0xFFF366),
               FromHex(0x848400), FromHex(0x646400), FromHex(0x000000)};
-    case ButtonState::Disabled:
+    case ButtonState::kDisabled:
       return {FromHex(0xEEEEEE), FromHex(0xFFFFFF), FromHex(0xD2D2D2),
               FromHex(0xFFFFFF), FromHex(0x808080), FromHex(0x808080)};
   }
-  return ColoursFor(ButtonState::Normal);
+  return ColoursFor(ButtonState::kNormal);
 }
 
 namespace {
@@ -81,7 +81,7 @@ ButtonGeometry GeometryFor(int width, int height, ButtonState state) {
   const Rect frame = Inset(border, 1);
   const Rect face = Inset(frame, 1);
   const Rect focus = Inset(face, 1);
-  return {border, frame, face, focus, state == ButtonState::Pressed ? 1 : 0};
+  return {border, frame, face, focus, state == ButtonState::kPressed ? 1 : 0};
 }
 
 }  // namespace boom::ui

@@ -8,7 +8,7 @@
 
 namespace boom::ui {
 
-enum class ButtonState { Normal, Over, Pressed, Disabled };
+enum class ButtonState { kNormal, kOver, kPressed, kDisabled };
 
 struct ButtonColours {
   Rgb face;    // top of the gradient

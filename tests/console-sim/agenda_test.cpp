@@ -16,9 +16,9 @@ std::vector<std::string> Drain(Agenda& agenda, std::int64_t untilMs) {
     std::string entry = std::to_string(due->atMs) + ":" + kNames[static_cast<int>(due->action)];
     // Appended piece by piece: GCC 12 at -O3 takes `":" + std::string` for an overlapping copy
     // (a false -Wrestrict).
-    if (due->action == Action::Print) {
+    if (due->action == Action::kPrint) {
       entry.append(":").append(due->text);
-    } else if (due->action == Action::Hang) {
+    } else if (due->action == Action::kHang) {
       entry.append(":").append(std::to_string(due->forMs));
     }
     out.push_back(entry);

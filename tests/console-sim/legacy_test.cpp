@@ -9,12 +9,12 @@ namespace boom::sim {
 namespace {
 
 TEST(ConsoleSimFlavour, EachFlavourHasItsClassTitleAndLimit) {
-  EXPECT_EQ(ConsoleClass(Flavour::Original), "ET WinConsole");
-  EXPECT_EQ(DefaultTitle(Flavour::Original), "ET Console");
-  EXPECT_EQ(OutputLimit(Flavour::Original), 16384u);
-  EXPECT_EQ(ConsoleClass(Flavour::Legacy), "ET: Legacy WinConsole");
-  EXPECT_EQ(DefaultTitle(Flavour::Legacy), "ET Legacy Console");
-  EXPECT_EQ(OutputLimit(Flavour::Legacy), 32768u);
+  EXPECT_EQ(ConsoleClass(Flavour::kOriginal), "ET WinConsole");
+  EXPECT_EQ(DefaultTitle(Flavour::kOriginal), "ET Console");
+  EXPECT_EQ(OutputLimit(Flavour::kOriginal), 16384u);
+  EXPECT_EQ(ConsoleClass(Flavour::kLegacy), "ET: Legacy WinConsole");
+  EXPECT_EQ(DefaultTitle(Flavour::kLegacy), "ET Legacy Console");
+  EXPECT_EQ(OutputLimit(Flavour::kLegacy), 32768u);
 }
 
 struct FlavourLimitCase {
@@ -29,21 +29,21 @@ class FlavourLimitTest : public ::testing::TestWithParam<FlavourLimitCase> {};
 TEST_P(FlavourLimitTest, OnlyPassingTheFlavoursLimitReplaces) {
   const FlavourLimitCase& c = GetParam();
   EXPECT_EQ(ReplacesOutput(c.current, c.added, OutputLimit(c.flavour)), c.replaces)
-      << (c.flavour == Flavour::Legacy ? "legacy " : "original ") << c.current << " + " << c.added;
+      << (c.flavour == Flavour::kLegacy ? "legacy " : "original ") << c.current << " + " << c.added;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlavourLimitTest,
-                         ::testing::Values(FlavourLimitCase{Flavour::Original, 16000, 384, false},
-                                           FlavourLimitCase{Flavour::Original, 16000, 385, true},
-                                           FlavourLimitCase{Flavour::Original, 0, 16385, true},
-                                           FlavourLimitCase{Flavour::Legacy, 16000, 385, false},
-                                           FlavourLimitCase{Flavour::Legacy, 0, 16385, false},
-                                           FlavourLimitCase{Flavour::Legacy, 0, 32768, false},
-                                           FlavourLimitCase{Flavour::Legacy, 0, 32769, true},
-                                           FlavourLimitCase{Flavour::Legacy, 32000, 768, false},
-                                           FlavourLimitCase{Flavour::Legacy, 32000, 769, true},
-                                           FlavourLimitCase{Flavour::Legacy, 32768, 0, false},
-                                           FlavourLimitCase{Flavour::Legacy, 32768, 1, true}));
+                         ::testing::Values(FlavourLimitCase{Flavour::kOriginal, 16000, 384, false},
+                                           FlavourLimitCase{Flavour::kOriginal, 16000, 385, true},
+                                           FlavourLimitCase{Flavour::kOriginal, 0, 16385, true},
+                                           FlavourLimitCase{Flavour::kLegacy, 16000, 385, false},
+                                           FlavourLimitCase{Flavour::kLegacy, 0, 16385, false},
+                                           FlavourLimitCase{Flavour::kLegacy, 0, 32768, false},
+                                           FlavourLimitCase{Flavour::kLegacy, 0, 32769, true},
+                                           FlavourLimitCase{Flavour::kLegacy, 32000, 768, false},
+                                           FlavourLimitCase{Flavour::kLegacy, 32000, 769, true},
+                                           FlavourLimitCase{Flavour::kLegacy, 32768, 0, false},
+                                           FlavourLimitCase{Flavour::kLegacy, 32768, 1, true}));
 
 TEST(ConsoleSimTimeStamp, ServerTimeRightAlignedInEightThenASpace) {
   const struct {

@@ -11,7 +11,7 @@ namespace {
 
 TEST(ConsoleSimModeOptions, DefaultsPlayTheOriginalAtOnceWithoutServerOrCostLog) {
   const Options options = ParseOptions({});
-  EXPECT_EQ(options.flavour, Flavour::Original);
+  EXPECT_EQ(options.flavour, Flavour::kOriginal);
   EXPECT_FALSE(options.title.has_value());
   EXPECT_FALSE(options.server);
   EXPECT_EQ(options.frameMs, 0);
@@ -24,7 +24,7 @@ TEST(ConsoleSimModeOptions, EveryModeOptionIsReadAndCombinesWithTheOthers) {
                     "ET: Legacy Dedicated Server", "--cost-log", "c.txt", "--log", "l.txt",
                     "--quit-after", "9000", "--reopen-every", "3000:500"});
   ASSERT_EQ(options.error, "");
-  EXPECT_EQ(options.flavour, Flavour::Legacy);
+  EXPECT_EQ(options.flavour, Flavour::kLegacy);
   EXPECT_TRUE(options.server);
   EXPECT_EQ(options.frameMs, 8);
   EXPECT_EQ(options.title, "ET: Legacy Dedicated Server");
@@ -53,10 +53,10 @@ TEST(ConsoleSimModeOptions, ServerTakesNoValueWherever) {
 }
 
 TEST(ConsoleSimModeOptions, EitherFlavourByName) {
-  EXPECT_EQ(ParseOptions({"--flavour", "original"}).flavour, Flavour::Original);
-  EXPECT_EQ(ParseOptions({"--flavour", "legacy"}).flavour, Flavour::Legacy);
+  EXPECT_EQ(ParseOptions({"--flavour", "original"}).flavour, Flavour::kOriginal);
+  EXPECT_EQ(ParseOptions({"--flavour", "legacy"}).flavour, Flavour::kLegacy);
   const Options titled = ParseOptions({"--title", "ET: Legacy Console"});
-  EXPECT_EQ(titled.flavour, Flavour::Original) << "a title alone changes no flavour";
+  EXPECT_EQ(titled.flavour, Flavour::kOriginal) << "a title alone changes no flavour";
   EXPECT_EQ(titled.title, "ET: Legacy Console");
 }
 

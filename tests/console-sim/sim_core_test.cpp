@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacesOutputTest,
 // One step on the output: a print (appended or replacing it), a copy, or a clear and what that
 // clear wipes unseen.
 struct OutputStep {
-  enum Kind { Print, Replace, Copy, Clear } kind;
+  enum Kind { kPrint, kReplace, kCopy, kClear } kind;
   std::string text;  // printed, or the text the clear must report
 };
 
@@ -77,14 +77,14 @@ TEST_P(UncopiedTextTest, ClearReportsExactlyWhatNoCopyHeld) {
   for (const OutputStep& s : GetParam().steps) {
     ++step;
     switch (s.kind) {
-      case OutputStep::Print:
-      case OutputStep::Replace:
-        uncopied.Printed(s.text, s.kind == OutputStep::Replace);
+      case OutputStep::kPrint:
+      case OutputStep::kReplace:
+        uncopied.Printed(s.text, s.kind == OutputStep::kReplace);
         break;
-      case OutputStep::Copy:
+      case OutputStep::kCopy:
         uncopied.Copied();
         break;
-      case OutputStep::Clear:
+      case OutputStep::kClear:
         EXPECT_EQ(uncopied.Cleared(), s.text) << "step " << step;
         break;
     }
@@ -96,21 +96,25 @@ using S = OutputStep;
 INSTANTIATE_TEST_SUITE_P(
     Cases, UncopiedTextTest,
     ::testing::Values(
-        UncopiedCase{"NothingPrinted", {{S::Clear, ""}, {S::Copy, ""}, {S::Clear, ""}}},
-        UncopiedCase{"CopiedThenCleared", {{S::Print, "a\r\n"}, {S::Copy, ""}, {S::Clear, ""}}},
+        UncopiedCase{"NothingPrinted", {{S::kClear, ""}, {S::kCopy, ""}, {S::kClear, ""}}},
+        UncopiedCase{"CopiedThenCleared", {{S::kPrint, "a\r\n"}, {S::kCopy, ""}, {S::kClear, ""}}},
         UncopiedCase{
             "PrintedBetweenCopyAndClear",
-            {{S::Print, "a\r\n"}, {S::Copy, ""}, {S::Print, "b\r\n"}, {S::Clear, "b\r\n"}}},
-        UncopiedCase{"SeveralPrintsInTheWindowInOrder",
-                     {{S::Copy, ""}, {S::Print, "b"}, {S::Print, "c\r\n"}, {S::Clear, "bc\r\n"}}},
-        UncopiedCase{"ClearWithoutAnyCopyWipesAll", {{S::Print, "a"}, {S::Clear, "a"}}},
+            {{S::kPrint, "a\r\n"}, {S::kCopy, ""}, {S::kPrint, "b\r\n"}, {S::kClear, "b\r\n"}}},
         UncopiedCase{
-            "ForgottenOnceReported",
-            {{S::Print, "a"}, {S::Clear, "a"}, {S::Clear, ""}, {S::Print, "b"}, {S::Clear, "b"}}},
+            "SeveralPrintsInTheWindowInOrder",
+            {{S::kCopy, ""}, {S::kPrint, "b"}, {S::kPrint, "c\r\n"}, {S::kClear, "bc\r\n"}}},
+        UncopiedCase{"ClearWithoutAnyCopyWipesAll", {{S::kPrint, "a"}, {S::kClear, "a"}}},
+        UncopiedCase{"ForgottenOnceReported",
+                     {{S::kPrint, "a"},
+                      {S::kClear, "a"},
+                      {S::kClear, ""},
+                      {S::kPrint, "b"},
+                      {S::kClear, "b"}}},
         UncopiedCase{"ReplacingPrintDropsTheEarlierText",
-                     {{S::Print, "a"}, {S::Replace, "b"}, {S::Print, "c"}, {S::Clear, "bc"}}},
+                     {{S::kPrint, "a"}, {S::kReplace, "b"}, {S::kPrint, "c"}, {S::kClear, "bc"}}},
         UncopiedCase{"CopyAfterTheWindowTakesAll",
-                     {{S::Copy, ""}, {S::Print, "a"}, {S::Copy, ""}, {S::Clear, ""}}}),
+                     {{S::kCopy, ""}, {S::kPrint, "a"}, {S::kCopy, ""}, {S::kClear, ""}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ConsoleSimEscapes, DecodeKnownEscapes) {

@@ -107,7 +107,7 @@ TEST(SendToConsole, ReplacesTheFirstEditFieldsTextAndPostsOnlyEnterKeyDown) {
   FakeConsole console(true);
   LastTyped last;
   EXPECT_EQ(SendToConsole(last, "say_team ^320 sec to Explosion ^7North Gate.", InASecond()),
-            Handover::Typed);
+            Handover::kTyped);
   console.Drain();
   using Seen = FakeConsole::Seen;
   EXPECT_THAT(console.seen,
@@ -127,7 +127,7 @@ TEST(SendToConsole, LooksTheConsoleUpAgainForEveryCommand) {
     EXPECT_EQ(first.seen.size(), 2u);
   }
   FakeConsole second(true);
-  EXPECT_EQ(SendToConsole(last, "echo two", InASecond()), Handover::Typed);
+  EXPECT_EQ(SendToConsole(last, "echo two", InASecond()), Handover::kTyped);
   second.Drain();
   ASSERT_EQ(second.seen.size(), 2u);
   EXPECT_EQ(second.seen[0].text, "echo two");
@@ -136,7 +136,7 @@ TEST(SendToConsole, LooksTheConsoleUpAgainForEveryCommand) {
 TEST(SendToConsole, AConsoleWithoutInputFieldGetsNothingTyped) {
   FakeConsole console(false);
   LastTyped last;
-  EXPECT_EQ(SendToConsole(last, "echo lost", InASecond()), Handover::NoConsole);
+  EXPECT_EQ(SendToConsole(last, "echo lost", InASecond()), Handover::kNoConsole);
   console.Drain();
   EXPECT_THAT(console.seen, IsEmpty()) << "typed into a child that is not an edit field";
   EXPECT_EQ(OwnText(console.Input()), "held text");
@@ -148,7 +148,7 @@ TEST(SendToConsole, NoConsoleDropsTheCommandSilentlyAndFast) {
   const std::int64_t start = MonotonicMs();
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(SendToConsole(last, "say_team ^35 sec to Explosion ^7North Gate.", InASecond()),
-              Handover::NoConsole);
+              Handover::kNoConsole);
   }
   EXPECT_LT(MonotonicMs() - start, 500) << "fifty dropped commands";
 }
@@ -156,7 +156,7 @@ TEST(SendToConsole, NoConsoleDropsTheCommandSilentlyAndFast) {
 TEST(SendToConsole, ACommandPastItsDeadlineIsNotTyped) {
   FakeConsole console(true);
   LastTyped last;
-  EXPECT_EQ(SendToConsole(last, "say_team late", MonotonicMs() - 1), Handover::TooLate);
+  EXPECT_EQ(SendToConsole(last, "say_team late", MonotonicMs() - 1), Handover::kTooLate);
   console.Drain();
   EXPECT_THAT(console.seen, IsEmpty());
   EXPECT_EQ(OwnText(console.Input()), "held text");

@@ -59,12 +59,12 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
       if (const auto* type = std::get_if<TypeCommand>(&effect)) {
         sender.Send(*type);
       } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
-        ASSERT_NE(start->timer, TimerId::Pacer);
-        (start->timer == TimerId::Dynamit1 ? dynamit1 : dynamit2)
+        ASSERT_NE(start->timer, TimerId::kPacer);
+        (start->timer == TimerId::kDynamit1 ? dynamit1 : dynamit2)
             .Start(start->firstDueMs - kCountdownPeriodMs);
       } else {
-        ASSERT_NE(std::get<StopTimer>(effect).timer, TimerId::Pacer);
-        (std::get<StopTimer>(effect).timer == TimerId::Dynamit1 ? dynamit1 : dynamit2).Stop();
+        ASSERT_NE(std::get<StopTimer>(effect).timer, TimerId::kPacer);
+        (std::get<StopTimer>(effect).timer == TimerId::kDynamit1 ? dynamit1 : dynamit2).Stop();
       }
     }
   };

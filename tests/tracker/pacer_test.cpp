@@ -108,9 +108,9 @@ TEST_F(TrackerTest, ADefusalSoonAfterAChatLineWaitsForTheSpacingThenJoinsTheNext
   Take();  // A's "5 sec" at 25 s, with B's joined
   const Effects held = Defuse("B");
   ASSERT_EQ(held.size(), 2u);
-  EXPECT_EQ(std::get<StopTimer>(held[0]).timer, TimerId::Dynamit2);
+  EXPECT_EQ(std::get<StopTimer>(held[0]).timer, TimerId::kDynamit2);
   const auto& wake = std::get<StartTimer>(held[1]);
-  EXPECT_EQ(wake.timer, TimerId::Pacer);
+  EXPECT_EQ(wake.timer, TimerId::kPacer);
   EXPECT_EQ(wake.firstDueMs, 25900);
   RunTo(29500);
   EXPECT_EQ(TakeTimed(), (Heard{{25900, Joined({{kDefused, "B"}, {k4, "A"}})},

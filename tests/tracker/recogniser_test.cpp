@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TrackerTest, APlantAndADefusalOfThePlaceInOneTextArmAndStopWithTheDefusal) {
   const Effects effects = Text("Planted at Depot\r\nDefused at Depot\r\n");
   ASSERT_EQ(effects.size(), 3u);
-  EXPECT_EQ(std::get<StartTimer>(effects[0]).timer, TimerId::Dynamit1);
-  EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::Dynamit1);
+  EXPECT_EQ(std::get<StartTimer>(effects[0]).timer, TimerId::kDynamit1);
+  EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::kDynamit1);
   EXPECT_EQ(std::get<TypeCommand>(effects[2]).command,
             Team("^3Dynamite was Defused at: ^7", "Depot"));
 }
@@ -151,14 +151,14 @@ TEST_F(TrackerTest, APlantAndADefusalOfThePlaceInOneTextArmAndStopWithTheDefusal
 TEST_F(TrackerTest, APlantWithThePauseMarkerArmsAndStopsAtOnce) {
   Text("Planted at Depot\r\n*** INFO: Match is PAUSED! \r\n");
   EXPECT_EQ(tracker.Slot1.Place, "Depot");
-  EXPECT_FALSE(Counting(TimerId::Dynamit1));
+  EXPECT_FALSE(Counting(TimerId::kDynamit1));
 }
 
 TEST_F(TrackerTest, ThreePlantsInOneTextFillSlot1AndLeaveTheLastInSlot2) {
   Text("Planted at the Depot\r\nPlanted at the Bank\r\nPlanted at the Tower\r\n");
   EXPECT_EQ(tracker.Slot1.Place, "Depot");
   EXPECT_EQ(tracker.Slot2.Place, "Tower");
-  EXPECT_TRUE(Counting(TimerId::Dynamit2));
+  EXPECT_TRUE(Counting(TimerId::kDynamit2));
 }
 
 TEST_F(TrackerTest, AMissedDefusalBelowChatNoLongerLeavesACountdownRunning) {

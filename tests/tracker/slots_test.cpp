@@ -31,16 +31,16 @@ TEST_F(TrackerTest, APlantStartsDynamit1ForItsFirstTickASecondLater) {
   ASSERT_EQ(effects.size(), 1u);
   const auto* start = std::get_if<StartTimer>(&effects[0]);
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(start->timer, TimerId::Dynamit1);
+  EXPECT_EQ(start->timer, TimerId::kDynamit1);
   EXPECT_EQ(start->firstDueMs, 2234);
 }
 
 TEST_F(TrackerTest, OneDynamiteAnnouncesSevenTimesAtItsSecondsAndStopsAt31) {
   Plant("North Gate.");
   RunTo(30000);
-  EXPECT_TRUE(Counting(TimerId::Dynamit1));
+  EXPECT_TRUE(Counting(TimerId::kDynamit1));
   RunTo(31000);
-  EXPECT_FALSE(Counting(TimerId::Dynamit1));
+  EXPECT_FALSE(Counting(TimerId::kDynamit1));
   RunTo(40000);
   const std::vector<std::pair<Millis, std::string>> expected{
       {10000, "say_team ^320 sec to Explosion ^7North Gate."},
@@ -56,11 +56,11 @@ TEST_F(TrackerTest, OneDynamiteAnnouncesSevenTimesAtItsSecondsAndStopsAt31) {
 
 TEST_F(TrackerTest, FirstPlantArmsSlot1SecondArmsSlot2ThirdRearmsSlot2) {
   Plant("A");
-  EXPECT_TRUE(Counting(TimerId::Dynamit1));
-  EXPECT_FALSE(Counting(TimerId::Dynamit2));
+  EXPECT_TRUE(Counting(TimerId::kDynamit1));
+  EXPECT_FALSE(Counting(TimerId::kDynamit2));
   Seconds(3);
   Plant("B");
-  EXPECT_TRUE(Counting(TimerId::Dynamit2));
+  EXPECT_TRUE(Counting(TimerId::kDynamit2));
   EXPECT_EQ(tracker.Slot2.Place, "B");
   RunTo(5500);
   EXPECT_THAT(Plant("C"), IsEmpty()) << "re-arming a counting slot keeps its timer's rhythm";
@@ -88,7 +88,7 @@ TEST_F(TrackerTest, PlantWhileSlot1IdleArmsSlot1AndSlot2GoesOn) {
   EXPECT_EQ(tracker.Slot1.Place, "Z");
   EXPECT_EQ(tracker.Slot2.Place, "B");
   EXPECT_EQ(tracker.Slot2.Ticks, 5);
-  EXPECT_TRUE(Counting(TimerId::Dynamit2));
+  EXPECT_TRUE(Counting(TimerId::kDynamit2));
 }
 
 TEST_F(TrackerTest, DefusalAnnouncesTheSlotsOwnPlaceAndStopsIt) {
@@ -96,7 +96,7 @@ TEST_F(TrackerTest, DefusalAnnouncesTheSlotsOwnPlaceAndStopsIt) {
   Seconds(4);
   const Effects effects = Defuse("Gate.");
   ASSERT_EQ(effects.size(), 2u);
-  EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::Dynamit1);
+  EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::kDynamit1);
   EXPECT_EQ(std::get<TypeCommand>(effects[1]).command, Team(kDefusedAt, "North Gate."));
   EXPECT_EQ(std::get<TypeCommand>(effects[1]).dueMs, 4000);
   Take();
@@ -108,8 +108,8 @@ TEST_F(TrackerTest, DefusalFoundInBothSlotsStopsSlot1Only) {
   Plant("East Door");
   Plant("West Door");
   Defuse("Door");
-  EXPECT_FALSE(Counting(TimerId::Dynamit1));
-  EXPECT_TRUE(Counting(TimerId::Dynamit2));
+  EXPECT_FALSE(Counting(TimerId::kDynamit1));
+  EXPECT_TRUE(Counting(TimerId::kDynamit2));
   EXPECT_THAT(Take(), ElementsAre(Team(kDefusedAt, "East Door")));
 }
 
@@ -117,8 +117,8 @@ TEST_F(TrackerTest, DefusalNotInSlot1PassesToSlot2) {
   Plant("East Door");
   Plant("West Door");
   Defuse("West");
-  EXPECT_TRUE(Counting(TimerId::Dynamit1));
-  EXPECT_FALSE(Counting(TimerId::Dynamit2));
+  EXPECT_TRUE(Counting(TimerId::kDynamit1));
+  EXPECT_FALSE(Counting(TimerId::kDynamit2));
   EXPECT_THAT(Take(), ElementsAre(Team(kDefusedAt, "West Door")));
 }
 
@@ -133,7 +133,7 @@ class DefusalMatchTest : public TrackerTest, public ::testing::WithParamInterfac
 TEST_P(DefusalMatchTest, MatchesWhenTheDefusedPlaceIsASubstringOfTheSlotsPlace) {
   Plant(GetParam().slotPlace);
   Defuse(GetParam().defusedPlace);
-  EXPECT_EQ(!Counting(TimerId::Dynamit1), GetParam().matches);
+  EXPECT_EQ(!Counting(TimerId::kDynamit1), GetParam().matches);
   EXPECT_EQ(Take().size(), GetParam().matches ? 1u : 0u);
 }
 
@@ -152,8 +152,8 @@ TEST_F(TrackerTest, DefusalOfUnknownPlaceChangesNothing) {
   Plant("B");
   Seconds(2);
   EXPECT_THAT(Defuse("Z"), IsEmpty());
-  EXPECT_TRUE(Counting(TimerId::Dynamit1));
-  EXPECT_TRUE(Counting(TimerId::Dynamit2));
+  EXPECT_TRUE(Counting(TimerId::kDynamit1));
+  EXPECT_TRUE(Counting(TimerId::kDynamit2));
   EXPECT_EQ(tracker.Slot1.Ticks, 2);
   EXPECT_EQ(tracker.Slot2.Ticks, 2);
 }
@@ -171,8 +171,8 @@ TEST_F(TrackerTest, PauseStopsBothAndNothingResumes) {
   Seconds(3);
   const Effects effects = Pause();
   ASSERT_EQ(effects.size(), 2u);
-  EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::Dynamit1);
-  EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::Dynamit2);
+  EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::kDynamit1);
+  EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::kDynamit2);
   Seconds(40);
   EXPECT_THAT(Take(), IsEmpty());
   EXPECT_EQ(tracker.Slot1.Place, "A");
@@ -263,7 +263,7 @@ class LateTickTest : public TrackerTest, public ::testing::WithParamInterface<La
  protected:
   // The shell's timer was held up: its next tick comes dueTimes - 1 periods late.
   void LateTick(std::int64_t dueTimes) {
-    auto& due = shell.DueOf(TimerId::Dynamit1);
+    auto& due = shell.DueOf(TimerId::kDynamit1);
     now = *due + (dueTimes - 1) * kCountdownPeriodMs;
     *due += dueTimes * kCountdownPeriodMs;
     Carry(tracker.Dynamit1Timer(now, dueTimes));
@@ -278,7 +278,7 @@ TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
   LateTick(c.dueTimes);
   EXPECT_EQ(Take(), c.heardAtLateTick);
   EXPECT_EQ(tracker.Slot1.Ticks, c.ticksAfter);
-  EXPECT_EQ(Counting(TimerId::Dynamit1), c.countingAfter);
+  EXPECT_EQ(Counting(TimerId::kDynamit1), c.countingAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,14 +306,14 @@ TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
   Seconds(5);
   // Held up over seconds 6 to 11: the 20-second line is lost.
   now = 11000;
-  shell.DueOf(TimerId::Dynamit1) = 12000;
+  shell.DueOf(TimerId::kDynamit1) = 12000;
   Carry(tracker.Dynamit1Timer(now, 6));
   RunTo(40000);
   const auto heard = TakeTimed();
   ASSERT_EQ(heard.size(), 6u);
   EXPECT_EQ(heard.front(), std::pair(Millis{20000}, Team("^310 sec to Explosion ^7", "Depot")));
   EXPECT_EQ(heard.back(), std::pair(Millis{29000}, Team("^31 sec to Explosion ^7", "Depot")));
-  EXPECT_FALSE(Counting(TimerId::Dynamit1));
+  EXPECT_FALSE(Counting(TimerId::kDynamit1));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class TrackerTest : public ::testing::Test {
   }
 
   bool Counting(TimerId timer) const {
-    const Slot& slot = timer == TimerId::Dynamit1 ? tracker.Slot1 : tracker.Slot2;
+    const Slot& slot = timer == TimerId::kDynamit1 ? tracker.Slot1 : tracker.Slot2;
     // The tracker's idea of its timer and the shell's must agree at every step.
     EXPECT_EQ(slot.Counting, shell.due[static_cast<std::size_t>(timer)].has_value());
     return slot.Counting;

@@ -23,26 +23,26 @@ struct Required {
 const std::vector<Required>& RequiredControls() {
   const auto& d = DefaultTemplates();
   static const std::vector<Required> required{
-      {"ComboBox1", ControlKind::ComboBox, "", {48, 8, 145, 21}, ""},
-      {"GroupBox2", ControlKind::GroupBox, "", {8, 32, 241, 193}, "Counter"},
-      {"Label1", ControlKind::Label, "GroupBox2", {5, 24, 0, 0}, "20 sec"},
-      {"Label2", ControlKind::Label, "GroupBox2", {5, 48, 0, 0}, "10 sec"},
-      {"Label3", ControlKind::Label, "GroupBox2", {5, 72, 0, 0}, "5 sec"},
-      {"Label4", ControlKind::Label, "GroupBox2", {5, 96, 0, 0}, "4 sec"},
-      {"Label5", ControlKind::Label, "GroupBox2", {5, 120, 0, 0}, "3 sec"},
-      {"Label6", ControlKind::Label, "GroupBox2", {5, 144, 0, 0}, "2 sec"},
-      {"Label7", ControlKind::Label, "GroupBox2", {5, 168, 0, 0}, "1 sec"},
-      {"Edit1", ControlKind::Edit, "GroupBox2", {40, 24, 193, 21}, d[0]},
-      {"Edit2", ControlKind::Edit, "GroupBox2", {40, 48, 193, 21}, d[1]},
-      {"Edit3", ControlKind::Edit, "GroupBox2", {40, 68, 193, 21}, d[2]},
-      {"Edit4", ControlKind::Edit, "GroupBox2", {40, 92, 193, 21}, d[3]},
-      {"Edit5", ControlKind::Edit, "GroupBox2", {40, 116, 193, 21}, d[4]},
-      {"Edit6", ControlKind::Edit, "GroupBox2", {40, 140, 193, 21}, d[5]},
-      {"Edit7", ControlKind::Edit, "GroupBox2", {40, 164, 193, 21}, d[6]},
-      {"GroupBox1", ControlKind::GroupBox, "", {8, 232, 241, 49}, "Defused Dynamite"},
-      {"Edit8", ControlKind::Edit, "GroupBox1", {8, 20, 225, 21}, d[7]},
-      {"XiButton1", ControlKind::XiButton, "", {88, 285, 75, 17}, "Save"},
-      {"StatusBar1", ControlKind::StatusBar, "", {0, 305, 249, 19}, ""},
+      {"ComboBox1", ControlKind::kComboBox, "", {48, 8, 145, 21}, ""},
+      {"GroupBox2", ControlKind::kGroupBox, "", {8, 32, 241, 193}, "Counter"},
+      {"Label1", ControlKind::kLabel, "GroupBox2", {5, 24, 0, 0}, "20 sec"},
+      {"Label2", ControlKind::kLabel, "GroupBox2", {5, 48, 0, 0}, "10 sec"},
+      {"Label3", ControlKind::kLabel, "GroupBox2", {5, 72, 0, 0}, "5 sec"},
+      {"Label4", ControlKind::kLabel, "GroupBox2", {5, 96, 0, 0}, "4 sec"},
+      {"Label5", ControlKind::kLabel, "GroupBox2", {5, 120, 0, 0}, "3 sec"},
+      {"Label6", ControlKind::kLabel, "GroupBox2", {5, 144, 0, 0}, "2 sec"},
+      {"Label7", ControlKind::kLabel, "GroupBox2", {5, 168, 0, 0}, "1 sec"},
+      {"Edit1", ControlKind::kEdit, "GroupBox2", {40, 24, 193, 21}, d[0]},
+      {"Edit2", ControlKind::kEdit, "GroupBox2", {40, 48, 193, 21}, d[1]},
+      {"Edit3", ControlKind::kEdit, "GroupBox2", {40, 68, 193, 21}, d[2]},
+      {"Edit4", ControlKind::kEdit, "GroupBox2", {40, 92, 193, 21}, d[3]},
+      {"Edit5", ControlKind::kEdit, "GroupBox2", {40, 116, 193, 21}, d[4]},
+      {"Edit6", ControlKind::kEdit, "GroupBox2", {40, 140, 193, 21}, d[5]},
+      {"Edit7", ControlKind::kEdit, "GroupBox2", {40, 164, 193, 21}, d[6]},
+      {"GroupBox1", ControlKind::kGroupBox, "", {8, 232, 241, 49}, "Defused Dynamite"},
+      {"Edit8", ControlKind::kEdit, "GroupBox1", {8, 20, 225, 21}, d[7]},
+      {"XiButton1", ControlKind::kXiButton, "", {88, 285, 75, 17}, "Save"},
+      {"StatusBar1", ControlKind::kStatusBar, "", {0, 305, 249, 19}, ""},
   };
   return required;
 }
@@ -110,7 +110,7 @@ TEST(Layout, EveryParentIsTheWindowOrAFrameMadeBeforeItsChildren) {
   for (const ControlRow& row : Controls()) {
     if (row.parent != kForm) {
       EXPECT_TRUE(made.contains(row.parent)) << row.name << " before its parent";
-      EXPECT_EQ(FindControl(row.parent)->kind, ControlKind::GroupBox) << row.name;
+      EXPECT_EQ(FindControl(row.parent)->kind, ControlKind::kGroupBox) << row.name;
     }
     made.insert(row.id);
   }
@@ -158,12 +158,12 @@ struct RequiredColours {
 };
 
 TEST(Layout, ControlsHaveTheirColours) {
-  const Colour window = Colour::Of(SysColour::Window);
-  const Colour desktop = Colour::Of(SysColour::Desktop);
+  const Colour window = Colour::Of(SysColour::kWindow);
+  const Colour desktop = Colour::Of(SysColour::kDesktop);
   const Colour navy = Colour::Of(Rgb{0, 0, 128});
   const Colour skyBlue = Colour::Of(Rgb{166, 202, 240});
   const std::vector<RequiredColours> cases{
-      {"ComboBox1", Colour::Of(SysColour::MenuText), skyBlue},
+      {"ComboBox1", Colour::Of(SysColour::kMenuText), skyBlue},
       {"GroupBox2", window, desktop},
       {"GroupBox1", window, desktop},
       {"Edit1", window, navy},
@@ -204,7 +204,7 @@ TEST(Form1Properties, CaptionPlaceClientAreaAndFont) {
   EXPECT_EQ(kForm1.clientHeight, 324);
   EXPECT_EQ(kForm1.fontFace, "MS Sans Serif");
   EXPECT_EQ(kForm1.fontPoints, 8);
-  EXPECT_EQ(kForm1.background, Colour::Of(SysColour::Desktop));
+  EXPECT_EQ(kForm1.background, Colour::Of(SysColour::kDesktop));
 }
 
 TEST(Form1Properties, FontHeightIsThePointSizeAt96DotsPerInchRounded) {
@@ -245,9 +245,9 @@ struct ClassCase {
 
 TEST(Layout, EachKindIsMadeOfItsWindowClass) {
   const std::vector<ClassCase> cases{
-      {ControlKind::ComboBox, "ComboBox"}, {ControlKind::GroupBox, "Button"},
-      {ControlKind::Label, "Static"},      {ControlKind::Edit, "Edit"},
-      {ControlKind::XiButton, "Button"},   {ControlKind::StatusBar, "msctls_statusbar32"},
+      {ControlKind::kComboBox, "ComboBox"}, {ControlKind::kGroupBox, "Button"},
+      {ControlKind::kLabel, "Static"},      {ControlKind::kEdit, "Edit"},
+      {ControlKind::kXiButton, "Button"},   {ControlKind::kStatusBar, "msctls_statusbar32"},
   };
   for (const ClassCase& c : cases) {
     EXPECT_EQ(WindowClassOf(c.kind), c.windowClass);

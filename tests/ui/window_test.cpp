@@ -142,14 +142,14 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
     std::string want(row.text);
     if (row.templateIndex != kNoTemplate) {
       want = DefaultTemplates().at(static_cast<std::size_t>(row.templateIndex));
-    } else if (row.kind == ControlKind::ComboBox) {
+    } else if (row.kind == ControlKind::kComboBox) {
       want = ComboBox1Text();
-    } else if (row.kind == ControlKind::StatusBar) {
+    } else if (row.kind == ControlKind::kStatusBar) {
       want = CreditLine();
     }
     int width = row.rect.width;
     int height = row.rect.height;
-    if (row.kind == ControlKind::Label) {
+    if (row.kind == ControlKind::kLabel) {
       SIZE fitted{};
       GetTextExtentPoint32A(dc, want.c_str(), static_cast<int>(want.size()), &fitted);
       width = fitted.cx;

@@ -32,13 +32,13 @@ TEST_P(ButtonColoursOf, StateAreTheSchemesColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(XiButton1, ButtonColoursOf,
-                         testing::Values(StateColours{ButtonState::Normal, 0xFFFFF0, 0xF9D820,
+                         testing::Values(StateColours{ButtonState::kNormal, 0xFFFFF0, 0xF9D820,
                                                       0xBBBB00, 0xFFFFF2, 0x646400, 0},
-                                         StateColours{ButtonState::Over, 0xFFFCD5, 0xDCBC05,
+                                         StateColours{ButtonState::kOver, 0xFFFCD5, 0xDCBC05,
                                                       0xA6A600, 0xFFFFCC, 0x646400, 0},
-                                         StateColours{ButtonState::Pressed, 0xF5D105, 0xFBF066,
+                                         StateColours{ButtonState::kPressed, 0xF5D105, 0xFBF066,
                                                       0xFFF366, 0x848400, 0x646400, 0},
-                                         StateColours{ButtonState::Disabled, 0xEEEEEE, 0xFFFFFF,
+                                         StateColours{ButtonState::kDisabled, 0xEEEEEE, 0xFFFFFF,
                                                       0xD2D2D2, 0xFFFFFF, 0x808080, 0x808080}),
                          StateName);
 
@@ -53,10 +53,10 @@ struct StateCase {
 
 TEST(XiButton1, StateFollowsEnabledPressedAndHot) {
   const std::vector<StateCase> cases{
-      {true, false, false, ButtonState::Normal},    {true, false, true, ButtonState::Over},
-      {true, true, false, ButtonState::Pressed},    {true, true, true, ButtonState::Pressed},
-      {false, false, false, ButtonState::Disabled}, {false, false, true, ButtonState::Disabled},
-      {false, true, false, ButtonState::Disabled},  {false, true, true, ButtonState::Disabled},
+      {true, false, false, ButtonState::kNormal},    {true, false, true, ButtonState::kOver},
+      {true, true, false, ButtonState::kPressed},    {true, true, true, ButtonState::kPressed},
+      {false, false, false, ButtonState::kDisabled}, {false, false, true, ButtonState::kDisabled},
+      {false, true, false, ButtonState::kDisabled},  {false, true, true, ButtonState::kDisabled},
   };
   for (const StateCase& c : cases) {
     EXPECT_EQ(StateOf(c.enabled, c.pressed, c.hot), c.want) << c.enabled << c.pressed << c.hot;
@@ -149,7 +149,7 @@ TEST(GradientRows, ASmallDifferenceOverManyRowsIsFewBands) {
 }
 
 TEST(Geometry, SaveButtonNestsBorderFrameFaceAndFocus) {
-  const ButtonGeometry g = GeometryFor(75, 17, ButtonState::Normal);
+  const ButtonGeometry g = GeometryFor(75, 17, ButtonState::kNormal);
   EXPECT_EQ(g.border, (Rect{0, 0, 75, 17}));
   EXPECT_EQ(g.frame, (Rect{1, 1, 73, 15}));
   EXPECT_EQ(g.face, (Rect{2, 2, 71, 13}));
@@ -158,14 +158,14 @@ TEST(Geometry, SaveButtonNestsBorderFrameFaceAndFocus) {
 }
 
 TEST(Geometry, OnlyThePressedCaptionMoves) {
-  EXPECT_EQ(GeometryFor(75, 17, ButtonState::Pressed).textShift, 1);
-  EXPECT_EQ(GeometryFor(75, 17, ButtonState::Over).textShift, 0);
-  EXPECT_EQ(GeometryFor(75, 17, ButtonState::Disabled).textShift, 0);
+  EXPECT_EQ(GeometryFor(75, 17, ButtonState::kPressed).textShift, 1);
+  EXPECT_EQ(GeometryFor(75, 17, ButtonState::kOver).textShift, 0);
+  EXPECT_EQ(GeometryFor(75, 17, ButtonState::kDisabled).textShift, 0);
 }
 
 TEST(Geometry, ATinyButtonHasNoNegativeParts) {
   for (int size : {0, 1, 2, 3, 5}) {
-    const ButtonGeometry g = GeometryFor(size, size, ButtonState::Normal);
+    const ButtonGeometry g = GeometryFor(size, size, ButtonState::kNormal);
     for (const Rect& r : {g.border, g.frame, g.face, g.focus}) {
       EXPECT_GE(r.width, 0) << size;
       EXPECT_GE(r.height, 0) << size;

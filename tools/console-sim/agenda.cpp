@@ -4,20 +4,20 @@ namespace boom::sim {
 
 Agenda::Agenda(const Options& options, const std::vector<ScriptLine>& script)
     : reopenEveryMs_(options.reopenEveryMs), reopenGoneMs_(options.reopenGoneMs) {
-  Plan({options.startLateMs, Action::Open, {}, 0});
+  Plan({options.startLateMs, Action::kOpen, {}, 0});
   // The reopen rhythm starts with the window, so a late start does not close a window that
   // was never opened.
   if (reopenEveryMs_ > 0) {
-    Plan({options.startLateMs + reopenEveryMs_, Action::Close, {}, 0});
+    Plan({options.startLateMs + reopenEveryMs_, Action::kClose, {}, 0});
   }
   for (const ScriptLine& line : script) {
-    Plan({line.atMs, Action::Print, line.text, 0});
+    Plan({line.atMs, Action::kPrint, line.text, 0});
   }
   for (const Hang& hang : options.hangs) {
-    Plan({hang.atMs, Action::Hang, {}, hang.forMs});
+    Plan({hang.atMs, Action::kHang, {}, hang.forMs});
   }
   if (options.quitAfterMs) {
-    Plan({*options.quitAfterMs, Action::Quit, {}, 0});
+    Plan({*options.quitAfterMs, Action::kQuit, {}, 0});
   }
 }
 
@@ -38,10 +38,10 @@ std::optional<Due> Agenda::TakeDue(std::int64_t nowMs) {
   // Only the reopen rhythm plans Close, and each one plans the next round from its own due time,
   // so a late or hung loop does not shift the rhythm. The reopen takes the close's place in the
   // order, so that without a gap nothing planned for that moment finds the window missing.
-  if (due.action == Action::Close) {
+  if (due.action == Action::kClose) {
     entries_.emplace(std::make_pair(due.atMs + reopenGoneMs_, order),
-                     Due{due.atMs + reopenGoneMs_, Action::Open, {}, 0});
-    Plan({due.atMs + reopenEveryMs_, Action::Close, {}, 0});
+                     Due{due.atMs + reopenGoneMs_, Action::kOpen, {}, 0});
+    Plan({due.atMs + reopenEveryMs_, Action::kClose, {}, 0});
   }
   return due;
 }

@@ -14,11 +14,11 @@
 
 namespace boom::sim {
 
-enum class Action { Open, Close, Print, Hang, Quit };
+enum class Action { kOpen, kClose, kPrint, kHang, kQuit };
 
 struct Due {
   std::int64_t atMs = 0;
-  Action action = Action::Open;
+  Action action = Action::kOpen;
   std::string text;        // Print
   std::int64_t forMs = 0;  // Hang
 };

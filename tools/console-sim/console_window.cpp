@@ -397,7 +397,7 @@ LRESULT CALLBACK ConsoleProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 bool RegisterConsoleClass(HINSTANCE instance, Flavour flavour) {
   const std::string name(ConsoleClass(flavour));
-  if (flavour == Flavour::Legacy) {
+  if (flavour == Flavour::kLegacy) {
     const std::wstring wideName = Widen(name);
     WNDCLASSW wc{};
     wc.lpfnWndProc = ConsoleProc;
@@ -430,7 +430,7 @@ HWND CreateConsoleWindow(HINSTANCE instance, ConsoleSetup& setup) {
   const int height = frame.bottom - frame.top;
   const std::string name(ConsoleClass(setup.flavour));
   HWND console =
-      setup.flavour == Flavour::Legacy
+      setup.flavour == Flavour::kLegacy
           ? CreateWindowExW(0, Widen(name).c_str(), Widen(setup.title).c_str(), WS_OVERLAPPEDWINDOW,
                             x, y, width, height, nullptr, nullptr, instance, &setup)
           : CreateWindowExA(0, name.c_str(), setup.title.c_str(), WS_OVERLAPPEDWINDOW, x, y, width,

@@ -21,7 +21,7 @@ namespace boom::sim {
 // What every window of one run shares: owned by the run, it outlives them all. The stamper and
 // the flood gate are the engine's and the server's state, which a reopened window keeps.
 struct ConsoleSetup {
-  Flavour flavour = Flavour::Original;
+  Flavour flavour = Flavour::kOriginal;
   std::string title;
   // Shown there when given, else kept hidden.
   std::optional<std::pair<std::int64_t, std::int64_t>> showAt;

@@ -81,33 +81,33 @@ struct Sim {
 // Returns false when the simulator is to end.
 bool CarryOut(Sim& sim, const Due& due) {
   switch (due.action) {
-    case Action::Open:
+    case Action::kOpen:
       sim.console = CreateConsoleWindow(sim.instance, sim.setup);
       if (sim.console && !sim.ready) {
         sim.log.Write("ready");
         sim.ready = true;
       }
       return sim.console != nullptr;
-    case Action::Close:
+    case Action::kClose:
       if (sim.console) {
         DestroyWindow(sim.console);
         sim.console = nullptr;
       }
       return true;
-    case Action::Print:
+    case Action::kPrint:
       // No window, no output: what the game prints then is lost, as with its real console.
       if (sim.console) {
         PrintToConsole(sim.console, due.text);
       }
       return true;
-    case Action::Hang:
+    case Action::kHang:
       if (sim.console) {
         HangConsole(sim.console, due.forMs);
       } else {
         Sleep(static_cast<DWORD>(due.forMs));
       }
       return true;
-    case Action::Quit:
+    case Action::kQuit:
       return false;
   }
   return false;
@@ -118,7 +118,7 @@ std::optional<int> Perform(Sim& sim, const Due& due) {
   if (CarryOut(sim, due)) {
     return std::nullopt;
   }
-  if (due.action != Action::Quit) {
+  if (due.action != Action::kQuit) {
     return Fail(kExitNoWindow, "cannot create the console window");
   }
   if (sim.console) {
@@ -130,7 +130,7 @@ std::optional<int> Perform(Sim& sim, const Due& due) {
 // Every message waiting, posted and sent, through TranslateMessage and DispatchMessage, with the
 // W functions for the modern client's Unicode windows. False on WM_QUIT, whose code is `code`.
 bool Pump(Sim& sim, int& code) {
-  const bool unicode = sim.setup.flavour == Flavour::Legacy;
+  const bool unicode = sim.setup.flavour == Flavour::kLegacy;
   const std::int64_t startUs = QpcUs();
   bool quit = false;
   MSG msg;
@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
   setup.showAt = options.showAt;
   setup.simStartMs = sim.startMs;
   setup.log = &sim.log;
-  setup.stamper = options.flavour == Flavour::Legacy ? &sim.stamper : nullptr;
+  setup.stamper = options.flavour == Flavour::kLegacy ? &sim.stamper : nullptr;
   setup.floodGate = options.server ? &sim.floodGate : nullptr;
   setup.cost = sim.cost.get();
   setup.deferPrints = options.frameMs > 0;

@@ -5,15 +5,15 @@
 namespace boom::sim {
 
 std::string_view ConsoleClass(Flavour flavour) {
-  return flavour == Flavour::Legacy ? "ET: Legacy WinConsole" : "ET WinConsole";
+  return flavour == Flavour::kLegacy ? "ET: Legacy WinConsole" : "ET WinConsole";
 }
 
 std::string_view DefaultTitle(Flavour flavour) {
-  return flavour == Flavour::Legacy ? "ET Legacy Console" : "ET Console";
+  return flavour == Flavour::kLegacy ? "ET Legacy Console" : "ET Console";
 }
 
 std::size_t OutputLimit(Flavour flavour) {
-  return flavour == Flavour::Legacy ? 32768 : kOutputLimit;
+  return flavour == Flavour::kLegacy ? 32768 : kOutputLimit;
 }
 
 std::string ConsoleText(std::string_view printed) {
@@ -311,7 +311,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       valid = options.quitAfterMs.has_value();
     } else if (name == "--flavour") {
       valid = value == "original" || value == "legacy";
-      options.flavour = value == "legacy" ? Flavour::Legacy : Flavour::Original;
+      options.flavour = value == "legacy" ? Flavour::kLegacy : Flavour::kOriginal;
     } else if (name == "--title") {
       options.title = value;
     } else if (name == "--frame-ms") {

@@ -17,7 +17,7 @@ namespace boom::sim {
 // Which client's console window is played: the original game's, or the maintained modern
 // client's, which opens the same window under another class with Unicode edit controls, time
 // stamps on its lines and a larger output.
-enum class Flavour { Original, Legacy };
+enum class Flavour { kOriginal, kLegacy };
 
 // The window class and the default title of each flavour's console.
 std::string_view ConsoleClass(Flavour flavour);
@@ -133,7 +133,7 @@ struct Options {
   std::optional<std::int64_t> quitAfterMs;
   // Where to show the window on screen; absent: it stays hidden (see CreateConsoleWindow).
   std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
-  Flavour flavour = Flavour::Original;
+  Flavour flavour = Flavour::kOriginal;
   std::optional<std::string> title;  // absent: the flavour's own
   bool server = false;               // the server's flood rule on executed commands
   std::int64_t frameMs = 0;          // 0: messages are handled at once, not once a frame

@@ -40,7 +40,7 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates) {
   for (;;) {
     // A poll of an unchanged clipboard changes nothing while nothing counts or waits, so idle
     // stretches before the next scenario line are skipped rather than ticked through.
-    if (!shell.Counting() && !shell.DueOf(TimerId::Pacer) && next < lines.size() &&
+    if (!shell.Counting() && !shell.DueOf(TimerId::kPacer) && next < lines.size() &&
         clipboard == examined) {
       nextPoll = std::max(nextPoll, NextPollAtOrAfter(lines[next].at));
     }
@@ -87,7 +87,7 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates) {
     if (ending)
       break;
     if (next == lines.size() && now > lastLineAt && polled && !shell.Counting() &&
-        !shell.DueOf(TimerId::Pacer)) {
+        !shell.DueOf(TimerId::kPacer)) {
       break;
     }
   }

@@ -27,16 +27,16 @@ std::optional<Millis> VirtualShell::NextDue() const {
 }
 
 void VirtualShell::RunTimersAt(Millis now) {
-  if (DueOf(TimerId::Pacer) == now) {
-    DueOf(TimerId::Pacer).reset();
+  if (DueOf(TimerId::kPacer) == now) {
+    DueOf(TimerId::kPacer).reset();
     Carry(now, tracker.PacerTimer(now));
   }
-  if (DueOf(TimerId::Dynamit1) == now) {
-    *DueOf(TimerId::Dynamit1) += kCountdownPeriodMs;
+  if (DueOf(TimerId::kDynamit1) == now) {
+    *DueOf(TimerId::kDynamit1) += kCountdownPeriodMs;
     Carry(now, tracker.Dynamit1Timer(now));
   }
-  if (DueOf(TimerId::Dynamit2) == now) {
-    *DueOf(TimerId::Dynamit2) += kCountdownPeriodMs;
+  if (DueOf(TimerId::kDynamit2) == now) {
+    *DueOf(TimerId::kDynamit2) += kCountdownPeriodMs;
     Carry(now, tracker.Dynamit2Timer(now));
   }
 }
