@@ -3,7 +3,7 @@
 # the console simulator, answering at once and in the game's frame loop; what the tool's messages
 # cost the console's thread; the window's answers beside a hung or vanishing console; the poll's
 # cost and the tool's footprint under Wine; the late-tick clock and the text path natively.
-# Writes the table to bench/RESULTS.md and prints it. About eight minutes; each Wine run has its
+# Writes the table to bench/RESULTS.md and prints it. About seven minutes; each Wine run has its
 # own prefix and display, and ends only what it started.
 set -uo pipefail
 
