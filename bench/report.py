@@ -426,9 +426,9 @@ for condition, label, limit in (("idle", "quiet", 10), ("busy", "a line every 20
 # 9. Hung or vanished console.
 rows.append("\n## 9. The window beside a hung or vanishing console (Wine, simulator with "
             "`--frame-ms 8`)\n")
-rows.append("`bench-answer-probe` sends `WM_NULL` to Boomcount's window every 50 ms from 2 s after "
-            "its start to 30 s, and times each answer; a plant at 3 s has its 20- and 10-second "
-            "announcements due while the console hangs.\n")
+rows.append("`bench-answer-probe` sends `WM_NULL` to Boomcount's window every 50 ms from 2 s to "
+            "28 s after its start, and times each answer; a plant at 3 s has its 20- and "
+            "10-second announcements due while the console hangs.\n")
 rows.append("| Console | Asks | Median answer (ms) | Slowest answer (ms) | Over 100 ms | Unanswered "
             "(2 s) | Goal | |")
 rows.append("|---|---|---|---|---|---|---|---|")

@@ -244,7 +244,8 @@ precision_script >"$work/precision/script.txt"
 countdowns_script >"$work/cost/countdowns.txt"
 busy_script >"$work/cost/busy.txt"
 
-step "detection latency, console answering at once: $latency_runs runs of each build; the window beside a hung and a vanishing console (~75 s)"
+step "detection latency at once, $latency_runs runs of each build; the window beside a hung" \
+  "and a vanishing console (~75 s)"
 for ((k = 0; k < latency_runs; k++)); do
   for b in on nowatch pollonly; do
     sim_run --tool "${builds[$b]}" --script "$work/latency/script-$k.txt" \
@@ -288,7 +289,8 @@ sim_run --tool "$bin/bench-plain-counter.exe" --script "$work/precision/script.t
   --log "$work/precision/base-load.log" --quit "$precision_quit_ms" --load 2 &
 wait
 
-step "detection latency in the frame loop: $latency_runs runs with and without the watch; the game's cost (~75 s)"
+step "detection latency in the frame loop, $latency_runs runs with and without the watch;" \
+  "the game's cost (~75 s)"
 for ((k = 0; k < latency_runs; k++)); do
   for b in on nowatch; do
     sim_run --tool "${builds[$b]}" --script "$work/latency/script-$k.txt" \
