@@ -2,6 +2,7 @@
 // simulator, and another program putting on the clipboard what no console would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,8 @@ struct ClipboardCase {
   std::vector<std::string> helperArgs;  // of test-helper
   // When the helper starts, after the copy that carried the plant.
   std::int64_t atMs;
-  // What the helper's clipboard adds to the countdown: a defusal, announced then.
+  // What the helper's clipboard adds to the countdown: a defusal, announced once it is read.
   bool defuses;
-  // Longer than a second only where copying the text in cannot be faster; 0: the window must
-  // answer every probe within a second.
-  std::int64_t slowestAnswerMs = 0;
 };
 
 void PrintTo(const ClipboardCase& c, std::ostream* out) {
@@ -41,10 +39,17 @@ const std::vector<ClipboardCase>& Cases() {
   static const std::vector<ClipboardCase> cases = {
       // Read, normalised and compared in a 32-bit process while the countdown runs.
       {"SixtyFourMebibytesOfText", {"clip-big", "64"}, 2000, false},
-      // More than the 32-bit process can hold in the copies a changed text needs: the poll is
+      // Put there just before the 10-second tick: reading it takes Wine half a second and more,
+      // over the tick.
+      {"TwoHundredMebibytesOfTextMidCountdown", {"clip-big", "200"}, 9000, false},
+      // Still read whole: its last line is a defusal, as any clipboard text may hold one.
+      {"TwoHundredMebibytesEndingInADefusal",
+       {"clip-big", "200", Hex("Defused at the Depot.")},
+       12000,
+       true},
+      // More than the 32-bit process can hold in the copies a changed text needs: the read is
       // skipped, as for a busy clipboard.
-      // Copying that much in takes Wine over a second, once.
-      {"MoreTextThanThe32BitProcessCanHold", {"clip-big", "640"}, 2000, false, 3000},
+      {"MoreTextThanThe32BitProcessCanHold", {"clip-big", "640"}, 2000, false},
       // The poll takes the text up to its first NUL: a defusal behind it is not there.
       {"HighBytesThenANulThenADefusal",
        {"raw", Hex(HighBytes() + "\r\n" + std::string(1, '\0') + "Defused at the Depot.\r\n" +
@@ -57,7 +62,7 @@ const std::vector<ClipboardCase>& Cases() {
        12000,
        true},
       {"PictureOnly", {"bitmap"}, 2000, false},
-      // Held over the 20-second tick, so that the announcement is due while no poll can read.
+      // Held over the 20-second tick, so that the announcement is due while no read can be made.
       {"HeldOpenByAnotherProgramForFiveSeconds", {"clip-hold", "5000"}, 8000, false},
   };
   return cases;
@@ -65,6 +70,9 @@ const std::vector<ClipboardCase>& Cases() {
 
 class ClipboardFault : public ::testing::TestWithParam<ClipboardCase> {};
 
+// Whatever another program does with the clipboard holds up only the thread that reads it: the
+// window answers as promptly as the console's own window throughout (under Wine a huge text stalls
+// every program while the wineserver moves it), and every announcement comes at its second.
 TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsIntact) {
   const ClipboardCase& c = GetParam();
   PlantRun run(TestSettingsBytes());
@@ -73,35 +81,62 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
   const HWND form = seen.form;
   const std::int64_t seenMs = seen.seenMs;
 
-  AnswerWatch watch(form);
+  AnswerWatch watch(form, kPromptProbeEveryMs);
+  AnswerWatch reference(run.Sim().Window(), kPromptProbeEveryMs);
   PumpMessagesUntil(seenMs + c.atMs);
   std::vector<std::string> args = c.helperArgs;
   NamedEvent ready;
   if (args[0] == "clip-hold") {
     args.push_back(ready.Name());
   }
-  const std::int64_t faultMs = MonotonicMs() - seenMs;
+  const std::int64_t helperStartMs = MonotonicMs();
   EXPECT_EQ(RunHelper(args), 0u);
-  PumpMessagesUntil(seenMs + 21000);
+  const std::int64_t helperEndMs = MonotonicMs();
+  PumpMessagesUntil(seenMs + 30500);
   watch.Stop();
+  reference.Stop();
 
   EXPECT_TRUE(run.Tool().Running());
-  EXPECT_TRUE(Answers(form));
-  if (c.slowestAnswerMs == 0) {
-    ExpectAnswered(watch, 100);
-  } else {
-    EXPECT_GT(watch.Probes(), 50);
-    EXPECT_LE(watch.SlowestMs(), c.slowestAnswerMs);
-  }
+  ExpectAnsweredPromptlyBeside(watch, reference, 400);
 
-  std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
+  std::vector<LogEvent> execs = run.Sim().EventsOf("exec");
+  std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
   if (c.defuses) {
-    expected.resize(1);
-    expected.push_back({faultMs, ThroughWindow(ComposeAnnouncement(std::string(kStartChatCommand),
-                                                                   TestTemplates()[7], kPlace))});
+    // Announced once the text is read: after the helper began, and soon after it put the text.
+    const std::string defusal = ThroughWindow(
+        ComposeAnnouncement(std::string(kStartChatCommand), TestTemplates()[7], kPlace));
+    const auto found = std::find_if(execs.begin(), execs.end(),
+                                    [&](const LogEvent& e) { return e.text == defusal; });
+    ASSERT_NE(found, execs.end()) << "the defusal was not read\n"
+                                  << run.Sim().Describe(kDescribedTextBytes);
+    const std::int64_t defusedMs = found->ms;
+    EXPECT_GE(defusedMs, helperStartMs);
+    EXPECT_LE(defusedMs, helperEndMs + kReplyWithinMs);
+    execs.erase(found);
+    // The countdown stopped with it: only what was due before. A tick that fell due just before
+    // the defusal was typed may have come before the read or after it: either is right.
+    const std::int64_t surelyBeforeMs = defusedMs - kAnnouncedOnTimeBesideFault.lateMs;
+    for (const Expected& e : expected) {
+      const std::int64_t dueMs = seenMs + e.afterMs;
+      if (dueMs >= surelyBeforeMs && dueMs < defusedMs) {
+        std::erase_if(execs, [&](const LogEvent& x) { return x.text == e.command; });
+      }
+    }
+    std::erase_if(expected,
+                  [&](const Expected& e) { return seenMs + e.afterMs >= surelyBeforeMs; });
   }
-  EXPECT_EQ(
-      CheckExecs(run.Sim().EventsOf("exec"), seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
+  // Under Wine a text of hundreds of MiB can stall the console's own window too, while the
+  // wineserver moves it: an announcement due then may be dropped or come late, as it would
+  // beside any console that stops answering.
+  for (const Expected& e : expected) {
+    if (reference.StalledAt(seenMs + e.afterMs, kAnswersPromptlyWithinMs)) {
+      std::erase_if(execs, [&](const LogEvent& x) { return x.text == e.command; });
+    }
+  }
+  std::erase_if(expected, [&](const Expected& e) {
+    return reference.StalledAt(seenMs + e.afterMs, kAnswersPromptlyWithinMs);
+  });
+  EXPECT_EQ(CheckExecs(execs, seenMs, expected, kAnnouncedOnTimeBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
 
   run.Tool().End();

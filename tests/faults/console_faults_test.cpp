@@ -13,33 +13,50 @@
 namespace boom::faults {
 namespace {
 
-// Every watch here runs for twenty seconds or more, a probe every 100 ms or so.
-constexpr int kMinProbes = 50;
+// Every watch here runs for twenty seconds or more, a probe every 50 ms or so.
+constexpr int kMinPromptProbes = 300;
 
-// Hung over the 20-second tick: that announcement cannot be handed over and must not be typed
-// once the console wakes, when it would tell the team something no longer true. The 10-second
-// one comes on time.
-TEST(ConsoleFault, AConsoleHungForFiveSecondsLosesOnlyTheAnnouncementDueMeanwhile) {
-  constexpr int kHangAfterPlantMs = 8000;
-  constexpr int kHangMs = 5000;
-  PlantRun run(TestSettingsBytes(), {"--hang", std::to_string(kPlantAtMs + kHangAfterPlantMs) +
-                                                   ":" + std::to_string(kHangMs)});
+struct HangCase {
+  const char* name;
+  int hangAfterPlantMs;
+  int hangMs;
+};
+
+void PrintTo(const HangCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HungConsole : public ::testing::TestWithParam<HangCase> {};
+
+// Hung over the 10-second tick: that announcement cannot be handed over and must not be typed
+// once the console wakes, when it would tell the team something no longer true. The window's
+// thread does not wait on the console, so it answers at once throughout, and every announcement
+// after the hang comes at its second.
+TEST_P(HungConsole, LosesOnlyTheAnnouncementDueMeanwhileAndHoldsUpNothingElse) {
+  const HangCase& c = GetParam();
+  PlantRun run(TestSettingsBytes(), {"--hang", std::to_string(kPlantAtMs + c.hangAfterPlantMs) +
+                                                   ":" + std::to_string(c.hangMs)});
   const PlantRun::Seen seen = run.WaitForFormAndPlant();
   ASSERT_EQ(seen.why, "");
   const HWND form = seen.form;
   const std::int64_t seenMs = seen.seenMs;
 
-  ExpectAnsweringUntil(form, seenMs + 21000, kMinProbes);
-  EXPECT_TRUE(Answers(form));
+  ExpectAnsweringPromptlyUntil(form, seenMs + 30500, kMinPromptProbes);
 
-  std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 20000);
+  std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
+  ASSERT_EQ(expected.front().afterMs, 10000);
   expected.erase(expected.begin());
-  EXPECT_EQ(
-      CheckExecs(run.Sim().EventsOf("exec"), seenMs, expected, kAnnouncedAfterCopyBesideFault), "")
+  EXPECT_EQ(CheckExecs(run.Sim().EventsOf("exec"), seenMs, expected, kAnnouncedOnTimeBesideFault),
+            "")
       << run.Sim().Describe(kDescribedTextBytes);
   run.Tool().End();
   EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
 }
+
+INSTANTIATE_TEST_SUITE_P(Hangs, HungConsole,
+                         ::testing::Values(HangCase{"ForThreeSeconds", 9500, 3000},
+                                           HangCase{"ForFiveSeconds", 8000, 5000}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Whether the console exists at a moment, from the open and close events of its log.
 bool OpenAt(const std::vector<LogEvent>& events, std::int64_t atMs) {
@@ -69,7 +86,7 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
 
-  ExpectAnsweringUntil(form, *seenMs + 31000, kMinProbes);
+  ExpectAnsweringPromptlyUntil(form, *seenMs + 31000, kMinPromptProbes);
   EXPECT_TRUE(Answers(form));
 
   const std::vector<LogEvent> events = run.Sim().Events();
@@ -93,7 +110,7 @@ TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnounce
   ASSERT_GE(execs.size(), 3u) << run.Sim().Describe(kDescribedTextBytes);
   std::sort(armings.begin(), armings.end());
   const std::int64_t armedMs = armings[armings.size() / 2];
-  EXPECT_LE(armedMs - *seenMs, kAnnouncedAfterCopyBesideFault.lateMs);
+  EXPECT_LE(armedMs - *seenMs, kAnnouncedOnTimeBesideFault.lateMs);
   std::size_t next = 0;
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.command);
@@ -130,7 +147,7 @@ TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementF
   const HWND form = seen.form;
   const std::int64_t seenMs = seen.seenMs;
 
-  AnswerWatch watch(form);
+  AnswerWatch watch(form, kPromptProbeEveryMs);
   PumpMessagesUntil(seenMs + kEndAfterPlantMs);
   const std::string firstLog = run.Sim().Describe(kDescribedTextBytes);
   const std::vector<LogEvent> firstExecs = run.Sim().EventsOf("exec");
@@ -141,14 +158,13 @@ TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementF
   ASSERT_TRUE(again.Ready()) << again.Describe();
   PumpMessagesUntil(seenMs + 21000);
   watch.Stop();
-  ExpectAnswered(watch, kMinProbes);
+  ExpectAnsweredPromptly(watch, kMinPromptProbes);
   EXPECT_TRUE(Answers(form));
 
-  EXPECT_EQ(CheckExecs(firstExecs, seenMs, {}, kAnnouncedAfterCopyBesideFault), "") << firstLog;
+  EXPECT_EQ(CheckExecs(firstExecs, seenMs, {}, kAnnouncedOnTimeBesideFault), "") << firstLog;
   const std::vector<Expected> countdown = Countdown(TestTemplates(), kPlace, 20000);
-  EXPECT_EQ(
-      CheckExecs(again.EventsOf("exec"), seenMs, {countdown[1]}, kAnnouncedAfterCopyBesideFault),
-      "")
+  EXPECT_EQ(CheckExecs(again.EventsOf("exec"), seenMs, {countdown[1]}, kAnnouncedOnTimeBesideFault),
+            "")
       << again.Describe(kDescribedTextBytes);
   again.End();
   run.Tool().End();

@@ -1,5 +1,7 @@
 #include "tests/faults/fault_support.h"
 
+#include <algorithm>
+
 #include "settings/template_file.h"
 #include "tests/support/pump.h"
 
@@ -15,6 +17,28 @@ void ExpectAnsweringUntil(HWND window, std::int64_t atMs, int minProbes) {
   PumpMessagesUntil(atMs);
   watch.Stop();
   ExpectAnswered(watch, minProbes);
+}
+
+void ExpectAnsweredPromptly(const AnswerWatch& watch, int minProbes) {
+  EXPECT_GT(watch.Probes(), minProbes);
+  EXPECT_EQ(watch.Unanswered(), 0);
+  EXPECT_LE(watch.SlowestMs(), kAnswersPromptlyWithinMs);
+}
+
+void ExpectAnsweredPromptlyBeside(const AnswerWatch& watch, const AnswerWatch& reference,
+                                  int minProbes) {
+  // A probe that is not answered counts as slow as its time-out, for either window.
+  EXPECT_GT(watch.Probes(), minProbes);
+  EXPECT_LE(watch.SlowestMs(), std::max(reference.SlowestMs(), std::int64_t{0}) +
+                                   std::int64_t{kAnswersPromptlyWithinMs})
+      << "another program's window answered within " << reference.SlowestMs() << " ms";
+}
+
+void ExpectAnsweringPromptlyUntil(HWND window, std::int64_t atMs, int minProbes) {
+  AnswerWatch watch(window, kPromptProbeEveryMs);
+  PumpMessagesUntil(atMs);
+  watch.Stop();
+  ExpectAnsweredPromptly(watch, minProbes);
 }
 
 const TemplateSet& TestTemplates() {

@@ -31,6 +31,17 @@ inline constexpr std::size_t kDescribedTextBytes = 120;
 void ExpectAnswered(const AnswerWatch& watch, int minProbes);
 // Watches the window until `atMs` and expects of the watch as above.
 void ExpectAnsweringUntil(HWND window, std::int64_t atMs, int minProbes);
+// Every kPromptProbeEveryMs, at least `minProbes` times and every probe answered within
+// kAnswersPromptlyWithinMs: what the window's thread is held to beside the clipboard's and the
+// console's faults, which only their own threads wait on.
+void ExpectAnsweredPromptly(const AnswerWatch& watch, int minProbes);
+// The same beside a fault that stalls every Wine program for a while (a clipboard text of
+// hundreds of MiB goes through the wineserver, which serves all of them): `reference` watches a
+// window of another program that waits on nothing, over the same time, and the window may be
+// slower than it by no more than kAnswersPromptlyWithinMs.
+void ExpectAnsweredPromptlyBeside(const AnswerWatch& watch, const AnswerWatch& reference,
+                                  int minProbes);
+void ExpectAnsweringPromptlyUntil(HWND window, std::int64_t atMs, int minProbes);
 
 // The templates the tests write to the settings file, so that a run on the defaults shows.
 const TemplateSet& TestTemplates();

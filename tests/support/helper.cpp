@@ -5,7 +5,8 @@
 //   test-helper hold HEX READY RELEASE
 //                                   puts the text, then keeps the clipboard open: signals the
 //                                   named event READY and closes it once RELEASE is signalled
-//   test-helper clip-big MIB        puts MIB mebibytes of text lines as CF_TEXT
+//   test-helper clip-big MIB [HEX]  puts MIB mebibytes of text lines as CF_TEXT, ending in the
+//                                   bytes HEX when given
 //   test-helper clip-hold MS READY  opens the clipboard, signals READY, keeps it open MS
 //   test-helper lock FILE MS READY  opens FILE without sharing, signals READY, keeps it MS
 //   test-helper record FILE ARG...  writes how it was started to FILE: "show N" (the window
@@ -70,7 +71,10 @@ bool PutBlock(UINT format, std::string_view bytes) {
 
 // Lines of 63 characters and a lone LF, which the poll turns into CR LF: the text grows as it
 // is normalised. No line holds an event. Filled in place, so that the text is not held twice.
-bool PutBigText(std::size_t size) {
+bool PutBigText(std::size_t size, std::string_view tail) {
+  if (tail.size() + 2 > size) {
+    return false;
+  }
   const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
   if (!block) {
     return false;
@@ -79,6 +83,9 @@ bool PutBigText(std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     out[i] = i % 64 == 63 ? '\n' : static_cast<char>('a' + i % 26);
   }
+  // The tail starts a line of its own, so that a line it holds is read as any other.
+  out[size - tail.size() - 2] = '\n';
+  std::memcpy(out + size - tail.size() - 1, tail.data(), tail.size());
   out[size - 1] = '\0';
   GlobalUnlock(block);
   if (!SetClipboardData(CF_TEXT, block)) {
@@ -122,7 +129,8 @@ int Clipboard(int argc, char** argv, const std::string& mode) {
     const HBITMAP picture = CreateBitmap(8, 8, 1, 32, nullptr);
     code = picture && SetClipboardData(CF_BITMAP, picture) ? 0 : 4;
   } else if (mode == "clip-big" && argc >= 3) {
-    code = PutBigText(static_cast<std::size_t>(Ms(argv[2])) << 20) ? 0 : 4;
+    const std::string tail = argc >= 4 ? FromHex(argv[3]) : std::string();
+    code = PutBigText(static_cast<std::size_t>(Ms(argv[2])) << 20, tail) ? 0 : 4;
   } else {
     code = 2;
   }

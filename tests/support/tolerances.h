@@ -28,6 +28,13 @@ inline constexpr DWORD kHelperEndsWithinMs = 60000;
 // window.
 inline constexpr DWORD kAnswersWithinMs = 1000;
 
+// What the window's thread is held to beside a fault: it waits on no other program (the clipboard
+// and the console have threads of their own), so a WM_NULL asked every kPromptProbeEveryMs is
+// answered within this. A window that read the clipboard or typed into the console itself would
+// take seconds beside a 200 MB text or a hung console.
+inline constexpr DWORD kAnswersPromptlyWithinMs = 100;
+inline constexpr DWORD kPromptProbeEveryMs = 50;
+
 // How much later than its deadline a thread of the console link may give a command up, under a
 // loaded Wine: the wait that timed out returns late, and so does the check of the test.
 inline constexpr std::int64_t kGiveUpSlackMs = 300;
@@ -43,9 +50,13 @@ struct Tolerance {
 // through its clipboard listener or at the latest a poll (100 ms) later: a little before is the
 // countdown timer's jitter, and later is that poll, the console's frame loop, or a loaded machine.
 inline constexpr Tolerance kAnnouncedAfterCopy{150, 500};
-// The same while a fault is on: a poll that reads and compares 64 MiB of clipboard text holds the
-// window's thread for most of a second, and a command to a hung console waits up to
-// kSendTimeoutMs and kEnterWaitMs (850 ms together) before it is dropped.
+// The same while a fault of the clipboard or the console is on, for what the console can take:
+// nothing of the fault reaches the window's thread or the typing, so what is left is the hand-over
+// between threads and the console's reply on a loaded Wine. Early is the read dated by the copy
+// asked for before the one that carried the plant.
+inline constexpr Tolerance kAnnouncedOnTimeBesideFault{30, 50};
+// Beside a settings file that fails or is huge: reading and writing it is the window's own work,
+// shown in its boxes, and a stall of the disk holds the window's thread while it lasts.
 inline constexpr Tolerance kAnnouncedAfterCopyBesideFault{150, 1200};
 // How far either side of its due time an announcement may come against the arming its test saw
 // (the poll and the countdown in the test's own process, or the arming worked out from the

@@ -110,7 +110,7 @@ bool PressOk(HWND box) {
   return PumpUntil([box] { return !IsWindow(box); }, kReplyWithinMs);
 }
 
-AnswerWatch::AnswerWatch(HWND window) : window_(window) {
+AnswerWatch::AnswerWatch(HWND window, DWORD everyMs) : window_(window), everyMs_(everyMs) {
   thread_ = std::thread([this] {
     while (!stop_) {
       const std::int64_t start = MonotonicMs();
@@ -123,9 +123,21 @@ AnswerWatch::AnswerWatch(HWND window) : window_(window) {
       if (took > slowest_) {
         slowest_ = took;
       }
-      Sleep(100);
+      if (took > static_cast<std::int64_t>(kAnswersPromptlyWithinMs)) {
+        slowProbes_.emplace_back(start, start + took);
+      }
+      Sleep(everyMs_);
     }
   });
+}
+
+bool AnswerWatch::StalledAt(std::int64_t ms, std::int64_t overMs) const {
+  for (const auto& [start, end] : slowProbes_) {
+    if (end - start > overMs && start <= ms && ms <= end) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void AnswerWatch::Stop() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/tolerances.h"
@@ -39,11 +40,12 @@ std::optional<std::string> MessageOf(HWND box);
 // Presses the box's OK button (which must be one) and waits until the box is gone.
 bool PressOk(HWND box);
 
-// Sends WM_NULL to a window every 100 ms from a thread of its own, until stopped, and counts the
-// probes that were not answered within kAnswersWithinMs.
+// Sends WM_NULL to a window every few milliseconds from a thread of its own, until stopped, and
+// counts the probes that were not answered within kAnswersWithinMs and the slowest answer.
 class AnswerWatch {
  public:
-  explicit AnswerWatch(HWND window);
+  // Asks every `everyMs`.
+  explicit AnswerWatch(HWND window, DWORD everyMs = 100);
   ~AnswerWatch() { Stop(); }
   AnswerWatch(const AnswerWatch&) = delete;
   AnswerWatch& operator=(const AnswerWatch&) = delete;
@@ -52,13 +54,20 @@ class AnswerWatch {
   int Probes() const { return probes_; }
   int Unanswered() const { return unanswered_; }
   std::int64_t SlowestMs() const { return slowest_; }
+  // Whether a probe that took longer than `overMs` was waiting at the moment `ms`. Read once
+  // stopped.
+  bool StalledAt(std::int64_t ms, std::int64_t overMs) const;
 
  private:
   HWND window_;
+  DWORD everyMs_;
   std::atomic<bool> stop_{false};
   std::atomic<int> probes_{0};
   std::atomic<int> unanswered_{0};
   std::atomic<std::int64_t> slowest_{0};
+  // The probes slower than kAnswersPromptlyWithinMs, as [start, end] on MonotonicMs's clock;
+  // written by the thread only.
+  std::vector<std::pair<std::int64_t, std::int64_t>> slowProbes_;
   std::thread thread_;
 };
 
