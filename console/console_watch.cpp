@@ -33,12 +33,22 @@ ConsoleWatch::~ConsoleWatch() {
   shared_->wake.notify_all();
 }
 
+std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t answerMs) {
+  if (quietAnswerMs == kNoAnswer || answerMs - quietAnswerMs > kPrintBetweenAnswersMs) {
+    return answerMs;  // no answer close before: the print may have come just now
+  }
+  return quietAnswerMs + (answerMs - quietAnswerMs) / 2;
+}
+
 // The watching thread: it alone asks the console's output, and it may wait on a hung console.
 void ConsoleWatch::Run(const std::shared_ptr<Shared>& shared) {
   OutputWatch watch;
   // The questions keep to a grid: a console that answers once a frame is asked again as soon as
   // the grid allows, not a whole period after its answer.
   std::int64_t nextMs = MonotonicMs();
+  // When the console last answered without having grown: the print that shows in the next answer
+  // came between the two.
+  std::int64_t quietAnswerMs = kNoAnswer;
   for (;;) {
     nextMs += kWatchPeriodMs;
     const std::int64_t now = MonotonicMs();
@@ -55,7 +65,11 @@ void ConsoleWatch::Run(const std::shared_ptr<Shared>& shared) {
     const HWND console = FindConsoleWindow();
     const HWND output = console ? FindOutputField(console) : nullptr;
     if (!output) {
+      // Looked for again at the poll's pace: each look is a round trip to the window manager,
+      // and the poll looks as often.
       watch.Lost();
+      quietAnswerMs = kNoAnswer;
+      nextMs += kLookForConsoleMs - kWatchPeriodMs;
       continue;
     }
     // The line count, not the text's length: under Wine a length asked of another program's
@@ -65,11 +79,12 @@ void ConsoleWatch::Run(const std::shared_ptr<Shared>& shared) {
                              kWatchAskTimeoutMs, &lines)) {
       continue;
     }
-    const std::int64_t seenMs = MonotonicMs();
-    if (watch.Saw(seenMs, static_cast<long>(lines))) {
+    const std::int64_t answerMs = MonotonicMs();
+    if (watch.Saw(answerMs, static_cast<long>(lines))) {
       PostCopyAndClear(console);
-      shared->requests->Asked(seenMs);
+      shared->requests->Asked(PrintedAround(quietAnswerMs, answerMs));
     }
+    quietAnswerMs = answerMs;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,17 @@ inline constexpr DWORD kWatchPeriodMs = 10;
 inline constexpr std::int64_t kEarlyPollSpacingMs = 30;
 // How long one question may wait for the console.
 inline constexpr UINT kWatchAskTimeoutMs = 100;
+// How often the watch looks for a console while there is none.
+inline constexpr std::int64_t kLookForConsoleMs = 100;
+// Two answers at most this far apart date a print they part by its middle.
+inline constexpr std::int64_t kPrintBetweenAnswersMs = 3 * kWatchPeriodMs;
+
+// When the console printed what its answer at `answerMs` showed first: between that answer and
+// the one before it that showed nothing new (`quietAnswerMs`), so at their middle, when they are
+// close enough to tell; else at the answer. The countdown counts from there.
+// kNoAnswer: none since the console was found.
+inline constexpr std::int64_t kNoAnswer = INT64_MIN;
+std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t answerMs);
 
 // What the watch decides from what it sees, apart from any window, so that it is tested alone.
 class OutputWatch {

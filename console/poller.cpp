@@ -1,5 +1,6 @@
 #include "console/poller.h"
 
+#include <algorithm>
 #include <new>
 
 #include "console/console_window.h"
@@ -117,8 +118,21 @@ void ClipboardReader::Request() {
   shared_->wake.notify_all();
 }
 
+void CopyRequests::Asked(std::int64_t atMs) {
+  const std::lock_guard lock(mutex_);
+  latest_ = std::max(latest_, atMs);  // the poll and the watch ask on two threads
+}
+
+void CopyRequests::Landed() {
+  const std::lock_guard lock(mutex_);
+  landed_ = latest_;
+}
+
 std::optional<std::int64_t> CopyRequests::Take(std::int64_t nowMs, std::int64_t freshMs) {
-  const std::int64_t at = latest_.exchange(kNone);
+  const std::lock_guard lock(mutex_);
+  const std::int64_t at = landed_ != kNone ? landed_ : latest_;
+  latest_ = kNone;
+  landed_ = kNone;
   if (at == kNone || at > nowMs || nowMs - at > freshMs) {
     return std::nullopt;
   }

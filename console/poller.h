@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -55,13 +54,19 @@ std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll);
 // holds: the console printed it before then. Asked by the poll and by the watch, on their threads.
 class CopyRequests {
  public:
-  void Asked(std::int64_t atMs) { latest_ = atMs; }
-  // The latest request not taken yet, when it came within `freshMs` before `nowMs`.
+  void Asked(std::int64_t atMs);
+  // The clipboard changed: a copy landed, asked for at the latest request so far. A request made
+  // after it and before the read (the next poll's, say) did not bring what the read finds.
+  void Landed();
+  // The request that brought the next read: the latest one when a copy landed, else the latest;
+  // once, and only when it came within `freshMs` before `nowMs`.
   std::optional<std::int64_t> Take(std::int64_t nowMs, std::int64_t freshMs);
 
  private:
   static constexpr std::int64_t kNone = INT64_MIN;
-  std::atomic<std::int64_t> latest_{kNone};
+  std::mutex mutex_;
+  std::int64_t latest_ = kNone;
+  std::int64_t landed_ = kNone;
 };
 
 // A request older than this did not bring what is read now: the console answers a copy within a

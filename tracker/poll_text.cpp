@@ -204,12 +204,14 @@ std::string_view UpToNul(std::string_view block) {
 }
 
 std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read) {
+  // The current text is in normal form, so a read equal to it is unchanged: one comparison, with
+  // no count of its breaks.
+  if (read == poll.Memo2) {
+    return std::nullopt;
+  }
   const std::size_t lone = CountLoneBreaks(read);
   if (lone == 0) {
     // Already CR LF throughout, as the console copies it: the text is its own normal form.
-    if (read == poll.Memo2) {
-      return std::nullopt;
-    }
     poll.Memo2.assign(read);
   } else if (!NormaliseOver(poll.Memo2, read, read.size() + lone)) {
     return std::nullopt;

@@ -48,9 +48,19 @@ ConsoleEvents ReadConsoleEvents(std::string_view text) {
   // The exclusion phrases void a kind for the whole text, so they are looked for once.
   const bool plantsVoid = Contains(text, kPlantedExclusion);
   const bool defusalsVoid = Contains(text, kDefusedExclusion);
-  for (std::string_view rest = text;;) {
-    const std::size_t end = rest.find(kLineBreak);
-    const std::string_view line = WithoutTimeStamp(rest.substr(0, end));
+  // Event lines are rare among a copy's lines: rather than test every line, each prefix is looked
+  // for over the whole text, and only a line that holds one is tested. A line is tested once,
+  // for a plant and then a defusal, as if every line were read in order.
+  std::size_t plant = plantsVoid ? std::string_view::npos : text.find(kPlantedPrefix);
+  std::size_t defusal = defusalsVoid ? std::string_view::npos : text.find(kDefusedPrefix);
+  std::size_t lineFrom = 0;  // no line before this one is left to test
+  while (plant != std::string_view::npos || defusal != std::string_view::npos) {
+    const std::size_t at = std::min(plant, defusal);
+    const std::size_t breakBefore = text.substr(lineFrom, at - lineFrom).rfind(kLineBreak);
+    const std::size_t start =
+        breakBefore == std::string_view::npos ? lineFrom : lineFrom + breakBefore + 2;
+    const std::size_t end = text.find(kLineBreak, at);
+    const std::string_view line = WithoutTimeStamp(text.substr(start, end - start));
     if (!plantsVoid && line.starts_with(kPlantedPrefix)) {
       found.lines.push_back({ekPlanted, ExtractPlace(line)});
     } else if (!defusalsVoid && line.starts_with(kDefusedPrefix)) {
@@ -59,7 +69,13 @@ ConsoleEvents ReadConsoleEvents(std::string_view text) {
     if (end == std::string_view::npos) {
       break;
     }
-    rest.remove_prefix(end + kLineBreak.size());
+    lineFrom = end + kLineBreak.size();
+    if (plant != std::string_view::npos && plant < lineFrom) {
+      plant = text.find(kPlantedPrefix, lineFrom);
+    }
+    if (defusal != std::string_view::npos && defusal < lineFrom) {
+      defusal = text.find(kDefusedPrefix, lineFrom);
+    }
   }
   found.paused = Contains(text, kPauseMarker);
   return found;

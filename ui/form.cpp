@@ -461,6 +461,7 @@ LRESULT OnCreate(Form1& form) {
 
 // The poll's reading, asked for when the clipboard changes; the poll itself goes on unchanged.
 void OnClipboardUpdate(Form1& form) {
+  form.Reader->Requests()->Landed();
   form.Reader->Request();
 }
 

@@ -56,6 +56,26 @@ TEST(OutputWatch, AConsoleLostAndFoundCountsItsOutputAfresh) {
   EXPECT_TRUE(watch.Saw(100, 1)) << "a new console's output is new";
 }
 
+struct AroundCase {
+  std::int64_t quietAnswerMs;
+  std::int64_t answerMs;
+  std::int64_t printedMs;
+};
+
+class PrintedAroundTest : public ::testing::TestWithParam<AroundCase> {};
+
+TEST_P(PrintedAroundTest, IsTheMiddleOfTwoCloseAnswersElseTheAnswer) {
+  EXPECT_EQ(PrintedAround(GetParam().quietAnswerMs, GetParam().answerMs), GetParam().printedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedAroundTest,
+                         ::testing::Values(AroundCase{1000, 1010, 1005},
+                                           AroundCase{1000, 1000 + kPrintBetweenAnswersMs,
+                                                      1000 + kPrintBetweenAnswersMs / 2},
+                                           AroundCase{1000, 1001 + kPrintBetweenAnswersMs,
+                                                      1001 + kPrintBetweenAnswersMs},
+                                           AroundCase{kNoAnswer, 1010, 1010}));
+
 TEST(ConsoleWatch, APrintIsCopiedWithinAFewPeriodsWithoutAPoll) {
   testing::ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());

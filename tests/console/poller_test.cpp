@@ -341,6 +341,20 @@ TEST(CopyRequests, TheLatestFreshRequestDatesTheNextReadOnce) {
   EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "nor one asked after it";
 }
 
+TEST(CopyRequests, ARequestMadeAfterTheCopyLandedDoesNotDateIt) {
+  CopyRequests requests;
+  requests.Asked(900);  // the watch's copy, which lands
+  requests.Landed();
+  requests.Asked(916);  // the poll's, before the read
+  EXPECT_EQ(requests.Take(920, kCopyRequestFreshMs), 900);
+  requests.Asked(1000);
+  EXPECT_EQ(requests.Take(1010, kCopyRequestFreshMs), 1000) << "the landing was taken with it";
+  requests.Asked(1100);
+  requests.Asked(1090);
+  EXPECT_EQ(requests.Take(1110, kCopyRequestFreshMs), 1100)
+      << "asked on two threads: the latest counts";
+}
+
 TEST_F(ReaderTest, AReadIsDatedByTheCopyAskedForBeforeIt) {
   ClipboardReader reader(window.Handle(), kMsgEvents);
   OtherProgramCopies("Planted at the Depot.");

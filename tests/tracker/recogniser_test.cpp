@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "tests/tracker/tracker_fixture.h"
 #include "tracker/recogniser.h"
 
@@ -136,8 +141,78 @@ INSTANTIATE_TEST_SUITE_P(
                  {Planted("North Gate."), Defused("Bank.")},
                  false},
         TextCase{"StampTooShort", " 12345 Planted at Depot\r\n", {}, false},
+        TextCase{"PrefixInChatThenAPlantBelow",
+                 "Bob: Planted at X Defused at Y\r\nPlanted at Z\r\n",
+                 {Planted("Z")},
+                 false},
+        TextCase{"DefusalLineHoldingAPlantPrefix",
+                 "Defused at A Planted at B\r\n",
+                 {Defused("A Planted at B")},
+                 false},
+        TextCase{"PlantLineHoldingADefusalPrefix",
+                 "Planted at A Defused at B",
+                 {Planted("A Defused at B")},
+                 false},
+        TextCase{"LoneCrIsNoLineBreak", "a\rPlanted at Depot\r\n", {}, false},
         TextCase{"Empty", "", {}, false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The events as the rule states them: every line in order, the plant test and then the defusal
+// test, each after the line's time stamp, and the kinds an exclusion phrase voids left out.
+ConsoleEvents EventsLineByLine(std::string_view text) {
+  ConsoleEvents found;
+  const bool plantsVoid = text.find(kPlantedExclusion) != std::string_view::npos;
+  const bool defusalsVoid = text.find(kDefusedExclusion) != std::string_view::npos;
+  for (std::string_view rest = text;;) {
+    const std::size_t end = rest.find("\r\n");
+    const std::string_view line = WithoutTimeStamp(rest.substr(0, end));
+    if (!plantsVoid && line.starts_with(kPlantedPrefix)) {
+      found.lines.push_back({ekPlanted, ExtractPlace(line)});
+    } else if (!defusalsVoid && line.starts_with(kDefusedPrefix)) {
+      found.lines.push_back({ekDefused, ExtractPlace(line)});
+    }
+    if (end == std::string_view::npos) {
+      break;
+    }
+    rest.remove_prefix(end + 2);
+  }
+  found.paused = text.find(kPauseMarker) != std::string_view::npos;
+  return found;
+}
+
+// Texts stitched from the pieces that matter to the search (prefixes anywhere in a line, breaks
+// whole and lone, stamps, exclusions, the pause marker) find what reading every line finds.
+TEST(ReadConsoleEvents, FindsWhatReadingEveryLineFindsInStitchedTexts) {
+  const std::vector<std::string_view> pieces = {"Planted at ",
+                                                "Defused at ",
+                                                "\r\n",
+                                                "\r",
+                                                "\n",
+                                                "  1234567 ",
+                                                "the ",
+                                                "Depot",
+                                                " ",
+                                                "Bob: ",
+                                                "Planted at  ",
+                                                "Defused at  ",
+                                                "Planted at",
+                                                "*** INFO: Match is PAUSED! "};
+  std::mt19937 random(12345);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      // The exclusions and the pause are rarer, so that most texts keep their events.
+      const std::size_t index = random() % (random() % 4 == 0 ? pieces.size() : pieces.size() - 3);
+      text += pieces[index];
+    }
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const ConsoleEvents expected = EventsLineByLine(text);
+    const ConsoleEvents found = ReadConsoleEvents(text);
+    ASSERT_EQ(found.lines, expected.lines);
+    ASSERT_EQ(found.paused, expected.paused);
+  }
+}
 
 TEST_F(TrackerTest, APlantAndADefusalOfThePlaceInOneTextArmAndStopWithTheDefusal) {
   const Effects effects = Text("Planted at Depot\r\nDefused at Depot\r\n");
