@@ -243,21 +243,30 @@ int main(int argc, char** argv) {
   const std::vector<boom::SentCommand> addedDue = NotIn(due, allDue);
 
   std::vector<bool> used(execs.size(), false);
+  constexpr Millis kWellOffMedianMs = 100;
   std::vector<Millis> errors;
+  std::vector<const boom::SentCommand*> matched;  // beside errors, for the report
   std::vector<const boom::SentCommand*> missing;
   for (const auto& sent : due) {
-    bool found = false;
-    for (std::size_t i = 0; i < execs.size() && !found; ++i) {
+    // The closest execution of the same text: two dynamites at one place announce the same
+    // texts a moment apart, and the first match in time may be the other one's.
+    std::optional<std::size_t> best;
+    Millis bestError = 0;
+    for (std::size_t i = 0; i < execs.size(); ++i) {
       const Millis error = execs[i]->ms - offset - sent.at;
       if (!used[i] && execs[i]->text == sent.command &&
           error >= -boom::testing::kAnnouncedAfterReplay.earlyMs &&
-          error <= boom::testing::kAnnouncedAfterReplay.lateMs) {
-        used[i] = true;
-        errors.push_back(error);
-        found = true;
+          error <= boom::testing::kAnnouncedAfterReplay.lateMs &&
+          (!best || std::llabs(error) < std::llabs(bestError))) {
+        best = i;
+        bestError = error;
       }
     }
-    if (!found) {
+    if (best) {
+      used[*best] = true;
+      errors.push_back(bestError);
+      matched.push_back(&sent);
+    } else {
       missing.push_back(&sent);
     }
   }
@@ -312,6 +321,13 @@ int main(int argc, char** argv) {
         static_cast<long long>(*std::min_element(errors.begin(), errors.end())),
         static_cast<long long>(*std::max_element(errors.begin(), errors.end())),
         static_cast<long long>(spread));
+    // Each one well off the median, to be looked at in the replay's timeline.
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+      if (errors[i] - median > kWellOffMedianMs || median - errors[i] > kWellOffMedianMs) {
+        std::printf("    %+lld ms: %s\n", static_cast<long long>(errors[i] - median),
+                    boom::replay::FormatSent(*matched[i]).c_str());
+      }
+    }
   }
   bool grew = true;
   if (!samples.empty()) {
