@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "console/console_window.h"
 #include "tests/support/boomcount.h"
 #include "tests/support/clipboard.h"
+#include "tests/support/console_sim.h"
 #include "ui/form.h"
 
 namespace boom::e2e {
@@ -19,11 +25,39 @@ class EndToEnd : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(FindWindowA(ui::kForm1Class, nullptr), nullptr) << "a Boomcount of an earlier case";
     ASSERT_EQ(FindWindowA(kConsoleClass, nullptr), nullptr) << "a console of an earlier case";
+    ASSERT_EQ(FindWindowA(kLegacyConsoleClass, nullptr), nullptr) << "a console of an earlier case";
     testing::RemoveSettingsFile();
     ASSERT_EQ(testing::ReadSettingsFile(), std::nullopt);
     // The first poll examines what the clipboard holds at start-up.
     ASSERT_TRUE(testing::EmptyClipboardNow());
   }
 };
+
+// Boomcount, started beside the open console `sim`, has entered its launch line there and polled a
+// few times since. Until then its window's thread is still busy with the start: the clipboard read
+// that a copy asks for waits, and is made as the next poll's copy reaches the console, whose copy
+// then fails while the read holds the clipboard, and whose clear wipes what it held. A plant
+// printed after these polls is not caught in that.
+inline bool LaunchedAndPolling(const testing::ConsoleSim& sim) {
+  if (!sim.WaitForCount("exec", 1, testing::kStartWithinMs)) {
+    return false;
+  }
+  const std::size_t copies = sim.EventsOf("copy").size();
+  return sim.WaitForCount("copy", copies + 5).has_value();
+}
+
+struct Dynamite {
+  std::string place;
+  std::int64_t seenMs = 0;  // the copy that held the plant
+};
+
+// Plants a dynamite at `place` (a place after "the ") in `sim`'s console and returns it as seen.
+inline Dynamite Plant(const testing::ConsoleSim& sim, const std::string& place) {
+  Dynamite dynamite{place};
+  const std::optional<std::int64_t> seen = sim.PrintSeen("Planted at the " + place + "\n");
+  EXPECT_TRUE(seen) << sim.Describe();
+  dynamite.seenMs = seen.value_or(0);
+  return dynamite;
+}
 
 }  // namespace boom::e2e

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/end_to_end.h"
+#include "tests/support/announcements.h"
 #include "tests/support/clock.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
@@ -18,8 +19,6 @@ namespace {
 
 using namespace boom::testing;
 using ::testing::ElementsAre;
-
-constexpr char kLaunch[] = R"(echo "^3Boomcount ^7Launch")";
 
 using Startup = EndToEnd;
 
@@ -46,7 +45,7 @@ TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceBeforeTheFirstPoll) 
   ASSERT_TRUE(sim.WaitForCount("copy", 20, kStartWithinMs)) << sim.Describe();
 
   const std::vector<LogEvent> execs = sim.EventsOf("exec");
-  ASSERT_THAT(sim.TextsOf("exec"), ElementsAre(kLaunch)) << sim.Describe();
+  ASSERT_THAT(sim.TextsOf("exec"), ElementsAre(kLaunchLine)) << sim.Describe();
   EXPECT_LT(execs[0].ms, sim.EventsOf("copy").front().ms) << sim.Describe();
 }
 
@@ -72,7 +71,8 @@ TEST_F(Startup, WithTheConsoleOpenTheClipboardsTextAtStartUpIsStillExamined) {
   const std::int64_t shownMs = MonotonicMs();
   ASSERT_TRUE(sim.WaitForCount("exec", 2, 10000 + kReplyWithinMs)) << sim.Describe();
   const std::vector<LogEvent> execs = sim.EventsOf("exec");
-  EXPECT_THAT(sim.TextsOf("exec"), ElementsAre(kLaunch, "say_team ^320 sec to Explosion ^7Depot."))
+  EXPECT_THAT(sim.TextsOf("exec"),
+              ElementsAre(kLaunchLine, "say_team ^320 sec to Explosion ^7Depot."))
       << sim.Describe();
   EXPECT_LE(execs[1].ms - shownMs, 10000 + kAnnouncedAfterCopy.lateMs) << sim.Describe();
 }
@@ -116,7 +116,7 @@ TEST_F(Startup, AfterARunOnGlobalTheNextRunShowsTeamAndAnnouncesWithSayTeam) {
   ASSERT_TRUE(sim.WaitForCount("exec", 4)) << sim.Describe();
   PumpMessagesFor(500);
   EXPECT_THAT(sim.TextsOf("exec"),
-              ElementsAre(kLaunch, "say ^3Dynamite was Defused at: ^7Depot.", kLaunch,
+              ElementsAre(kLaunchLine, "say ^3Dynamite was Defused at: ^7Depot.", kLaunchLine,
                           "say_team ^3Dynamite was Defused at: ^7Bridge."))
       << sim.Describe();
 }

@@ -7,6 +7,13 @@
 
 namespace boom::testing {
 
+// Written out here, apart from the program's own table.
+const TemplateSet kDefaultTexts{
+    "^320 sec to Explosion ^7", "^310 sec to Explosion ^7",      "^35 sec to Explosion ^7",
+    "^34 sec to Explosion ^7",  "^33 sec to Explosion ^7",       "^32 sec to Explosion ^7",
+    "^31 sec to Explosion ^7",  "^3Dynamite was Defused at: ^7",
+};
+
 std::string ThroughWindow(std::string_view text) {
   if (text.empty()) {
     return {};
@@ -61,6 +68,34 @@ std::string CheckExecs(const std::vector<LogEvent>& execs, std::int64_t fromMs,
     }
   }
   return why;
+}
+
+std::vector<std::string> PartsOf(const std::string& line) {
+  constexpr std::string_view kSeparator = " ^7| ";
+  const std::size_t space = line.find(' ');
+  const std::string word = line.substr(0, space + 1);
+  std::vector<std::string> parts;
+  std::string_view rest = std::string_view(line).substr(space + 1);
+  for (;;) {
+    const std::size_t bar = rest.find(kSeparator);
+    parts.push_back(word + std::string(rest.substr(0, bar)));
+    if (bar == std::string_view::npos) {
+      return parts;
+    }
+    rest.remove_prefix(bar + kSeparator.size());
+  }
+}
+
+std::vector<LogEvent> AnnouncementsOf(const std::vector<LogEvent>& execs, std::string_view place) {
+  std::vector<LogEvent> out;
+  for (const LogEvent& exec : execs) {
+    for (std::string& part : PartsOf(exec.text)) {
+      if (part.ends_with(place)) {
+        out.push_back({exec.ms, exec.kind, part, part});
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace boom::testing

@@ -13,6 +13,13 @@
 
 namespace boom::testing {
 
+// The texts Boomcount announces with when no settings file was there.
+extern const TemplateSet kDefaultTexts;
+// The line Boomcount enters once at its start, on no channel.
+inline constexpr char kLaunchLine[] = R"(echo "^3Boomcount ^7Launch")";
+// The tick 31 seconds after arming ends a countdown: its last announcement is due at 29.
+inline constexpr std::int64_t kLastAnnouncementMs = 29000;
+
 // An announcement: when it is due after the moment its countdown is counted from, and its
 // command.
 struct Expected {
@@ -36,5 +43,13 @@ std::vector<Expected> Countdown(const TemplateSet& templates, std::string_view p
 // each due after `fromMs` within `tolerance`. Empty when all is well, else why not, a line each.
 std::string CheckExecs(const std::vector<LogEvent>& execs, std::int64_t fromMs,
                        const std::vector<Expected>& expected, Tolerance tolerance);
+
+// The announcements of one executed line, each with the line's command word: a shared line holds
+// several, parted by " ^7| ".
+std::vector<std::string> PartsOf(const std::string& line);
+
+// The announcements of `place` (those ending in it) among executed lines, each at the time of the
+// line that carried it, in order.
+std::vector<LogEvent> AnnouncementsOf(const std::vector<LogEvent>& execs, std::string_view place);
 
 }  // namespace boom::testing

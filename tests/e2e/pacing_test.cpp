@@ -1,0 +1,215 @@
+// How announcements are paced: beside a console with the server's flood rule, and on the Echo
+// channel.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/end_to_end.h"
+#include "tests/support/announcements.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
+
+namespace boom::e2e {
+namespace {
+
+using namespace boom::testing;
+using ::testing::IsEmpty;
+
+// The server ignores a chat command that comes within this time of the last one it accepted.
+constexpr std::int64_t kServerFloodMs = 800;
+// Boomcount keeps its chat lines this far apart: a tick due within that time of a line it sends
+// shares the line, said early, and anything else waits for the time to pass.
+constexpr std::int64_t kChatSpacingMs = 900;
+constexpr Tolerance kOnItsOwnOrASharedLine{kAnnouncedAfterCopy.earlyMs + kChatSpacingMs,
+                                           kAnnouncedAfterCopy.lateMs};
+constexpr Tolerance kAtOnceOrAfterTheSpacing{kAnnouncedAfterCopy.earlyMs,
+                                             kAnnouncedAfterCopy.lateMs + kChatSpacingMs};
+
+constexpr std::string_view kPlanted = "Planted at the ";
+constexpr std::string_view kDefused = "Defused at the ";
+
+// Boomcount first, then a console that applies the server's flood rule: no launch line.
+class Pacing : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    app_.emplace();
+    ASSERT_NE(app_->WaitForForm(), nullptr) << app_->Describe();
+    sim_.emplace(std::vector<std::string>{"--server"});
+    ASSERT_TRUE(sim_->Ready()) << sim_->Describe();
+  }
+
+  // Made in SetUp, after the prefix is clean; the console ends before Boomcount.
+  std::optional<Boomcount> app_;
+  std::optional<ConsoleSim> sim_;
+};
+
+// One print of a case, made `afterMs` after its anchor: the copy that held the print before it,
+// or, when `afterExecs` is set, the exec that made that many.
+struct TimedPrint {
+  std::int64_t afterMs;
+  std::string text;  // lines "Planted at the X" and "Defused at the X"
+  std::size_t afterExecs = 0;
+};
+
+struct ServerCase {
+  const char* name;
+  std::vector<TimedPrint> prints;
+  // How long after the last print's copy the run is watched: past every tick that could come.
+  std::int64_t watchMs;
+};
+
+// What became of one place: the copies that held its plant and its defusal.
+struct PlaceSeen {
+  std::optional<std::int64_t> plantedMs;
+  std::optional<std::int64_t> defusedMs;
+};
+
+// Each line of a print that names a place, as the copy at `seenMs` brought it.
+void Record(std::map<std::string, PlaceSeen>& places, const std::string& text,
+            std::int64_t seenMs) {
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    if (line.starts_with(kPlanted)) {
+      places[std::string(line.substr(kPlanted.size()))].plantedMs = seenMs;
+    } else if (line.starts_with(kDefused)) {
+      places[std::string(line.substr(kDefused.size()))].defusedMs = seenMs;
+    }
+  }
+}
+
+class BesideTheServer : public Pacing, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(BesideTheServer, EveryAnnouncementGoesOutOnceNoneIsDroppedAndLinesKeepTheirDistance) {
+  std::map<std::string, PlaceSeen> places;
+  std::int64_t lastSeenMs = 0;
+  for (const TimedPrint& print : GetParam().prints) {
+    SCOPED_TRACE(print.text);
+    std::int64_t anchorMs = lastSeenMs;
+    if (print.afterExecs > 0) {
+      const std::optional<LogEvent> exec = sim_->WaitForCount("exec", print.afterExecs, 32000);
+      ASSERT_TRUE(exec) << sim_->Describe();
+      anchorMs = exec->ms;
+    }
+    PumpMessagesUntil(anchorMs + print.afterMs);
+    const std::optional<std::int64_t> seen = sim_->PrintSeen(print.text);
+    ASSERT_TRUE(seen) << sim_->Describe();
+    Record(places, print.text, *seen);
+    lastSeenMs = *seen;
+  }
+  PumpMessagesUntil(lastSeenMs + GetParam().watchMs);
+
+  EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
+  const std::vector<LogEvent> execs = sim_->EventsOf("exec");
+  for (std::size_t i = 1; i < execs.size(); ++i) {
+    EXPECT_GE(execs[i].ms - execs[i - 1].ms, kServerFloodMs) << "closer than the server allows\n"
+                                                             << sim_->Describe();
+  }
+  std::size_t announced = 0;
+  for (const LogEvent& exec : execs) {
+    announced += PartsOf(exec.text).size();
+  }
+  std::size_t expected = 0;
+  for (const auto& [place, seen] : places) {
+    SCOPED_TRACE(place);
+    ASSERT_TRUE(seen.plantedMs);
+    // The ticks that came before the defusal was read, then the defusal.
+    const std::int64_t untilMs =
+        seen.defusedMs ? *seen.defusedMs - *seen.plantedMs : kLastAnnouncementMs;
+    const std::vector<Expected> ticks = Countdown(kDefaultTexts, place, untilMs);
+    const std::string defusal = "say_team " + kDefaultTexts[kTemplateDefused] + place;
+    std::vector<LogEvent> ofTicks;
+    std::vector<LogEvent> ofDefusal;
+    for (LogEvent& said : AnnouncementsOf(execs, place)) {
+      (said.text == defusal ? ofDefusal : ofTicks).push_back(std::move(said));
+    }
+    EXPECT_EQ(CheckExecs(ofTicks, *seen.plantedMs, ticks, kOnItsOwnOrASharedLine), "")
+        << sim_->Describe();
+    expected += ticks.size();
+    if (seen.defusedMs) {
+      EXPECT_EQ(CheckExecs(ofDefusal, *seen.defusedMs, {{0, defusal}}, kAtOnceOrAfterTheSpacing),
+                "")
+          << sim_->Describe();
+      ++expected;
+    } else {
+      EXPECT_THAT(ofDefusal, IsEmpty());
+    }
+  }
+  // Nothing beside the places' announcements.
+  EXPECT_EQ(announced, expected) << sim_->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prints, BesideTheServer,
+    ::testing::Values(
+        // Every tick of the second falls within the spacing of the first's: they share lines.
+        ServerCase{"TwoPlants300MsApart",
+                   {{0, "Planted at the North Gate.\n"}, {300, "Planted at the Old Depot.\n"}},
+                   32000},
+        // The seconds from 25 on fall within 900 ms of each other; the ticks before do not.
+        ServerCase{"TwoPlants2500MsApart",
+                   {{0, "Planted at the North Gate.\n"}, {2500, "Planted at the Old Depot.\n"}},
+                   32000},
+        // The second's 20-second line falls on the first's 5-second one.
+        ServerCase{"TwoPlants5000MsApart",
+                   {{0, "Planted at the North Gate.\n"}, {5000, "Planted at the Old Depot.\n"}},
+                   32000},
+        // Read 300 ms after the 20-second line went out: it waits for the spacing. Watched past
+        // the 10-second line, which no longer comes.
+        ServerCase{"ADefusal300MsAfterATick",
+                   {{0, "Planted at the North Gate.\n"}, {300, "Defused at the North Gate.\n", 1}},
+                   11500},
+        // Both defusals of one copy fall due together and share a line. Watched past both
+        // 20-second lines, which no longer come.
+        ServerCase{"TwoDefusalsInOnePrint",
+                   {{0, "Planted at the North Gate.\n"},
+                    {300, "Planted at the Old Depot.\n"},
+                    {2000, "Defused at the North Gate.\nDefused at the Old Depot.\n"}},
+                   11000}),
+    [](const ::testing::TestParamInfo<ServerCase>& tested) {
+      return std::string(tested.param.name);
+    });
+
+// Echo lines never reach the server: each announcement goes out alone, at its own time, even
+// where the ticks of two dynamites are 300 ms apart.
+TEST_F(Pacing, OnTheEchoChannelEveryAnnouncementGoesOutAloneOnTime) {
+  ASSERT_TRUE(PickChannel(*app_, "Echo"));
+  const Dynamite first = Plant(*sim_, "North Gate.");
+  PumpMessagesUntil(first.seenMs + 300);
+  const Dynamite second = Plant(*sim_, "Old Depot.");
+  ASSERT_FALSE(HasFailure());
+  PumpMessagesUntil(second.seenMs + kLastAnnouncementMs + 3000);
+
+  EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
+  const std::vector<LogEvent> execs = sim_->EventsOf("exec");
+  for (const LogEvent& exec : execs) {
+    EXPECT_TRUE(exec.text.starts_with("echo ")) << exec.text;
+    EXPECT_EQ(exec.text.find(" ^7| "), std::string::npos) << "a shared line: " << exec.text;
+  }
+  std::size_t expected = 0;
+  for (const Dynamite& dynamite : {first, second}) {
+    SCOPED_TRACE(dynamite.place);
+    const std::vector<Expected> countdown =
+        Countdown(kDefaultTexts, dynamite.place, kLastAnnouncementMs, "echo");
+    EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, dynamite.place), dynamite.seenMs, countdown,
+                         kAnnouncedAfterCopy),
+              "")
+        << sim_->Describe();
+    expected += countdown.size();
+  }
+  EXPECT_EQ(execs.size(), expected) << sim_->Describe();
+}
+
+}  // namespace
+}  // namespace boom::e2e
