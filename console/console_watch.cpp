@@ -21,8 +21,8 @@ bool OutputWatch::Saw(std::int64_t nowMs, long lines) {
   return true;
 }
 
-ConsoleWatch::ConsoleWatch(std::shared_ptr<CopyRequests> requests)
-    : shared_(std::make_shared<Shared>(std::move(requests))),
+ConsoleWatch::ConsoleWatch(std::function<void(std::int64_t)> copyEarly)
+    : shared_(std::make_shared<Shared>(std::move(copyEarly))),
       thread_([shared = shared_] { Run(shared); }) {}
 
 ConsoleWatch::~ConsoleWatch() {
@@ -81,8 +81,7 @@ void ConsoleWatch::Run(const std::shared_ptr<Shared>& shared) {
     }
     const std::int64_t answerMs = MonotonicMs();
     if (watch.Saw(answerMs, static_cast<long>(lines))) {
-      PostCopyAndClear(console);
-      shared->requests->Asked(PrintedAround(quietAnswerMs, answerMs));
+      shared->copyEarly(PrintedAround(quietAnswerMs, answerMs));
     }
     quietAnswerMs = answerMs;
   }

@@ -9,10 +9,11 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
-#include "console/poller.h"
 #include "console/worker_thread.h"
 
 namespace boom {
@@ -49,20 +50,20 @@ class OutputWatch {
   std::int64_t lastPollMs_ = -kEarlyPollSpacingMs;
 };
 
-// Owns the watching thread: when the output has grown it posts copy and clear to the console,
-// and the clipboard listener then reads the result. The regular poll goes on as before.
+// Owns the watching thread: when the output has grown it asks for an early copy, which the
+// clipboard reader posts and then reads when it lands. The regular poll goes on as before.
 class ConsoleWatch {
  public:
-  // Each copy it asks for is noted in `requests`, to date what the copy brings.
-  explicit ConsoleWatch(std::shared_ptr<CopyRequests> requests);
+  // `copyEarly` is called on the watching thread with the time the console printed what grew.
+  explicit ConsoleWatch(std::function<void(std::int64_t printedMs)> copyEarly);
   ~ConsoleWatch();
   ConsoleWatch(const ConsoleWatch&) = delete;
   ConsoleWatch& operator=(const ConsoleWatch&) = delete;
 
  private:
   struct Shared {
-    explicit Shared(std::shared_ptr<CopyRequests> r) : requests(std::move(r)) {}
-    const std::shared_ptr<CopyRequests> requests;
+    explicit Shared(std::function<void(std::int64_t)> c) : copyEarly(std::move(c)) {}
+    const std::function<void(std::int64_t)> copyEarly;
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;

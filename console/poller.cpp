@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "console/console_window.h"
 #include "timers/win_timer.h"
@@ -118,6 +119,36 @@ void ClipboardReader::Request() {
   shared_->wake.notify_all();
 }
 
+void ClipboardReader::ClipboardChanged() {
+  shared_->requests->Landed();
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->copyOnItsWay = false;
+    shared_->requested = true;
+  }
+  shared_->wake.notify_all();
+}
+
+void ClipboardReader::Poll() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->pollAsked = true;
+  }
+  shared_->wake.notify_all();
+}
+
+std::function<void(std::int64_t)> ClipboardReader::EarlyCopies() const {
+  return [shared = shared_](std::int64_t printedMs) {
+    {
+      const std::lock_guard lock(shared->mutex);
+      // Two asks before the thread gets to them make one copy, dated by the earlier print.
+      shared->earlyCopyAt =
+          shared->earlyCopyAt == kNoCopy ? printedMs : std::min(shared->earlyCopyAt, printedMs);
+    }
+    shared->wake.notify_all();
+  };
+}
+
 void CopyRequests::Asked(std::int64_t atMs) {
   const std::lock_guard lock(mutex_);
   latest_ = std::max(latest_, atMs);  // the poll and the watch ask on two threads
@@ -143,39 +174,84 @@ std::unique_ptr<ReadText> ClipboardReader::Received(LPARAM lParam) {
   return std::unique_ptr<ReadText>(reinterpret_cast<ReadText*>(lParam));
 }
 
-// The reading thread: it alone opens the clipboard and holds the poll's text state.
+void ClipboardReader::PostCopy(Shared& shared, std::int64_t datedMs) {
+  const HWND console = FindConsoleWindow();
+  if (!console) {
+    return;
+  }
+  {
+    // Noted before it is posted, so that its landing cannot come first.
+    const std::lock_guard lock(shared.mutex);
+    shared.copyOnItsWay = true;
+    shared.copyDueBy =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kCopyLandsWithinMs);
+  }
+  shared.requests->Asked(datedMs);
+  // Posted, not sent: this thread never waits for the console.
+  PostCopyAndClear(console);
+}
+
+// The reading thread: it alone opens the clipboard, holds the poll's text state and asks the
+// console for copies.
 void ClipboardReader::Run(const std::shared_ptr<Shared>& shared) {
   ClipboardPoll poll;
   for (;;) {
+    std::int64_t earlyCopyAt = kNoCopy;
+    bool read = false;
+    bool pollCopy = false;
     {
       std::unique_lock lock(shared->mutex);
-      shared->wake.wait(lock, [&] { return shared->stopping || shared->requested; });
-      if (shared->stopping) {
-        return;
+      for (;;) {
+        if (shared->stopping) {
+          return;
+        }
+        if (shared->earlyCopyAt != kNoCopy) {
+          earlyCopyAt = std::exchange(shared->earlyCopyAt, kNoCopy);
+          break;
+        }
+        const bool readAsked = shared->requested || shared->pollAsked;
+        if (readAsked && shared->copyOnItsWay &&
+            std::chrono::steady_clock::now() < shared->copyDueBy) {
+          // A copy is on its way: the read waits until it lands or the console has had its time.
+          shared->wake.wait_until(lock, shared->copyDueBy);
+          continue;
+        }
+        if (readAsked) {
+          read = true;
+          pollCopy = shared->pollAsked;
+          shared->requested = false;
+          shared->pollAsked = false;
+          shared->copyOnItsWay = false;
+          break;
+        }
+        shared->wake.wait(lock);
       }
-      shared->requested = false;
     }
-    std::optional<ConsoleEvents> events = ExamineClipboard(poll);
-    if (!events) {
+    if (earlyCopyAt != kNoCopy) {
+      PostCopy(*shared, earlyCopyAt);
       continue;
     }
-    const std::int64_t readMs = MonotonicMs();
-    auto posted = std::make_unique<ReadText>(ReadText{
-        std::move(*events), shared->requests->Take(readMs, kCopyRequestFreshMs).value_or(readMs)});
-    if (PostMessageA(shared->window, shared->message, 0, reinterpret_cast<LPARAM>(posted.get()))) {
-      posted.release();  // the window owns it now
+    if (read) {
+      if (std::optional<ConsoleEvents> events = ExamineClipboard(poll)) {
+        const std::int64_t readMs = MonotonicMs();
+        auto posted = std::make_unique<ReadText>(
+            ReadText{std::move(*events),
+                     shared->requests->Take(readMs, kCopyRequestFreshMs).value_or(readMs)});
+        if (PostMessageA(shared->window, shared->message, 0,
+                         reinterpret_cast<LPARAM>(posted.get()))) {
+          posted.release();  // the window owns it now
+        }
+      }
+    }
+    if (pollCopy) {
+      // After the read, not before: the copy asked for now is read when it lands.
+      PostCopy(*shared, MonotonicMs());
     }
   }
 }
 
 void Timer1Timer(ClipboardReader& reader) {
-  // Posted, not sent: the poll never waits for the console, so a copy asked for here may only
-  // show on the clipboard at a later read.
-  if (const HWND console = FindConsoleWindow()) {
-    PostCopyAndClear(console);
-    reader.Requests()->Asked(MonotonicMs());
-  }
-  reader.Request();
+  reader.Poll();
 }
 
 }  // namespace boom

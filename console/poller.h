@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -81,7 +83,10 @@ struct ReadText {
 };
 
 // The thread that reads the clipboard. It posts what it found in each changed text to a window as
-// `message`, with a `ReadText*` in lParam that the window then owns.
+// `message`, with a `ReadText*` in lParam that the window then owns. It also posts the copies
+// asked of the console, the poll's and the watch's: a console's copy fails while the clipboard is
+// open, and the clear posted after it then wipes the output unseen, so the thread that opens the
+// clipboard is the one that asks for copies, and it does not open it while a copy is on its way.
 class ClipboardReader {
  public:
   ClipboardReader(HWND window, UINT message);
@@ -92,6 +97,16 @@ class ClipboardReader {
   // The clipboard is read once more as soon as the thread is free; asks made while it reads
   // come to one read after it.
   void Request();
+  // The clipboard changed (the listener's notice): the copy asked for has landed, and the new
+  // content is read.
+  void ClipboardChanged();
+  // The poll: the clipboard is read, then the console, if there is one, is asked to copy and
+  // clear its output.
+  void Poll();
+  // What the watch calls when the console printed at `printedMs`: a copy and a clear are asked
+  // for at once, and what the copy brings is dated then. Safe to call from any thread for as long
+  // as the returned function lives, the reader itself gone or not.
+  std::function<void(std::int64_t printedMs)> EarlyCopies() const;
 
   // The window's side of the message: takes ownership of what the thread posted.
   static std::unique_ptr<ReadText> Received(LPARAM lParam);
@@ -100,6 +115,7 @@ class ClipboardReader {
   const std::shared_ptr<CopyRequests>& Requests() const { return shared_->requests; }
 
  private:
+  static constexpr std::int64_t kNoCopy = INT64_MIN;
   struct Shared {
     Shared(HWND w, UINT m) : window(w), message(m) {}
     const HWND window;
@@ -108,15 +124,25 @@ class ClipboardReader {
     std::mutex mutex;
     std::condition_variable wake;
     bool requested = false;
+    bool pollAsked = false;
+    std::int64_t earlyCopyAt = kNoCopy;  // the print an early copy is asked for, if one is
+    // The last copy this thread asked for, until it lands or the console has had its time.
+    bool copyOnItsWay = false;
+    std::chrono::steady_clock::time_point copyDueBy;
     bool stopping = false;
   };
   static void Run(const std::shared_ptr<Shared>& shared);
+  static void PostCopy(Shared& shared, std::int64_t datedMs);
 
   std::shared_ptr<Shared> shared_;
   WorkerThread thread_;
 };
 
-// One poll: post copy and clear to the console, if there is one, then have the clipboard read.
+// How long a console may take to handle a copy asked of it; a read waits no longer for it. A
+// console in a game's frame loop copies within a frame or two.
+inline constexpr std::int64_t kCopyLandsWithinMs = 50;
+
+// One poll: have the clipboard read, then copy and clear asked of the console.
 void Timer1Timer(ClipboardReader& reader);
 
 }  // namespace boom

@@ -447,22 +447,21 @@ LRESULT OnCreate(Form1& form) {
   // Started last, so that the first poll comes after the start-up sequence, error box and all.
   form.Timer1.Start();
 #if !defined(BOOMCOUNT_NO_CLIPBOARD_LISTENER)
-  // The poll reads the clipboard right after asking for a copy, so it sees the copy asked for
-  // one poll earlier: a copy is examined the moment it lands instead. A failure leaves the poll
+  // The poll reads the clipboard before it asks for a copy, so it sees the copy asked for one
+  // poll earlier: a copy is examined the moment it lands instead. A failure leaves the poll
   // alone to find it, as before.
   AddClipboardFormatListener(form.Window);
 #endif
 #if !defined(BOOMCOUNT_NO_CONSOLE_WATCH)
   // Copies a print as soon as the console shows it, for the listener to read; the poll goes on.
-  form.Watch = std::make_unique<ConsoleWatch>(form.Reader->Requests());
+  form.Watch = std::make_unique<ConsoleWatch>(form.Reader->EarlyCopies());
 #endif
   return 0;
 }
 
 // The poll's reading, asked for when the clipboard changes; the poll itself goes on unchanged.
 void OnClipboardUpdate(Form1& form) {
-  form.Reader->Requests()->Landed();
-  form.Reader->Request();
+  form.Reader->ClipboardChanged();
 }
 
 // The threads end before the window: nothing reaches a window that is gone, and what the

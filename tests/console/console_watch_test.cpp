@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "console/poller.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
+#include "tests/support/timer_window.h"
 #include "timers/win_timer.h"
 
 namespace boom {
@@ -76,14 +79,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintedAroundTest,
                                                       1001 + kPrintBetweenAnswersMs},
                                            AroundCase{kNoAnswer, 1010, 1010}));
 
+// The watch asks for a copy when a print shows, through the clipboard reader that posts it.
 TEST(ConsoleWatch, APrintIsCopiedWithinAFewPeriodsWithoutAPoll) {
   testing::ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
-  const auto requests = std::make_shared<CopyRequests>();
-  ConsoleWatch watch(requests);
+  testing::TimerWindow window;
+  ClipboardReader reader(window.Handle(), WM_APP + 8);
+  struct Asks {
+    std::mutex mutex;
+    std::vector<std::int64_t> printedMs;
+  };
+  const auto asks = std::make_shared<Asks>();
+  ConsoleWatch watch([asks, copy = reader.EarlyCopies()](std::int64_t printedMs) {
+    {
+      const std::lock_guard lock(asks->mutex);
+      asks->printedMs.push_back(printedMs);
+    }
+    copy(printedMs);
+  });
   testing::PumpMessagesFor(300);  // the watch's first look at the empty output
-  requests->Take(MonotonicMs(), 1000);
   const std::size_t copiesBefore = sim.EventsOf("copy").size();
+  std::size_t asksBefore = 0;
+  {
+    const std::lock_guard lock(asks->mutex);
+    asksBefore = asks->printedMs.size();
+  }
   const std::int64_t printedAt = MonotonicMs();
   ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
   ASSERT_TRUE(testing::PumpUntil(
@@ -99,12 +119,13 @@ TEST(ConsoleWatch, APrintIsCopiedWithinAFewPeriodsWithoutAPoll) {
   const auto copies = sim.EventsOf("copy");
   EXPECT_EQ(copies.size(), copiesBefore + 1) << "one copy for one print";
   EXPECT_LE(copies.back().ms - printedAt, 10 * kWatchPeriodMs) << sim.Describe();
-  const std::optional<std::int64_t> asked = requests->Take(MonotonicMs(), 3000);
-  ASSERT_TRUE(asked) << "the copy it asked for is noted";
-  EXPECT_GE(*asked, printedAt);
-  EXPECT_LE(*asked, copies.back().ms);
   testing::PumpMessagesFor(300);
   EXPECT_EQ(sim.EventsOf("copy").size(), copiesBefore + 1) << "a quiet console is not copied";
+  const std::lock_guard lock(asks->mutex);
+  ASSERT_EQ(asks->printedMs.size(), asksBefore + 1);
+  // Dated between the answer before the print and the one that showed it.
+  EXPECT_GE(asks->printedMs.back(), printedAt - kPrintBetweenAnswersMs);
+  EXPECT_LE(asks->printedMs.back(), copies.back().ms);
 }
 
 }  // namespace

@@ -272,17 +272,38 @@ TEST_F(ReaderTest, ABusyClipboardHoldsUpTheReadingThreadAndNotTheCaller) {
   CloseHandle(release);
 }
 
-TEST_F(ReaderTest, Timer1TimerPostsCopyThenClearAndHasTheClipboardRead) {
+TEST_F(ReaderTest, Timer1TimerHasTheClipboardReadThenPostsCopyThenClear) {
   OtherProgramCopies("Planted at the North Gate.");
-  // A console of the test's own: the two posted commands, then the read.
+  // A console of the test's own: the read, then the two posted commands.
   testing::RecordingWindow console(kConsoleClass, kConsoleTitle);
   ClipboardReader reader(window.Handle(), kMsgEvents);
   Timer1Timer(reader);
   EXPECT_TRUE(console.commands.empty()) << "posted, not sent";
-  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 3000));
+  ASSERT_TRUE(
+      testing::PumpUntil([&] { return !received.empty() && console.commands.size() == 2; }, 3000));
   EXPECT_THAT(console.commands, ElementsAre(std::pair<WPARAM, LPARAM>{CopyCommandId, 0},
                                             std::pair<WPARAM, LPARAM>{ClearCommandId, 0}));
   EXPECT_THAT(Planted(received[0]), ElementsAre("North Gate."));
+}
+
+// A console's copy fails while the clipboard is open, and the clear after it wipes the output
+// unseen: a read asked for while a copy is on its way (here a long one, of another program's
+// 16 MiB) waits for the copy, which then brings the plant.
+TEST_F(ReaderTest, AReadAskedWhileACopyIsOnItsWayLeavesTheCopyToLand) {
+  OtherProgramCopies(std::string(16 << 20, 'a'));
+  testing::ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ClipboardReader reader(window.Handle(), kMsgEvents);
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(sim.WaitForCount("print", 1));
+  reader.EarlyCopies()(MonotonicMs());
+  reader.Request();
+  ASSERT_TRUE(testing::PumpUntil([&] { return !received.empty(); }, 5000)) << sim.Describe(80);
+  EXPECT_THAT(Planted(received.back()), ElementsAre("Depot.")) << sim.Describe(80);
+  ASSERT_TRUE(sim.WaitForCount("clear", 1)) << sim.Describe(80);
+  const std::vector<testing::LogEvent> copies = sim.EventsOf("copy");
+  ASSERT_EQ(copies.size(), 1u) << sim.Describe(80);
+  EXPECT_EQ(copies[0].text, "Planted at the Depot.\r\n");
 }
 
 TEST_F(ReaderTest, Timer1TimerWithoutConsoleStillHasTheClipboardRead) {
