@@ -57,7 +57,9 @@ LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
   if (message == kMsgConsoleEvents) {
     const std::unique_ptr<boom::ReadText> read = boom::ClipboardReader::Received(lParam);
-    Carry(counter->tracker.Memo2Change(read->seenMs, std::move(read->events)));
+    // Armed when read, where the plain timer starts: a countdown dated by the copy's request
+    // would find each plain tick a poll late, and the pacer would then join the next one to it.
+    Carry(counter->tracker.Memo2Change(boom::MonotonicMs(), std::move(read->events)));
     return 0;
   }
   if (message == WM_TIMER) {

@@ -47,21 +47,47 @@ struct Event {
 };
 
 // Plants, defusals of places still counting (now and then of one never planted) and pauses,
-// every 2 to 6 whole seconds. Every text differs from the one before it, as the game's lines do
-// (the poll ignores a copy equal to the last one). Whole seconds keep each event a good part of a
-// second away from the echoes of the announcements, which come a poll or two after a whole
-// second of the countdown; the poll reads the two first lines of a copy only.
+// 2 to 6 seconds apart. Every text differs from the one before it, as the game's lines do (the
+// poll ignores a copy equal to the last one). A countdown's ticks keep the phase of the plant that
+// started its timer, and an event that lands on a tick may be read just before it or just after
+// (the replay reads it first): so each event is put where it is furthest from the phases of the
+// plants of the last half minute.
+// The offset into the second from `secondMs` (a multiple of 50 ms) furthest from the tick phases
+// of the plants in `plantTimes` that may still be counting.
+Millis FarFromTicks(Millis secondMs, const std::vector<Millis>& plantTimes) {
+  constexpr Millis kCountingMs = 32000;
+  Millis best = 0;
+  Millis bestDistance = -1;
+  for (Millis offset = 0; offset < 1000; offset += 50) {
+    Millis nearest = 1000;
+    for (const Millis plant : plantTimes) {
+      if (secondMs - plant < kCountingMs) {
+        const Millis phase = (secondMs + offset - plant) % 1000;
+        nearest = std::min(nearest, std::min(phase, 1000 - phase));
+      }
+    }
+    if (nearest > bestDistance) {
+      best = offset;
+      bestDistance = nearest;
+    }
+  }
+  return best;
+}
+
 std::vector<Event> MakeEvents(Millis untilMs, unsigned seed) {
   std::mt19937 random(seed);
   std::vector<Event> events;
   std::vector<int> planted;
   int serial = 0;
-  for (Millis at = kFirstEventMs; at < untilMs;
-       at += 1000 * std::uniform_int_distribution<Millis>(2, 6)(random)) {
+  std::vector<Millis> plantTimes;
+  for (Millis second = kFirstEventMs; second < untilMs;
+       second += 1000 * std::uniform_int_distribution<Millis>(2, 6)(random)) {
+    const Millis at = second + FarFromTicks(second, plantTimes);
     const int roll = std::uniform_int_distribution<int>(0, 99)(random);
     ++serial;
     if (roll < 45) {
       planted.push_back(serial);
+      plantTimes.push_back(at);
       events.push_back({at, "Planted at the Gate " + std::to_string(serial) + ".\n"});
     } else if (roll < 80) {
       int place = serial;
@@ -321,11 +347,29 @@ int main(int argc, char** argv) {
         static_cast<long long>(*std::min_element(errors.begin(), errors.end())),
         static_cast<long long>(*std::max_element(errors.begin(), errors.end())),
         static_cast<long long>(spread));
-    // Each one well off the median, to be looked at in the replay's timeline.
+    // Each one well off the median, and then the prints and the console's commands around it,
+    // to be looked at beside the replay's timeline.
+    std::vector<Millis> offAt;
     for (std::size_t i = 0; i < errors.size(); ++i) {
       if (errors[i] - median > kWellOffMedianMs || median - errors[i] > kWellOffMedianMs) {
         std::printf("    %+lld ms: %s\n", static_cast<long long>(errors[i] - median),
                     boom::replay::FormatSent(*matched[i]).c_str());
+        offAt.push_back(matched[i]->at);
+      }
+    }
+    if (!offAt.empty()) {
+      // The arming a first one off goes back to: at most 31 s before it.
+      const Millis fromMs = offAt.front() - 31000;
+      const Millis toMs = offAt.front() + 1000;
+      std::printf("  the console's log from %lld s to %lld s (the script's time):\n",
+                  static_cast<long long>(fromMs / 1000), static_cast<long long>(toMs / 1000));
+      for (const LogEvent& line : log) {
+        const Millis at = line.ms - offset;
+        if (at >= fromMs && at <= toMs && line.kind != "clear" &&
+            (line.kind != "copy" || !line.text.empty())) {
+          std::printf("    %lld.%03lld %s %s\n", static_cast<long long>(at / 1000),
+                      static_cast<long long>(at % 1000), line.kind.c_str(), line.text.c_str());
+        }
       }
     }
   }
