@@ -11,6 +11,7 @@
 
 #include "console/console_sender.h"
 #include "console/poller.h"
+#include "tests/support/announcements.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
 #include "tests/support/timer_window.h"
@@ -23,21 +24,6 @@ namespace {
 
 enum WindowTimerId : UINT_PTR { kTimer1 = 1, kDynamit1, kDynamit2 };
 constexpr UINT kMsgEvents = WM_APP + 3;
-
-struct Announcement {
-  std::int64_t afterArmingMs;
-  const char* command;
-};
-
-constexpr Announcement kExpected[] = {
-    {10000, "say_team ^320 sec to Explosion ^7North Gate."},
-    {20000, "say_team ^310 sec to Explosion ^7North Gate."},
-    {25000, "say_team ^35 sec to Explosion ^7North Gate."},
-    {26000, "say_team ^34 sec to Explosion ^7North Gate."},
-    {27000, "say_team ^33 sec to Explosion ^7North Gate."},
-    {28000, "say_team ^32 sec to Explosion ^7North Gate."},
-    {29000, "say_team ^31 sec to Explosion ^7North Gate."},
-};
 
 TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   // The game prints on its own, between the messages it handles: a print sent in a message could
@@ -92,18 +78,20 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   EXPECT_EQ(tracker.Slot1.Place, "North Gate.");
   EXPECT_FALSE(dynamit2.Running());
 
-  ASSERT_TRUE(sim.WaitForCount("exec", std::size(kExpected), 29000 + 3000));
+  const std::vector<testing::Expected> expected =
+      testing::Countdown(testing::kDefaultTexts, "North Gate.", testing::kLastAnnouncementMs);
+  ASSERT_TRUE(sim.WaitForCount("exec", expected.size(), 29000 + 3000));
   testing::PumpMessagesUntil(armedMs + 31500);  // the tick at 31 s stops the countdown
   EXPECT_FALSE(dynamit1.Running());
   EXPECT_EQ(tracker.Slot1.Ticks, 31);
   timer1.Stop();
 
   const std::vector<testing::LogEvent> execs = sim.EventsOf("exec");
-  ASSERT_EQ(execs.size(), std::size(kExpected));
+  ASSERT_EQ(execs.size(), expected.size());
   for (std::size_t i = 0; i < execs.size(); ++i) {
-    EXPECT_EQ(execs[i].text, kExpected[i].command);
+    EXPECT_EQ(execs[i].text, expected[i].command);
     EXPECT_NEAR(static_cast<double>(execs[i].ms - armedMs),
-                static_cast<double>(kExpected[i].afterArmingMs), testing::kAnnouncedOffArmingMs)
+                static_cast<double>(expected[i].afterMs), testing::kAnnouncedOffArmingMs)
         << execs[i].text;
   }
   EXPECT_EQ(sender.Dropped(), 0);

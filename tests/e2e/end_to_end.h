@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console_window.h"
 #include "tests/support/boomcount.h"
@@ -33,11 +34,27 @@ class EndToEnd : public ::testing::Test {
   }
 };
 
+// Boomcount first, then the console with ConsoleArgs(), so that the console holds no launch line.
+class ToolThenConsole : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    app_.emplace();
+    ASSERT_NE(app_->WaitForForm(), nullptr) << app_->Describe();
+    sim_.emplace(ConsoleArgs());
+    ASSERT_TRUE(sim_->Ready()) << sim_->Describe();
+  }
+  virtual std::vector<std::string> ConsoleArgs() const { return {}; }
+
+  // Made in SetUp, after the prefix is clean; the console ends before Boomcount.
+  std::optional<testing::Boomcount> app_;
+  std::optional<testing::ConsoleSim> sim_;
+};
+
 // Boomcount, started beside the open console `sim`, has entered its launch line there and polled a
-// few times since. Until then its window's thread is still busy with the start: the clipboard read
-// that a copy asks for waits, and is made as the next poll's copy reaches the console, whose copy
-// then fails while the read holds the clipboard, and whose clear wipes what it held. A plant
-// printed after these polls is not caught in that.
+// few times since. Until then its window's thread is still busy with the start, and a plant
+// printed then would test the start-up's timing rather than the road.
 inline bool LaunchedAndPolling(const testing::ConsoleSim& sim) {
   if (!sim.WaitForCount("exec", 1, testing::kStartWithinMs)) {
     return false;

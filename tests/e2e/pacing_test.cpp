@@ -37,20 +37,9 @@ constexpr std::string_view kPlanted = "Planted at the ";
 constexpr std::string_view kDefused = "Defused at the ";
 
 // Boomcount first, then a console that applies the server's flood rule: no launch line.
-class Pacing : public EndToEnd {
+class Pacing : public ToolThenConsole {
  protected:
-  void SetUp() override {
-    EndToEnd::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    app_.emplace();
-    ASSERT_NE(app_->WaitForForm(), nullptr) << app_->Describe();
-    sim_.emplace(std::vector<std::string>{"--server"});
-    ASSERT_TRUE(sim_->Ready()) << sim_->Describe();
-  }
-
-  // Made in SetUp, after the prefix is clean; the console ends before Boomcount.
-  std::optional<Boomcount> app_;
-  std::optional<ConsoleSim> sim_;
+  std::vector<std::string> ConsoleArgs() const override { return {"--server"}; }
 };
 
 // One print of a case, made `afterMs` after its anchor: the copy that held the print before it,

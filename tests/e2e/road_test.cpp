@@ -20,22 +20,8 @@ using namespace boom::testing;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class Road : public EndToEnd {
- protected:
-  void SetUp() override {
-    EndToEnd::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    app_.emplace();
-    ASSERT_NE(app_->WaitForForm(), nullptr) << app_->Describe();
-    // Started after Boomcount, so that the console holds no launch line.
-    sim_.emplace();
-    ASSERT_TRUE(sim_->Ready()) << sim_->Describe();
-  }
-
-  // Made in SetUp, after the prefix is clean; the console ends before Boomcount.
-  std::optional<Boomcount> app_;
-  std::optional<ConsoleSim> sim_;
-};
+// Boomcount first, then the console: no launch line.
+class Road : public ToolThenConsole {};
 
 TEST_F(Road, ADefusalIsAnnouncedAtOnceAndEndsTheCountdown) {
   const Dynamite planted = Plant(*sim_, "North Gate.");
