@@ -64,6 +64,10 @@ inline constexpr Tolerance kAnnouncedAfterCopyBesideFault{150, 1200};
 // countdown that drifts by a system tick a second (29 ticks of 15.6 ms) or one that starts from
 // the wrong poll misses it.
 inline constexpr std::int64_t kAnnouncedOffArmingMs = 250;
+// When the reading thread dates a print against when the console printed it: it asks every 10 ms
+// and dates a print between the answer that showed it and the one before, so a few milliseconds
+// either side; more is a loaded machine's delay of an answer.
+inline constexpr std::int64_t kPrintDatedWithinMs = 60;
 // A soak's announcement against the replay's time for it, which reads a print the moment it is
 // printed: Boomcount reads it one or two polls later, whatever the poll grid's phase, and a long
 // run meets every stall the machine has.
