@@ -34,11 +34,6 @@ constexpr UINT_PTR kFirstTimerId = 1;
 // The reading thread posts what it found in the console's output with this; lParam owns it.
 constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 
-// The system menu's switch to the clipboard road. An id of the system menu keeps its low four
-// bits clear: the system uses them in WM_SYSCOMMAND.
-constexpr UINT kSysClipboardRoad = 0x0010;
-constexpr char kClipboardRoadItem[] = "Read the console through the clipboard";
-
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;

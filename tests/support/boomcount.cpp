@@ -128,6 +128,11 @@ bool TypeIntoSelector(const Boomcount& app, std::string_view text) {
   return PumpUntil([&] { return TextOf(combo) == text; }, kReplyWithinMs);
 }
 
+void ClickClipboardRoadItem(const Boomcount& app) {
+  // What the system sends the window when the item is picked from its menu.
+  PostMessageA(app.Form(), WM_SYSCOMMAND, ui::kSysClipboardRoad, 0);
+}
+
 void ClickSave(const Boomcount& app) {
   // Posted: the click shows a modal box, and a sent click would not return before it closes.
   PostMessageA(app.Control(ui::kXiButton1), BM_CLICK, 0, 0);

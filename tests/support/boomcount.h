@@ -59,6 +59,9 @@ class Boomcount {
 bool PickChannel(const Boomcount& app, std::string_view label);
 // Types `text` into the selector's edit field, one WM_CHAR a character, over what it held.
 bool TypeIntoSelector(const Boomcount& app, std::string_view text);
+// Picks the system menu's item that switches between reading the console in place and through
+// the clipboard, as the user does; returns at once.
+void ClickClipboardRoadItem(const Boomcount& app);
 // Clicks the Save button without waiting for what the click shows.
 void ClickSave(const Boomcount& app);
 // Clicks the status bar with the left button, as a user does, without waiting for what it opens.

@@ -45,10 +45,14 @@ struct Tolerance {
   std::int64_t lateMs;
 };
 
-// An announcement against the copy of the console that carried its plant, end to end under Wine
-// (Boomcount.exe beside the simulator). Boomcount arms at its first read of that copy, at once
-// through its clipboard listener or at the latest a poll (100 ms) later: a little before is the
-// countdown timer's jitter, and later is that poll, the console's frame loop, or a loaded machine.
+// An announcement against the console's print of its plant, end to end under Wine (Boomcount.exe
+// beside the simulator). Boomcount reads the console where it stands every 10 ms and dates a print
+// between two answers; a little before is that dating and the countdown timer's jitter, and later
+// is the console's frame loop taking the typed command, or a loaded machine.
+inline constexpr Tolerance kAnnouncedAfterPrint{150, 500};
+// The same against the copy that carried the plant, for Boomcount on the clipboard road: it arms
+// at its first read of that copy, at once when the copy lands or at the latest a poll (100 ms)
+// later.
 inline constexpr Tolerance kAnnouncedAfterCopy{150, 500};
 // The same while a fault of the clipboard or the console is on, for what the console can take:
 // nothing of the fault reaches the window's thread or the typing, so what is left is the hand-over
