@@ -13,6 +13,7 @@
 
 #include "tools/replay/replay.h"
 #include "tools/replay/scenario.h"
+#include "tracker/poll_text.h"
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
 

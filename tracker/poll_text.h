@@ -7,9 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "tracker/effects.h"
 #include "tracker/recogniser.h"
 
 namespace boom {
+
+// The poll reads the console's output ten times a second.
+inline constexpr Millis kPollPeriodMs = 100;
 
 // The poller's text state, one instance in the program.
 struct PollText {

@@ -94,7 +94,7 @@ bool Tracker::Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view pl
 void Tracker::Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place) {
   slot.Place = place;
   slot.Ticks = 0;
-  slot.SaidAheadAt.reset();
+  Pacer.ForgetSaidAhead(timer);
   StartCountdown(d, slot, timer);
 }
 
@@ -104,10 +104,8 @@ void Tracker::StartCountdown(Decision& d, Slot& slot, TimerId timer) {
     return;
   }
   slot.Counting = true;
-  slot.TimerStartMs = d.now;
-  slot.DueTimesTaken = 0;
-  d.effects.emplace_back(std::in_place_type<StartTimer>,
-                         StartTimer{timer, d.now + kCountdownPeriodMs});
+  slot.NextTickDueMs = d.now + kCountdownPeriodMs;
+  d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
 }
 
 void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
@@ -119,7 +117,7 @@ void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
 }
 
 bool Tracker::Count(Decision& d, Slot& slot, TimerId timer) {
-  ++slot.DueTimesTaken;
+  slot.NextTickDueMs += kCountdownPeriodMs;
   const bool fuseEnded = slot.Ticks >= kFuseTicks;
   if (fuseEnded) {
     StopCountdown(d, slot, timer);
@@ -131,11 +129,13 @@ bool Tracker::Count(Decision& d, Slot& slot, TimerId timer) {
   return !fuseEnded;
 }
 
-Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t dueTimes) {
-  // A tick that was on its way when its timer stopped belongs to no countdown.
-  if (!slot.Counting || dueTimes < 1) {
+Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer) {
+  // A tick that was on its way when its timer stopped belongs to no countdown, and one that comes
+  // before its due time stands for none: the shell delivers it again when it is due.
+  if (!slot.Counting || now + kTickEarlyMs < slot.NextTickDueMs) {
     return {};
   }
+  const std::int64_t dueTimes = (now + kTickEarlyMs - slot.NextTickDueMs) / kCountdownPeriodMs + 1;
   Decision d{now, {}, {}};
   // One tick that stands for several due times, when the shell's thread was held up past some:
   // the ones passed over are counted without their announcements, which would now be untrue
@@ -147,13 +147,8 @@ Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t d
   }
   const std::int32_t k = slot.Ticks;
   Count(d, slot, timer);
-  if (slot.SaidAheadAt && *slot.SaidAheadAt <= k) {
-    // Said already, joined to an earlier line; or passed over late, when it would now be untrue.
-    const bool saidThisOne = *slot.SaidAheadAt == k;
-    slot.SaidAheadAt.reset();
-    if (saidThisOne) {
-      return Finish(d);
-    }
+  if (Pacer.TakeSaidAhead(timer, k)) {
+    return Finish(d);  // said already, joined to an earlier line
   }
   if (const auto index = ScheduledTemplate(k)) {
     d.due.push_back({*index, slot.Place});
@@ -161,12 +156,23 @@ Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t d
   return Finish(d);
 }
 
-Effects Tracker::Dynamit1Timer(Millis now, std::int64_t dueTimes) {
-  return Countdown(now, Slot1, TimerId::kDynamit1, dueTimes);
+std::optional<UpcomingTick> NextAnnouncingTick(const Slot& slot) {
+  if (!slot.Counting) {
+    return std::nullopt;
+  }
+  const auto index = ScheduledTemplate(slot.Ticks);
+  if (!index) {
+    return std::nullopt;
+  }
+  return UpcomingTick{slot.NextTickDueMs, slot.Ticks, {*index, slot.Place}};
 }
 
-Effects Tracker::Dynamit2Timer(Millis now, std::int64_t dueTimes) {
-  return Countdown(now, Slot2, TimerId::kDynamit2, dueTimes);
+Effects Tracker::Dynamit1Timer(Millis now) {
+  return Countdown(now, Slot1, TimerId::kDynamit1);
+}
+
+Effects Tracker::Dynamit2Timer(Millis now) {
+  return Countdown(now, Slot2, TimerId::kDynamit2);
 }
 
 }  // namespace boom

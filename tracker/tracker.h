@@ -3,6 +3,7 @@
 // nothing in here calls out or reads a clock, so tests and the replay drive it in virtual time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,16 +31,10 @@ std::string_view TrimPlace(std::string_view place);
 struct Slot {
   PlaceText Place;
   std::int32_t Ticks = 0;
-  // The slot counts while its timer runs. Tick n of a run started at TimerStartMs is due at
-  // TimerStartMs + n * kCountdownPeriodMs; DueTimesTaken says how many of them have come.
+  // The slot counts while its timer runs. Its next tick is then due at NextTickDueMs, and each
+  // one after it kCountdownPeriodMs later, however late the ticks before it came.
   bool Counting = false;
-  Millis TimerStartMs = 0;
-  std::int64_t DueTimesTaken = 0;
-  // The tick that finds Ticks at this value was already said, joined to an earlier chat line, and
-  // announces nothing when it comes.
-  std::optional<std::int32_t> SaidAheadAt;
-
-  Millis NextTickDueMs() const { return TimerStartMs + (DueTimesTaken + 1) * kCountdownPeriodMs; }
+  Millis NextTickDueMs = 0;
 };
 
 // One announcement on its way out: composed only when it goes, from the templates and the channel
@@ -49,12 +44,31 @@ struct Announcement {
   PlaceText place;
 };
 
-// The send pacer's state: when the last chat line went out, and the announcements held until
-// kChatSpacingMs has passed since then.
+// A counting slot's next tick that announces something: what the pacer may join to a line.
+struct UpcomingTick {
+  Millis dueMs = 0;
+  std::int32_t ticks = 0;  // the slot's ticks that tick will find
+  Announcement announcement;
+};
+
+// None when the slot does not count or its next tick announces nothing.
+std::optional<UpcomingTick> NextAnnouncingTick(const Slot& slot);
+
+// The send pacer's state: when the last chat line went out, the announcements held until
+// kChatSpacingMs has passed since then, and the ticks it said ahead of their time.
 struct SendPacer {
   std::optional<Millis> LastChatMs;
   std::vector<Announcement> Waiting;
   bool TimerRunning = false;
+  // By countdown timer: the tick that finds that slot's ticks at this value was said already,
+  // joined to an earlier chat line, and announces nothing when it comes.
+  std::array<std::optional<std::int32_t>, 2> SaidAhead;
+
+  // True when the tick that finds `timer`'s slot at `ticks` was said ahead. A record of an
+  // earlier tick is dropped too: that tick was passed over late, when it would now be untrue.
+  bool TakeSaidAhead(TimerId timer, std::int32_t ticks);
+  // The slot was armed anew: what was said for its last dynamite says nothing of this one.
+  void ForgetSaidAhead(TimerId timer);
 };
 
 // The tracker's state, one instance in the program, made afresh by each test.
@@ -69,10 +83,10 @@ struct Tracker {
   // A new current text, as ReadConsoleEvents read it: its plants and defusals in line order,
   // then the pause.
   Effects Memo2Change(Millis now, ConsoleEvents events);
-  // A tick of a countdown timer. `dueTimes` is how many due times it stands for: more than one
-  // when the shell's thread was held up past some (see Countdown).
-  Effects Dynamit1Timer(Millis now, std::int64_t dueTimes = 1);
-  Effects Dynamit2Timer(Millis now, std::int64_t dueTimes = 1);
+  // A tick of a countdown timer, delivered when one is due (kTickEarlyMs early at most). It stands
+  // for every due time passed by then: more than one when the shell's thread was held up.
+  Effects Dynamit1Timer(Millis now);
+  Effects Dynamit2Timer(Millis now);
   // The send pacer's timer: what waited for the chat spacing goes out.
   Effects PacerTimer(Millis now);
 
@@ -100,7 +114,7 @@ struct Tracker {
   void Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place);
   void StartCountdown(Decision& d, Slot& slot, TimerId timer);
   void StopCountdown(Decision& d, Slot& slot, TimerId timer);
-  Effects Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t dueTimes);
+  Effects Countdown(Millis now, Slot& slot, TimerId timer);
   // Counts one tick; false when it found the fuse ended and stopped the timer.
   bool Count(Decision& d, Slot& slot, TimerId timer);
 

@@ -248,12 +248,13 @@ TEST_F(TrackerTest, StartUpSetsTheChatCommandAndSendsTheLaunchLineAsAnEcho) {
   EXPECT_EQ(std::get<TypeCommand>(effects[0]).dueMs, 5);
 }
 
-// A tick delivered late, standing for several due times: the ones it passed over are counted
-// silently and the tick itself announces what is due at its own second.
+// A tick delivered late, standing for every due time it passed: the ones it passed over are
+// counted silently and the tick itself announces what is due at its own second. One delivered a
+// millisecond early counts as its due time.
 struct LateCase {
   const char* name;
-  int onTimeFirst;        // ticks delivered on time after arming
-  std::int64_t dueTimes;  // the late tick stands for this many due times
+  int onTimeFirst;  // ticks delivered on time after arming
+  Millis lateMs;    // the next tick comes this long after its due time
   std::vector<std::string> heardAtLateTick;
   std::int32_t ticksAfter;
   bool countingAfter;
@@ -261,12 +262,15 @@ struct LateCase {
 
 class LateTickTest : public TrackerTest, public ::testing::WithParamInterface<LateCase> {
  protected:
-  // The shell's timer was held up: its next tick comes dueTimes - 1 periods late.
-  void LateTick(std::int64_t dueTimes) {
+  // The shell's timer was held up (or woke early): its next tick comes lateMs off its due time,
+  // and the shell's next due time is the first one after it.
+  void LateTick(Millis lateMs) {
     auto& due = shell.DueOf(TimerId::kDynamit1);
-    now = *due + (dueTimes - 1) * kCountdownPeriodMs;
-    *due += dueTimes * kCountdownPeriodMs;
-    Carry(tracker.Dynamit1Timer(now, dueTimes));
+    now = *due + lateMs;
+    while (*due <= now + kTickEarlyMs) {
+      *due += kCountdownPeriodMs;
+    }
+    Carry(tracker.Dynamit1Timer(now));
   }
 };
 
@@ -275,7 +279,7 @@ TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
   Plant("Depot");
   Seconds(c.onTimeFirst);
   Take();
-  LateTick(c.dueTimes);
+  LateTick(c.lateMs);
   EXPECT_EQ(Take(), c.heardAtLateTick);
   EXPECT_EQ(tracker.Slot1.Ticks, c.ticksAfter);
   EXPECT_EQ(Counting(TimerId::kDynamit1), c.countingAfter);
@@ -284,22 +288,47 @@ TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateTickTest,
     ::testing::Values(
-        LateCase{"OnTimeIsAPlainTick", 9, 1, {Team("^320 sec to Explosion ^7", "Depot")}, 10, true},
-        LateCase{"AnnouncementAtItsOwnSecondIsSaid",
-                 8,
-                 2,
+        LateCase{"OnTimeIsAPlainTick", 9, 0, {Team("^320 sec to Explosion ^7", "Depot")}, 10, true},
+        LateCase{"AMillisecondEarlyCountsAsItsDueTime",
+                 9,
+                 -1,
                  {Team("^320 sec to Explosion ^7", "Depot")},
                  10,
                  true},
-        LateCase{"PassedAnnouncementIsNotSaidLate", 8, 3, {}, 11, true},
+        LateCase{"LateByLessThanAPeriodIsOneDueTime",
+                 9,
+                 998,
+                 {Team("^320 sec to Explosion ^7", "Depot")},
+                 10,
+                 true},
+        LateCase{"AnnouncementAtItsOwnSecondIsSaid",
+                 8,
+                 1000,
+                 {Team("^320 sec to Explosion ^7", "Depot")},
+                 10,
+                 true},
+        LateCase{"PassedAnnouncementIsNotSaidLate", 8, 2000, {}, 11, true},
         LateCase{"SeveralPassedOnlyTheCurrentIsSaid",
                  23,
-                 4,
+                 3000,
                  {Team("^33 sec to Explosion ^7", "Depot")},
                  27,
                  true},
-        LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 5, {}, 31, false}),
+        LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 4000, {}, 31, false},
+        LateCase{"TwoMillisecondsEarlyStandsForNoDueTime", 9, -2, {}, 9, true}),
     [](const ::testing::TestParamInfo<LateCase>& c) { return std::string(c.param.name); });
+
+TEST_F(TrackerTest, ATickTooEarlyChangesNothingAndTheOneOnTimeCounts) {
+  Plant("Depot");
+  Seconds(9);
+  Take();
+  EXPECT_THAT(tracker.Dynamit1Timer(9998), IsEmpty());
+  RunTo(10000);
+  EXPECT_THAT(Take(), ElementsAre(Team("^320 sec to Explosion ^7", "Depot")));
+  RunTo(20000);
+  EXPECT_THAT(Take(), ElementsAre(Team("^310 sec to Explosion ^7", "Depot")))
+      << "the rhythm is the plant's, whatever came early";
+}
 
 TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
   Plant("Depot");
@@ -307,7 +336,7 @@ TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
   // Held up over seconds 6 to 11: the 20-second line is lost.
   now = 11000;
   shell.DueOf(TimerId::kDynamit1) = 12000;
-  Carry(tracker.Dynamit1Timer(now, 6));
+  Carry(tracker.Dynamit1Timer(now));
   RunTo(40000);
   const auto heard = TakeTimed();
   ASSERT_EQ(heard.size(), 6u);

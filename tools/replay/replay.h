@@ -10,8 +10,6 @@
 
 namespace boom::replay {
 
-inline constexpr Millis kPollPeriodMs = 100;
-
 struct Replay {
   std::vector<SentCommand> sent;
   // The instant the run ended at: its end line, or the first poll after the last scenario line
