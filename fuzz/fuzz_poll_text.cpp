@@ -13,12 +13,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_checks.h"
 #include "tools/replay/virtual_shell.h"
 #include "tracker/poll_text.h"
 #include "tracker/tracker.h"
@@ -26,26 +25,7 @@
 namespace {
 
 using namespace boom;
-
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-  }
-}
-
-bool IsOneOfTheFourWords(std::string_view word) {
-  for (const Channel& channel : kChannels) {
-    if (channel.chatCommand == word)
-      return true;
-  }
-  return false;
-}
-
-// What the console would split or choke on; the default templates hold none of these.
-bool Unsafe(char c) {
-  return static_cast<unsigned char>(c) < 32 || c == ';' || c == '"';
-}
+using namespace boom::fuzz;
 
 bool IsTrimmed(std::string_view place) {
   return place.empty() || (static_cast<unsigned char>(place.front()) > 32 &&

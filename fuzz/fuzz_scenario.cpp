@@ -3,14 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/scenario.h"
 #include "tracker/poll_text.h"
@@ -20,6 +19,7 @@
 namespace {
 
 using namespace boom;
+using namespace boom::fuzz;
 using namespace boom::replay;
 
 // Longer scenarios only cost time: the replay ticks every poll while a slot counts.
@@ -27,13 +27,6 @@ constexpr Millis kLongestReplayMs = 120'000;
 // A slot is armed by the first poll after the last line at the latest, and its last line comes
 // 29 seconds after arming.
 constexpr Millis kLastAnnouncementAfterLastLineMs = kPollPeriodMs + 29'000;
-
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-  }
-}
 
 // The lines as the reader splits them: at LF, a last line without LF counting too.
 std::vector<std::string_view> LinesOf(std::string_view text) {
@@ -44,18 +37,6 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
   return lines;
-}
-
-bool IsOneOfTheFourWords(std::string_view word) {
-  for (const Channel& channel : kChannels) {
-    if (channel.chatCommand == word)
-      return true;
-  }
-  return false;
-}
-
-bool Unsafe(char c) {
-  return static_cast<unsigned char>(c) < 32 || c == ';' || c == '"';
 }
 
 bool IsDigit(char c) {

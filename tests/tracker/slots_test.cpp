@@ -13,16 +13,23 @@ using testing::TrackerTest;
 
 const std::string kDefusedAt = "^3Dynamite was Defused at: ^7";
 
-TEST(ScheduledTemplate, AnnouncesAtTheSevenTicksOnly) {
-  const std::vector<std::pair<int, TemplateIndex>> expected{
-      {9, kTemplate20Sec}, {19, kTemplate10Sec}, {24, kTemplate5Sec}, {25, kTemplate4Sec},
-      {26, kTemplate3Sec}, {27, kTemplate2Sec},  {28, kTemplate1Sec}};
-  std::vector<std::pair<int, TemplateIndex>> found;
+// What the countdown templates announce: seconds left before the explosion, by template index.
+constexpr int kSecondsLeft[] = {20, 10, 5, 4, 3, 2, 1};
+
+// The fuse is 30 seconds from arming, and the tick that finds the ticks at k comes k + 1 seconds
+// after it: each countdown template is announced once, in order, at the tick that comes its
+// seconds before the explosion, and no other tick announces anything.
+TEST(ScheduledTemplate, AnnouncesEachMomentOnceInOrderAtItsSecondsBeforeTheExplosion) {
+  std::vector<TemplateIndex> announced;
   for (int k = -2; k < 40; ++k) {
-    if (auto index = ScheduledTemplate(k))
-      found.emplace_back(k, *index);
+    if (const auto index = ScheduledTemplate(k)) {
+      announced.push_back(*index);
+      ASSERT_LT(*index, std::size(kSecondsLeft)) << "the defusal's template is no tick's";
+      EXPECT_EQ(30 - (k + 1), kSecondsLeft[*index]) << "tick " << k;
+    }
   }
-  EXPECT_EQ(found, expected);
+  EXPECT_THAT(announced, ElementsAre(kTemplate20Sec, kTemplate10Sec, kTemplate5Sec, kTemplate4Sec,
+                                     kTemplate3Sec, kTemplate2Sec, kTemplate1Sec));
 }
 
 TEST_F(TrackerTest, APlantStartsDynamit1ForItsFirstTickASecondLater) {
