@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
+#include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/scenario.h"
 #include "tracker/poll_text.h"
@@ -22,10 +23,15 @@ using namespace boom;
 using namespace boom::fuzz;
 using namespace boom::replay;
 
+const Phrases& WesternPhrases() {
+  static const Phrases phrases = BuildPhrases(ConverterFor(kDefaultCodePage));
+  return phrases;
+}
+
 // Longer scenarios only cost time: the replay ticks every poll while a slot counts.
 constexpr Millis kLongestReplayMs = 120'000;
-// A slot is armed by the first poll after the last line at the latest, and its last line comes
-// 29 seconds after arming.
+// A slot is armed or resumed by the first poll after the last line at the latest, and its last line
+// comes 29 seconds after arming, or at most as long after a resume.
 constexpr Millis kLastAnnouncementAfterLastLineMs = kPollPeriodMs + 29'000;
 
 // The lines as the reader splits them: at LF, a last line without LF counting too.
@@ -83,7 +89,7 @@ void CheckReplay(const Scenario& scenario) {
     templatesEdited = templatesEdited || std::holds_alternative<TemplateEvent>(line.event);
   }
 
-  const std::vector<SentCommand> sent = Run(scenario, DefaultTemplates()).sent;
+  const std::vector<SentCommand> sent = Run(scenario, DefaultTemplates(), WesternPhrases()).sent;
   Require(!sent.empty() && sent.front().at == 0 && sent.front().command == kLaunchCommand,
           "the launch line comes first, at time 0");
   Millis previous = 0;
@@ -115,7 +121,7 @@ void CheckReplay(const Scenario& scenario) {
     Require(fromTemplate, "an announcement goes on with a template");
     for (char c : tail) Require(!Unsafe(c), "no ';', '\"' or control character from a place");
   }
-  const std::vector<SentCommand> again = Run(scenario, DefaultTemplates()).sent;
+  const std::vector<SentCommand> again = Run(scenario, DefaultTemplates(), WesternPhrases()).sent;
   Require(again.size() == sent.size(), "a replay is repeatable");
   for (std::size_t i = 0; i < sent.size(); ++i) {
     Require(again[i].at == sent[i].at && again[i].command == sent[i].command,

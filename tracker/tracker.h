@@ -25,8 +25,19 @@ inline constexpr Millis kChatSpacingMs = 900;
 // The template announced by the tick that finds a slot's ticks at k, if any.
 std::optional<TemplateIndex> ScheduledTemplate(std::int32_t k);
 
-// Removes every character of code 0 to 32 from both ends.
-std::string_view TrimPlace(std::string_view place);
+// A "FIGHT!" line read this long after an unpause line or sooner ends the unpause's countdown and
+// resumes what the pause froze; any other "FIGHT!" starts a match, whose map restart removed every
+// dynamite.
+inline constexpr Millis kResumeWindowMs = 15'000;
+
+// A slot frozen by a pause and not resumed this long after it stops: the match did not go on.
+inline constexpr Millis kFrozenLimitMs = 15 * 60'000;
+
+// A countdown held by a pause, as the server holds the fuse: the time its next tick had left.
+struct FrozenCountdown {
+  Millis pausedAtMs = 0;
+  Millis leftMs = 0;
+};
 
 struct Slot {
   PlaceText Place;
@@ -35,6 +46,11 @@ struct Slot {
   // one after it kCountdownPeriodMs later, however late the ticks before it came.
   bool Counting = false;
   Millis NextTickDueMs = 0;
+  // While a pause holds the slot: its timer is stopped, its place and ticks are kept.
+  std::optional<FrozenCountdown> Frozen;
+
+  // A counting or frozen slot follows a dynamite: a plant then goes to slot 2.
+  bool Following() const { return Counting || Frozen.has_value(); }
 };
 
 // One announcement on its way out: composed only when it goes, from the templates and the channel
@@ -80,8 +96,8 @@ struct Tracker {
   // A template field's text changed; it counts for the next announcement, saved or not. A field
   // holds no NUL, so the text is taken up to one.
   Effects SetTemplate(Millis now, std::size_t index, std::string_view text);
-  // A new current text, as ReadConsoleEvents read it: its plants and defusals in line order,
-  // then the pause.
+  // A new current text, as ReadConsoleEvents read it: its events in line order, each taking
+  // effect after the ones above it.
   Effects Memo2Change(Millis now, ConsoleEvents events);
   // A tick of a countdown timer, delivered when one is due (kTickEarlyMs early at most). It stands
   // for every due time passed by then: more than one when the shell's thread was held up.
@@ -95,6 +111,8 @@ struct Tracker {
   Slot Slot1;
   Slot Slot2;
   SendPacer Pacer;
+  // When the last unpause line was read: a "FIGHT!" within kResumeWindowMs after it resumes.
+  std::optional<Millis> UnpausedAtMs;
 
  private:
   // What one input decides: the effects so far and the announcements that fell due, in order.
@@ -108,12 +126,22 @@ struct Tracker {
   void Slot2Event(Decision& d, std::string_view place, EventKind kind);
   void PlantDynamite(Decision& d, std::string_view place);
   void DefuseDynamite(Decision& d, std::string_view place);
+  // Stops both slots, counting or frozen.
   void PauseAll(Decision& d);
+  void FreezeAll(Decision& d);
+  void ResumeAll(Decision& d);
+  void Fight(Decision& d);
+  void Freeze(Decision& d, Slot& slot, TimerId timer);
+  void Resume(Decision& d, Slot& slot, TimerId timer);
+  // A frozen slot whose pause is older than kFrozenLimitMs stops.
+  void ExpireFrozen(Decision& d, Slot& slot);
   // True when the defusal matched this slot; its announcement then fell due.
   bool Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view place);
   void Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place);
   void StartCountdown(Decision& d, Slot& slot, TimerId timer);
+  // Ends the slot's countdown: its timer stops if it runs, and it is frozen no more.
   void StopCountdown(Decision& d, Slot& slot, TimerId timer);
+  void HaltTimer(Decision& d, Slot& slot, TimerId timer);
   Effects Countdown(Millis now, Slot& slot, TimerId timer);
   // Counts one tick; false when it found the fuse ended and stopped the timer.
   bool Count(Decision& d, Slot& slot, TimerId timer);

@@ -176,7 +176,7 @@ TEST_F(TrackerTest, PauseStopsBothAndNothingResumes) {
   Plant("A");
   Plant("B");
   Seconds(3);
-  const Effects effects = Pause();
+  const Effects effects = Marker();
   ASSERT_EQ(effects.size(), 2u);
   EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::kDynamit1);
   EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::kDynamit2);
@@ -184,12 +184,12 @@ TEST_F(TrackerTest, PauseStopsBothAndNothingResumes) {
   EXPECT_THAT(Take(), IsEmpty());
   EXPECT_EQ(tracker.Slot1.Place, "A");
   EXPECT_EQ(tracker.Slot1.Ticks, 3);
-  EXPECT_THAT(Pause(), IsEmpty()) << "stopping a stopped timer changes nothing";
+  EXPECT_THAT(Marker(), IsEmpty()) << "stopping a stopped timer changes nothing";
 }
 
 TEST_F(TrackerTest, DefusalAfterPauseStillAnnounces) {
   Plant("North Gate.");
-  Pause();
+  Marker();
   EXPECT_EQ(Defuse("North Gate.").size(), 1u) << "only the announcement: the timer is stopped";
   EXPECT_THAT(Take(), ElementsAre(Team(kDefusedAt, "North Gate.")));
 }
