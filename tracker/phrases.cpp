@@ -125,8 +125,16 @@ void ConvertLines(const CodePageConverter& convert, std::span<const std::string_
 }
 
 void MayBegin(Phrases& p, std::string_view text) {
-  if (!text.empty()) {
-    p.mayBeginWith[static_cast<unsigned char>(text.front())] = true;
+  if (text.empty()) {
+    return;
+  }
+  const std::size_t first = static_cast<unsigned char>(text[0]) * 256U;
+  if (text.size() == 1) {
+    for (std::size_t second = 0; second < 256; ++second) {
+      p.mayBeginWith.set(first + second);
+    }
+  } else {
+    p.mayBeginWith.set(first + static_cast<unsigned char>(text[1]));
   }
 }
 

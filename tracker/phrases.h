@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,9 +36,10 @@ struct Phrases {
   std::vector<std::string> pauses;
   std::vector<std::string> unpauses;
   std::vector<std::string> fights;
-  // Whether a line whose rest (after the time stamp) begins, or ends, with this byte may be one of
-  // the lines above or an English popup: the recogniser passes over every other line at once.
-  std::array<bool, 256> mayBeginWith{};
+  // Whether a line whose rest (after the time stamp) begins with these two bytes (the first times
+  // 256 plus the second), or ends with this byte, may be one of the lines above or an English
+  // popup: the recogniser passes over every other line at once.
+  std::bitset<256 * 256> mayBeginWith;
   std::array<bool, 256> mayEndWith{};
 };
 

@@ -25,8 +25,17 @@ bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }
 
+// Most lines that reach these tests share no more than their first byte with a text: the sizes
+// and that byte are compared before the rest.
+bool BeginsWith(std::string_view text, std::string_view start) {
+  return start.empty() ||
+         (text.size() >= start.size() && text.front() == start.front() && text.starts_with(start));
+}
+
 bool IsOneOf(std::string_view line, const std::vector<std::string>& texts) {
-  return std::find(texts.begin(), texts.end(), line) != texts.end();
+  return std::any_of(texts.begin(), texts.end(), [line](const std::string& text) {
+    return text.size() == line.size() && text.front() == line.front() && text == line;
+  });
 }
 
 // The place of a popup of one of the formats (or of the English prefix), if the line is one.
@@ -35,13 +44,13 @@ std::optional<PlaceText> PlaceOf(std::string_view line, std::string_view rest,
                                  std::string_view englishPrefix, std::string_view exclusion,
                                  const std::vector<EventFormat>& formats) {
   std::optional<PlaceText> place;
-  if (rest.starts_with(englishPrefix)) {
+  if (BeginsWith(rest, englishPrefix)) {
     place = ExtractPlace(rest);
   } else {
     for (const EventFormat& format : formats) {
       // A popup cut at its length limit lost its format's end, and with it the place's: no event.
       if (rest.size() < format.before.size() + format.after.size() ||
-          !rest.starts_with(format.before) || !rest.ends_with(format.after)) {
+          !BeginsWith(rest, format.before) || !rest.ends_with(format.after)) {
         continue;
       }
       std::string_view x = rest.substr(format.before.size(),
@@ -59,14 +68,19 @@ std::optional<PlaceText> PlaceOf(std::string_view line, std::string_view rest,
   return place;
 }
 
-std::optional<ConsoleEvent> EventOf(std::string_view line, const Phrases& phrases) {
-  const std::string_view rest = WithoutTimeStamp(line);
-  // Almost every line is nothing to the tool, and most begin with a byte that no text it knows
-  // begins with (nor end as a place-first format does).
-  if (rest.empty() || (!phrases.mayBeginWith[static_cast<unsigned char>(rest.front())] &&
-                       !phrases.mayEndWith[static_cast<unsigned char>(rest.back())])) {
-    return std::nullopt;
+// Whether the line's rest (after its time stamp) may be a text the tool knows: almost every line
+// is nothing to the tool, and begins with two bytes that no text it knows begins with (nor ends as
+// a format with the place first ends).
+bool MayBeAnEvent(std::string_view rest, const Phrases& phrases, bool placeFirst) {
+  if (rest.size() >= 2 && phrases.mayBeginWith[static_cast<unsigned char>(rest[0]) * 256U +
+                                               static_cast<unsigned char>(rest[1])]) {
+    return true;
   }
+  return placeFirst && !rest.empty() && phrases.mayEndWith[static_cast<unsigned char>(rest.back())];
+}
+
+std::optional<ConsoleEvent> EventOf(std::string_view line, std::string_view rest,
+                                    const Phrases& phrases) {
   if (auto place = PlaceOf(line, rest, kPlantedPrefix, kPlantedExclusion, phrases.planted)) {
     return ConsoleEvent{LineKind::kPlanted, std::move(*place)};
   }
@@ -130,12 +144,19 @@ std::string_view TrimPlace(std::string_view place) {
 
 ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrases) {
   ConsoleEvents found;
+  const bool placeFirst = std::find(phrases.mayEndWith.begin(), phrases.mayEndWith.end(), true) !=
+                          phrases.mayEndWith.end();
   for (std::size_t from = 0;;) {
     const std::size_t end = crlfText.find(kLineBreak, from);
     const std::string_view line =
         crlfText.substr(from, end == std::string_view::npos ? end : end - from);
-    if (auto event = EventOf(line, phrases)) {
-      found.lines.push_back(std::move(*event));
+    // Only a line that begins with a space or a digit can hold a time stamp.
+    const std::string_view rest =
+        !line.empty() && (line[0] == ' ' || IsDigit(line[0])) ? WithoutTimeStamp(line) : line;
+    if (MayBeAnEvent(rest, phrases, placeFirst)) {
+      if (auto event = EventOf(line, rest, phrases)) {
+        found.lines.push_back(std::move(*event));
+      }
     }
     if (end == std::string_view::npos) {
       return found;
