@@ -30,7 +30,8 @@ std::optional<TemplateIndex> ScheduledTemplate(std::int32_t k);
 // dynamite.
 inline constexpr Millis kResumeWindowMs = 15'000;
 
-// A slot frozen by a pause and not resumed this long after it stops: the match did not go on.
+// A slot frozen by a pause and not resumed this long after the pause line stops, as if stopped
+// then.
 inline constexpr Millis kFrozenLimitMs = 15 * 60'000;
 
 // A countdown held by a pause, as the server holds the fuse: the time its next tick had left.
