@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "tools/replay/code_pages.h"
 #include "tracker/poll_text.h"
 #include "tracker/tracker.h"
 
@@ -34,7 +35,7 @@ std::string ConsoleText(std::size_t size, char variant, std::string_view lineBre
 // The poller's text state and the tracker its events go to.
 struct PollRig {
   bool Read(const std::string& text) {
-    std::optional<boom::ConsoleEvents> events = boom::ExamineRead(poll, text);
+    std::optional<boom::ConsoleEvents> events = boom::ExamineRead(poll, text, phrases);
     if (!events) {
       return false;
     }
@@ -44,6 +45,9 @@ struct PollRig {
 
   boom::Tracker tracker;
   boom::PollText poll;
+  // As the program has them on a Western European system.
+  boom::Phrases phrases =
+      boom::BuildPhrases(boom::replay::ConverterFor(boom::replay::kDefaultCodePage));
 };
 
 void CountBytes(benchmark::State& state) {

@@ -24,17 +24,19 @@ class OpenedClipboard {
 };
 
 // The read's text examined, or taken as history, while the clipboard is open.
-std::optional<ConsoleEvents> Take(ClipboardPoll& poll, std::string_view text, bool ofOurCopy) {
+std::optional<ConsoleEvents> Take(ClipboardPoll& poll, std::string_view text, bool ofOurCopy,
+                                  const Phrases& phrases) {
   if (poll.History.Read(ofOurCopy)) {
-    ExamineRead(poll.Text, text);  // it becomes the current text; what it holds is not news
+    TakeAsHistory(poll.Text, text);
     return std::nullopt;
   }
-  return ExamineRead(poll.Text, text);
+  return ExamineRead(poll.Text, text, phrases);
 }
 
 // Reads the clipboard's text in place and examines it, while the clipboard is open. A busy or
 // unreadable clipboard gives none and is marked unread, so that the next read tries again.
-std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy, bool& read) {
+std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy,
+                                            const Phrases& phrases, bool& read) {
   read = false;
   // Another program holding the clipboard open makes this fail: the read is skipped, the next
   // one tries again.
@@ -44,7 +46,7 @@ std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy,
   }
   if (!IsClipboardFormatAvailable(CF_TEXT)) {
     read = true;
-    return Take(poll, {}, ofOurCopy);
+    return Take(poll, {}, ofOurCopy, phrases);
   }
   const HANDLE data = GetClipboardData(CF_TEXT);
   if (!data) {
@@ -58,7 +60,7 @@ std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy,
   read = true;
   // Straight from the clipboard's memory: a large text is copied once, into the current text,
   // and only when it changed.
-  return Take(poll, *text, ofOurCopy);
+  return Take(poll, *text, ofOurCopy, phrases);
 }
 
 }  // namespace
@@ -78,7 +80,8 @@ std::optional<std::string_view> LockedClipboardText::Text() const {
   return UpToNul(std::string_view(static_cast<const char*>(bytes_), GlobalSize(block_)));
 }
 
-std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy) {
+std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy,
+                                              const Phrases& phrases) {
   // The console refills the clipboard with the same text over and over: when the sequence
   // number shows no change since the last read, that read would give the same text, which is
   // ignored anyway. A number of 0 means it is not available.
@@ -91,7 +94,7 @@ std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll, bool ofOurCop
   bool read = false;
   std::optional<ConsoleEvents> events;
   try {
-    events = ReadAndExamine(poll, ofOurCopy, read);
+    events = ReadAndExamine(poll, ofOurCopy, phrases, read);
   } catch (const std::bad_alloc&) {
     read = true;
     events.reset();

@@ -40,9 +40,11 @@ class LockedClipboardText {
 };
 
 // Reads the clipboard as text (empty when it holds no text). When it changed, it becomes the
-// current text, and its events are returned unless the read is history (`ofOurCopy`: a copy
-// asked of the console brought it; see ClipboardHistory). None when nothing changed, when the
-// read is history, or when the clipboard was busy or unreadable: the read is then skipped.
-std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy);
+// current text, and its events (read with `phrases`) are returned unless the read is history
+// (`ofOurCopy`: a copy asked of the console brought it; see ClipboardHistory). None when nothing
+// changed, when the read is history, or when the clipboard was busy or unreadable: the read is then
+// skipped.
+std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy,
+                                              const Phrases& phrases);
 
 }  // namespace boom

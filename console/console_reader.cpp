@@ -20,7 +20,8 @@ namespace {
 // console holds then is history.
 class Reading {
  public:
-  Reading(HWND window, UINT message, Road road) : window_(window), message_(message) {
+  Reading(HWND window, UINT message, const Phrases& phrases, Road road)
+      : window_(window), message_(message), phrases_(phrases) {
     if (road == Road::kInPlace) {
       field_.emplace();
       buffer_.resize(kFieldReadBound);
@@ -93,7 +94,7 @@ class Reading {
       return;  // no answer in time: the count asks again
     }
     if (std::optional<PrintedLines> printed = field_->Read(read->text, read->whole)) {
-      Post(ReadConsoleEvents(printed->text), printed->printedMs);
+      Post(ReadConsoleEvents(printed->text, phrases_), printed->printedMs);
     }
   }
 
@@ -137,7 +138,7 @@ class Reading {
 
   void ReadTheClipboard() {
     std::optional<ConsoleEvents> events =
-        ExamineClipboard(*clipboard_, std::exchange(copyLanded_, false));
+        ExamineClipboard(*clipboard_, std::exchange(copyLanded_, false), phrases_);
     const std::int64_t readMs = MonotonicMs();
     // Taken once a read is made, whatever it found: a later read was not brought by this copy.
     const std::optional<std::int64_t> copiedMs = copies_.Take(readMs, kCopyRequestFreshMs);
@@ -173,6 +174,7 @@ class Reading {
 
   const HWND window_;
   const UINT message_;
+  const Phrases& phrases_;
   HWND console_ = nullptr;
   std::int64_t lookForConsoleAtMs_ = 0;
   std::int64_t lastAnswerMs_ = kNoAnswer;
@@ -194,8 +196,8 @@ class Reading {
 
 }  // namespace
 
-ConsoleReader::ConsoleReader(HWND window, UINT message, Road road)
-    : shared_(std::make_shared<Shared>(window, message, road)),
+ConsoleReader::ConsoleReader(HWND window, UINT message, Phrases phrases, Road road)
+    : shared_(std::make_shared<Shared>(window, message, std::move(phrases), road)),
       thread_([shared = shared_] { Run(shared); }) {}
 
 ConsoleReader::~ConsoleReader() {
@@ -238,7 +240,7 @@ void ConsoleReader::Run(const std::shared_ptr<Shared>& shared) {
         return;
       }
       if (std::exchange(shared->roadChanged, false)) {
-        reading.emplace(shared->window, shared->message, shared->road);
+        reading.emplace(shared->window, shared->message, shared->phrases, shared->road);
       }
     }
     const std::int64_t nowMs = MonotonicMs();

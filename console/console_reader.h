@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "console/worker_thread.h"
+#include "tracker/phrases.h"
 #include "tracker/recogniser.h"
 
 namespace boom {
@@ -34,8 +36,8 @@ struct ReadText {
 class ConsoleReader {
  public:
   // Posts each ReadText to `window` as `message`, with a `ReadText*` in lParam that the window then
-  // owns (see Received).
-  ConsoleReader(HWND window, UINT message, Road road = Road::kInPlace);
+  // owns (see Received). The events are read with `phrases`, the system's.
+  ConsoleReader(HWND window, UINT message, Phrases phrases, Road road = Road::kInPlace);
   // Tells the thread to stop; what it posted and the window did not take is the window's to free.
   ~ConsoleReader();
   ConsoleReader(const ConsoleReader&) = delete;
@@ -50,9 +52,11 @@ class ConsoleReader {
  private:
   // Shared with the thread, which may outlive this object (see WorkerThread).
   struct Shared {
-    Shared(HWND w, UINT m, Road r) : window(w), message(m), road(r) {}
+    Shared(HWND w, UINT m, Phrases p, Road r)
+        : window(w), message(m), phrases(std::move(p)), road(r) {}
     const HWND window;
     const UINT message;
+    const Phrases phrases;
     std::mutex mutex;
     std::condition_variable wake;
     Road road;

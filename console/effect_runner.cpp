@@ -16,10 +16,10 @@ void EffectRunner::Carry(const Effects& effects) {
     } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
       switch (start->timer) {
         case TimerId::kDynamit1:
-          dynamit1_.Start(start->firstDueMs - kCountdownPeriodMs);
+          dynamit1_.StartAt(start->firstDueMs);
           break;
         case TimerId::kDynamit2:
-          dynamit2_.Start(start->firstDueMs - kCountdownPeriodMs);
+          dynamit2_.StartAt(start->firstDueMs);
           break;
         case TimerId::kPacer:
           pacer_.StartAt(start->firstDueMs);
@@ -52,18 +52,6 @@ std::optional<TimerId> EffectRunner::Due(UINT_PTR id) {
     return pacer_.OnWmTimer() ? std::optional(TimerId::kPacer) : std::nullopt;
   }
   return std::nullopt;
-}
-
-std::int64_t EffectRunner::TicksTaken(TimerId timer) const {
-  switch (timer) {
-    case TimerId::kDynamit1:
-      return dynamit1_.TicksTaken();
-    case TimerId::kDynamit2:
-      return dynamit2_.TicksTaken();
-    case TimerId::kPacer:
-      break;
-  }
-  return 1;
 }
 
 bool EffectRunner::Running(TimerId timer) const {

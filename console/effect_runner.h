@@ -25,9 +25,6 @@ class EffectRunner {
   // On WM_TIMER with `id`: the tracker's timer whose tick is due now, when the id is one of the
   // runner's; none for a tick that is not due (woken early, or on its way when it stopped).
   std::optional<TimerId> Due(UINT_PTR id);
-  // How many due times the last tick of `timer` stood for: more than 1 after the window's
-  // thread was held up past some.
-  std::int64_t TicksTaken(TimerId timer) const;
   bool Running(TimerId timer) const;
   // Commands the typing thread dropped because the console did not take them in time.
   int Dropped() const { return sender_.Dropped(); }

@@ -16,8 +16,6 @@ namespace boom {
 // How often the reading thread asks the console's output field how many lines it holds; a
 // console that runs its window in a game frame answers once a frame.
 inline constexpr std::int64_t kWatchPeriodMs = 10;
-// The clipboard road's poll: a copy and a clear asked of the console ten times a second.
-inline constexpr std::int64_t kPollPeriodMs = 100;
 // How often a missing console is looked for: each look is a round trip to the window manager.
 inline constexpr std::int64_t kLookForConsoleMs = 100;
 // Two answers at most this far apart date a print they part by its middle.

@@ -12,8 +12,10 @@
 
 #include "console/console_reader.h"
 #include "console/effect_runner.h"
+#include "console/system_code_page.h"
 #include "settings/settings_store.h"
 #include "timers/win_timer.h"
+#include "tracker/phrases.h"
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
 #include "ui/layout.h"
@@ -393,16 +395,14 @@ void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
   Carry(form, form.tracker.Memo2Change(std::min(read->printedMs, now), std::move(read->events)));
 }
 
-// After the window's thread was held up past a due time (a slow disk in Save), one tick stands
-// for every due time it passed, so that later announcements stay on time.
+// A tick after the window's thread was held up past a due time (a slow disk in Save) stands for
+// every due time it passed; the tracker counts them, so that later announcements stay on time.
 void Dynamit1Timer(Form1& form) {
-  Carry(form,
-        form.tracker.Dynamit1Timer(MonotonicMs(), form.Runner->TicksTaken(TimerId::kDynamit1)));
+  Carry(form, form.tracker.Dynamit1Timer(MonotonicMs()));
 }
 
 void Dynamit2Timer(Form1& form) {
-  Carry(form,
-        form.tracker.Dynamit2Timer(MonotonicMs(), form.Runner->TicksTaken(TimerId::kDynamit2)));
+  Carry(form, form.tracker.Dynamit2Timer(MonotonicMs()));
 }
 
 // What waited for the chat spacing goes out.
@@ -446,7 +446,8 @@ LRESULT OnCreate(Form1& form) {
   // Before the start-up sequence, whose error box may wait on the player: what the console holds
   // now is history, and what it prints meanwhile is posted, and handled once this thread pumps
   // messages, after the tracker's start-up.
-  form.Reader = std::make_unique<ConsoleReader>(form.Window, kMsgConsoleEvents);
+  form.Reader = std::make_unique<ConsoleReader>(form.Window, kMsgConsoleEvents,
+                                                BuildPhrases(ToSystemCodePage));
   FormCreate(form);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/system_code_page.h"
 #include "tests/support/processes.h"
 
 namespace boom {
@@ -21,11 +22,13 @@ using ::testing::IsEmpty;
 using ::testing::Optional;
 using testing::RunHelper;
 
+const Phrases kPhrases = BuildPhrases(ToSystemCodePage);
+
 // The places planted in a text's events, in order.
 std::vector<std::string> Planted(const ConsoleEvents& events) {
   std::vector<std::string> places;
   for (const ConsoleEvent& e : events.lines) {
-    if (e.kind == ekPlanted)
+    if (e.kind == LineKind::kPlanted)
       places.push_back(e.place);
   }
   return places;
@@ -43,7 +46,7 @@ class PollerTest : public ::testing::Test {
 
 TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
   OtherProgramCopies("Planted at the North Gate.\n");
-  const auto events = ExamineClipboard(poll, false);
+  const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value());
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
   EXPECT_EQ(poll.Text.Memo2, "Planted at the North Gate.\r\n");
@@ -51,10 +54,10 @@ TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
 
 TEST_F(PollerTest, APictureOnlyClipboardReadsAsEmptyText) {
   OtherProgramCopies("Defused at the Depot.");
-  ASSERT_TRUE(ExamineClipboard(poll, false));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
   ASSERT_EQ(poll.Text.Memo2, "Defused at the Depot.");
   ASSERT_THAT(RunHelper({"bitmap"}), Optional(0u));
-  const auto events = ExamineClipboard(poll, false);
+  const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value()) << "an empty text after another is a change";
   EXPECT_TRUE(events->Empty());
   EXPECT_EQ(poll.Text.Memo2, "");
@@ -123,7 +126,7 @@ TEST_P(ClipboardBlockFromAnotherProgram, IsReadUpToItsFirstNul) {
   ASSERT_THAT(RunHelper({"raw", Hex(c.bytes)}), Optional(0u));
   ClipboardPoll poll;
   poll.Text.Memo2 = "something else";
-  ASSERT_TRUE(ExamineClipboard(poll, false).has_value());
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).has_value());
   EXPECT_EQ(poll.Text.Memo2, c.expected);
 }
 
@@ -133,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
 
 TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   OtherProgramCopies("first text");
-  ASSERT_TRUE(ExamineClipboard(poll, false));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
   ASSERT_EQ(poll.Text.Memo2, "first text");
   const DWORD sequenceBefore = poll.LastSequence;
 
@@ -148,14 +151,14 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
 
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(ExamineClipboard(poll, false));
+    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases));
   }
   EXPECT_EQ(poll.Text.Memo2, "first text");
   EXPECT_EQ(poll.LastSequence, sequenceBefore) << "a skipped read must not count as read";
 
   SetEvent(release);
   EXPECT_THAT(holder.WaitExit(20000), Optional(0u));
-  const auto events = ExamineClipboard(poll, false);
+  const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value()) << "the next poll after the busy ones reads it";
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
   CloseHandle(ready);
@@ -178,10 +181,10 @@ class TwoReads : public PollerTest, public ::testing::WithParamInterface<TwoRead
 TEST_P(TwoReads, RunTheRecogniserOncePerChangedText) {
   const TwoReadsCase& c = GetParam();
   OtherProgramCopies(c.first);
-  ASSERT_TRUE(ExamineClipboard(poll, false));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
   OtherProgramCopies(c.second);
-  EXPECT_EQ(ExamineClipboard(poll, false).has_value(), c.secondRuns);
-  EXPECT_FALSE(ExamineClipboard(poll, false)) << "an unchanged clipboard changes nothing";
+  EXPECT_EQ(ExamineClipboard(poll, false, kPhrases).has_value(), c.secondRuns);
+  EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases)) << "an unchanged clipboard changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,10 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
   OtherProgramCopies("Planted at the A.");
-  ASSERT_TRUE(ExamineClipboard(poll, false));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
   const DWORD sequence = poll.LastSequence;
   for (int i = 0; i < 5; ++i) {
-    EXPECT_FALSE(ExamineClipboard(poll, false));
+    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases));
   }
   EXPECT_EQ(poll.LastSequence, sequence);
   EXPECT_EQ(poll.Text.Memo2, "Planted at the A.");
@@ -211,10 +214,10 @@ TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
 TEST_F(PollerTest, AReadThatIsHistoryIsTakenAndNotExamined) {
   OtherProgramCopies("Planted at the North Gate.\r\n");
   poll.History.Restart();
-  EXPECT_EQ(ExamineClipboard(poll, false), std::nullopt);
+  EXPECT_EQ(ExamineClipboard(poll, false, kPhrases), std::nullopt);
   EXPECT_EQ(poll.Text.Memo2, "Planted at the North Gate.\r\n");
   OtherProgramCopies("Planted at the North Gate.\r\nPlanted at the Depot.\r\n");
-  const auto events = ExamineClipboard(poll, false);
+  const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value());
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate.", "Depot."));
 }

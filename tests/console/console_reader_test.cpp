@@ -15,6 +15,7 @@
 
 #include "console/console_window.h"
 #include "console/reading.h"
+#include "console/system_code_page.h"
 #include "tests/support/clipboard.h"
 #include "tests/support/clock.h"
 #include "tests/support/console_sim.h"
@@ -31,15 +32,21 @@ using testing::ConsoleSim;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// The places planted and defused in a post's events, in order, as "+place" and "-place", and
-// "pause" for the marker.
+// A post's events, in order: "+place" and "-place" for a plant and a defusal, else the kind.
 std::vector<std::string> Named(const ConsoleEvents& events) {
   std::vector<std::string> named;
   for (const ConsoleEvent& e : events.lines) {
-    named.push_back((e.kind == ekPlanted ? "+" : "-") + e.place);
-  }
-  if (events.paused) {
-    named.emplace_back("pause");
+    switch (e.kind) {
+      case LineKind::kPlanted:
+        named.push_back("+" + e.place);
+        break;
+      case LineKind::kDefused:
+        named.push_back("-" + e.place);
+        break;
+      default:
+        named.emplace_back("another kind");
+        break;
+    }
   }
   return named;
 }
@@ -81,7 +88,7 @@ TEST_F(ReaderTest, WhatTheConsoleHeldBeforeIsHistoryAndWhatItPrintsAfterIsPosted
       sim.Print("Planted at the North Gate.\nDefused at the North Gate.\n"
                 "Planted at the Side Entrance.\n*** INFO: Match is PAUSED! \n"));
   ASSERT_TRUE(sim.WaitForCount("print", 1));
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   EXPECT_THAT(posts, IsEmpty()) << "history was posted";
 
@@ -100,7 +107,7 @@ TEST_F(ReaderTest, TheDefaultRoadLeavesTheClipboardAndTheConsolesOutputAlone) {
   const DWORD sequence = GetClipboardSequenceNumber();
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
   ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
@@ -122,7 +129,7 @@ TEST_F(ReaderTest, TheDefaultRoadLeavesTheClipboardAndTheConsolesOutputAlone) {
 TEST_F(ReaderTest, TheSameLinePrintedAgainIsReadAgain) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
   ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
@@ -137,7 +144,7 @@ TEST_F(ReaderTest, AfterAClearWhatTheConsolePrintsIsReadFromTheStart) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
   ASSERT_TRUE(sim.Print("a line of the session\nand another\n"));
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   ASSERT_TRUE(sim.PostCommandAndWait(ClearCommandId, "clear"));
   AFewLooks();
@@ -152,7 +159,7 @@ TEST_F(ReaderTest, AfterAClearWhatTheConsolePrintsIsReadFromTheStart) {
 TEST_F(ReaderTest, APlantInThePrintThatReplacesTheOutputIsReadOnce) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
   ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
@@ -172,7 +179,7 @@ TEST_F(ReaderTest, APlantInThePrintThatReplacesTheOutputIsReadOnce) {
 
 // A console that appears while the reader runs: what it holds from the first is history.
 TEST_F(ReaderTest, AConsoleThatAppearsIsReadFromWhatItHoldsThen) {
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   testing::RecordingWindow console(kConsoleClass, kConsoleTitle);
   console.AddOutput("Planted at the North Gate.\r\nDefused at the Bank.\r\n");
@@ -187,7 +194,7 @@ TEST_F(ReaderTest, AConsoleThatAppearsIsReadFromWhatItHoldsThen) {
 TEST_F(ReaderTest, ALinePrintedInPiecesIsReadWhole) {
   testing::RecordingWindow console(kConsoleClass, kConsoleTitle);
   console.AddOutput("");
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   console.Print("Planted at ");
   AFewLooks();
@@ -204,7 +211,7 @@ TEST_F(ReaderTest, TheClipboardRoadCopiesAndClearsAndTakesWhatTheConsoleHeldAsHi
   ASSERT_TRUE(sim.Ready());
   ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
   ASSERT_TRUE(testing::SetClipboardText("Planted at the Clipboard.\r\n"));
-  ConsoleReader reader(window.Handle(), kMsgRead, Road::kClipboard);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage), Road::kClipboard);
   ASSERT_TRUE(sim.WaitForCount("clear", 3)) << sim.Describe();
   EXPECT_THAT(posts, IsEmpty()) << "the console's and the clipboard's texts were history";
   EXPECT_EQ(sim.EventsOf("copy").front().text, "Planted at the North Gate.\r\n");
@@ -222,7 +229,7 @@ TEST_F(ReaderTest, TheClipboardRoadCopiesAndClearsAndTakesWhatTheConsoleHeldAsHi
 TEST_F(ReaderTest, SwitchingRoadsTakesWhatTheConsoleHoldsThenAsHistory) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
-  ConsoleReader reader(window.Handle(), kMsgRead);
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
   ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();

@@ -11,6 +11,7 @@
 
 #include "console/console_reader.h"
 #include "console/effect_runner.h"
+#include "console/system_code_page.h"
 #include "tests/support/announcements.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
@@ -47,12 +48,11 @@ TEST_P(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   window.OnMessage(WM_TIMER, [&](WPARAM id, LPARAM) {
     if (const std::optional<TimerId> due = runner.Due(id)) {
       ASSERT_NE(*due, TimerId::kPacer) << "one dynamite needs no pacing";
-      runner.Carry(*due == TimerId::kDynamit1
-                       ? tracker.Dynamit1Timer(MonotonicMs(), runner.TicksTaken(*due))
-                       : tracker.Dynamit2Timer(MonotonicMs(), runner.TicksTaken(*due)));
+      runner.Carry(*due == TimerId::kDynamit1 ? tracker.Dynamit1Timer(MonotonicMs())
+                                              : tracker.Dynamit2Timer(MonotonicMs()));
     }
   });
-  ConsoleReader reader(window.Handle(), kMsgRead, GetParam());
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage), GetParam());
 
   ASSERT_TRUE(testing::PumpUntil([&] { return armedMs >= 0; }, testing::kReplyWithinMs))
       << "plant not seen at " << MonotonicMs() << "\n"
