@@ -219,4 +219,12 @@ std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read) 
   return ReadConsoleEvents(poll.Memo2);
 }
 
+std::string_view LineBreakKernel() {
+#if defined(BOOMCOUNT_SSE2_SCAN)
+  return "SSE2";
+#else
+  return "portable";
+#endif
+}
+
 }  // namespace boom

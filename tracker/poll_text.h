@@ -30,4 +30,8 @@ std::string_view UpToNul(std::string_view block);
 // when nothing changed. A busy or unreadable clipboard is simply not examined.
 std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read);
 
+// The line-break kernel compiled in: "SSE2" or "portable" (eight bytes a word), so that a
+// benchmark names the one it measured.
+std::string_view LineBreakKernel();
+
 }  // namespace boom
