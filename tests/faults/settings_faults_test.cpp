@@ -35,21 +35,6 @@ TemplateSet AsFieldsShow(const TemplateSet& templates) {
   return shown;
 }
 
-// What the fields show; none when one of them did not answer.
-std::optional<TemplateSet> FieldTexts(const Boomcount& tool) {
-  TemplateSet texts;
-  for (const ControlRow& row : Controls()) {
-    if (row.templateIndex != kNoTemplate) {
-      std::optional<std::string> text = TextOf(tool.Control(row.id));
-      if (!text) {
-        return std::nullopt;
-      }
-      texts[static_cast<std::size_t>(row.templateIndex)] = std::move(*text);
-    }
-  }
-  return texts;
-}
-
 std::string Filler(std::size_t bytes) {
   std::string text;
   text.reserve(bytes);
@@ -100,7 +85,7 @@ TEST_P(SettingsFile, StartsCountsDownWithItsTemplatesAndIsLeftAsItWas) {
   ASSERT_NE(form, nullptr) << run.Tool().Describe();
   EXPECT_EQ(run.Tool().WaitForBox("Boomcount", 0), nullptr) << "an error box came";
   const TemplateSet shown = AsFieldsShow(ParseTemplateFile(c.bytes));
-  EXPECT_EQ(FieldTexts(run.Tool()), shown);
+  EXPECT_EQ(TemplateFieldTexts(run.Tool()), shown);
 
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
@@ -138,7 +123,7 @@ TEST(SettingsFault, AFileLockedAtStartUpGivesAnErrorBoxAndStaysAsItWas) {
   EXPECT_TRUE(PressOk(box));
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr) << run.Tool().Describe();
-  EXPECT_EQ(FieldTexts(run.Tool()), AsFieldsShow(DefaultTemplates()));
+  EXPECT_EQ(TemplateFieldTexts(run.Tool()), AsFieldsShow(DefaultTemplates()));
 
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);

@@ -249,11 +249,7 @@ TEST(Form1StartUp, UnreadableSettingsShowTheErrorBoxAndOpenWithTheDefaults) {
   }
   const HWND form = run.WaitForForm();
   ASSERT_NE(form, nullptr) << run.Describe();
-  const HWND frame = GetDlgItem(form, kGroupBox2);
-  for (int id = kEdit1; id <= kEdit7; ++id) {
-    EXPECT_EQ(TextOf(GetDlgItem(frame, id)),
-              DefaultTemplates().at(static_cast<std::size_t>(FindControl(id)->templateIndex)));
-  }
+  EXPECT_EQ(testing::TemplateFieldTexts(run), DefaultTemplates());
   RemoveDirectoryA(file.c_str());
 }
 
