@@ -215,7 +215,7 @@ TEST_P(SaveFailure, ShowsTheErrorBoxKeepsTheFieldsAndLeavesTheDiskAsItWas) {
     EXPECT_TRUE(PressOk(box));
   }
   // No confirmation follows the error.
-  PumpMessagesFor(500);
+  PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_EQ(app.WaitForBox("Saved", 0), nullptr);
   EXPECT_EQ(TemplateFieldTexts(app), kEdited);
   EXPECT_EQ(SettingsFolderNames(), namesBefore) << "no leftover of the failed write";

@@ -227,7 +227,7 @@ TEST_F(Form1Window, EnterAndSpaceOnTheFocusedSaveButtonSave) {
 TEST_F(Form1Window, EnterInAFieldDoesNotSave) {
   ASSERT_TRUE(TabUntilFocusOn(kEdit3)) << FocusedId();
   PressKey(VK_RETURN);
-  PumpMessagesFor(500);
+  PumpMessagesFor(testing::kNothingMoreWithinMs);
   EXPECT_EQ(SavedBox(), nullptr);
 }
 
