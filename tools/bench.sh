@@ -134,8 +134,8 @@ sim_run() {
 
 # Six dynamites, two at a time: the second of each pair 12.5 s after the first, the next pair
 # 21 s after that. No two of their announcements come within the chat spacing (900 ms) of each
-# other, so none shares a line and every one goes out at its own time. (Dynamites 2.3 s apart,
-# as before, share their last lines, the later one said early by design.) The odd milliseconds
+# other, so none shares a line and every one goes out at its own time. (Dynamites 2.3 s apart
+# would share their last lines, the later one said early by design.) The odd milliseconds
 # spread the prints over the poll's and the frames' phase.
 precision_script() {
   local at
