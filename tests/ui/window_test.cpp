@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_store.h"
@@ -165,6 +166,27 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
   }
   ReleaseDC(nullptr, dc);
   DeleteObject(font);
+}
+
+// Each label, fitted to its text in the window's font, ends before the field on its row begins.
+TEST_F(Form1Window, NoLabelIsCoveredByTheFieldBesideIt) {
+  const std::pair<int, int> rows[] = {{kLabel1, kEdit1}, {kLabel2, kEdit2}, {kLabel3, kEdit3},
+                                      {kLabel4, kEdit4}, {kLabel5, kEdit5}, {kLabel6, kEdit6},
+                                      {kLabel7, kEdit7}};
+  for (const auto& [labelId, fieldId] : rows) {
+    SCOPED_TRACE(std::string(FindControl(labelId)->name));
+    const HWND label = Control(labelId);
+    const HWND field = Control(fieldId);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(field, nullptr);
+    RECT labelRect;
+    RECT fieldRect;
+    ASSERT_TRUE(GetWindowRect(label, &labelRect));
+    ASSERT_TRUE(GetWindowRect(field, &fieldRect));
+    EXPECT_LE(labelRect.right, fieldRect.left);
+    EXPECT_GE(labelRect.top, fieldRect.top);
+    EXPECT_LT(labelRect.top, fieldRect.bottom);
+  }
 }
 
 TEST_F(Form1Window, SelectorOffersTheFourChannelsWithNoneSelected) {
