@@ -11,6 +11,7 @@ case $seconds in
 esac
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+"$root/tools/setup.sh"
 build=${BOOMCOUNT_BUILD_DIR:-$root/build}/fuzz
 targets="fuzz_poll_text fuzz_template_file fuzz_scenario"
 

@@ -8,6 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+"$root/tools/setup.sh"
 minutes=${1:-30}
 tree=${BOOMCOUNT_BUILD_DIR:-$root/build}/soak-win32
 echo "soak: building the Windows programs in $tree" >&2
