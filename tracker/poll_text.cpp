@@ -226,4 +226,12 @@ void TakeAsHistory(PollText& poll, std::string_view read) {
   }
 }
 
+std::string_view LineBreakKernel() {
+#if defined(BOOMCOUNT_SSE2_SCAN)
+  return "SSE2";
+#else
+  return "portable";
+#endif
+}
+
 }  // namespace boom

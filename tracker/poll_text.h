@@ -41,4 +41,8 @@ std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read,
 // it is news.
 void TakeAsHistory(PollText& poll, std::string_view read);
 
+// The line-break kernel compiled in: "SSE2" or "portable" (eight bytes a word), so that a
+// benchmark names the one it measured.
+std::string_view LineBreakKernel();
+
 }  // namespace boom

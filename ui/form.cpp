@@ -21,6 +21,7 @@
 #include "ui/layout.h"
 #include "ui/message_boxes.h"
 #include "ui/paint.h"
+#include "ui/window_text.h"
 
 namespace boom::ui {
 namespace {
@@ -41,13 +42,6 @@ constexpr DWORD kFormStyle =
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 // Room for the four items when the selector drops down.
 constexpr int kComboBox1ListHeight = 100;
-
-std::string TextOf(HWND window) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 // Everything the window owns. Made at WM_NCCREATE, reached through GWLP_USERDATA, destroyed at
 // WM_NCDESTROY.
@@ -359,7 +353,8 @@ void TemplateFieldChange(Form1& form, std::size_t index) {
   if (form.TemplateFields[index] == nullptr) {
     return;  // still being made: it holds its default, as the tracker's template does
   }
-  Carry(form, form.tracker.SetTemplate(MonotonicMs(), index, TextOf(form.TemplateFields[index])));
+  Carry(form,
+        form.tracker.SetTemplate(MonotonicMs(), index, WindowText(form.TemplateFields[index])));
 }
 
 void FormCreate(Form1& form) {
@@ -383,7 +378,7 @@ void ComboBox1Change(Form1& form, int itemIndex) {
 void XiButton1Click(Form1& form) {
   TemplateSet fields;
   for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    fields[i] = TextOf(form.TemplateFields[i]);
+    fields[i] = WindowText(form.TemplateFields[i]);
   }
   SaveTemplates(form.Paths, fields, form.Memo, form.Boxes);
 }

@@ -12,6 +12,7 @@
 
 #include "console/system_code_page.h"
 #include "tests/support/processes.h"
+#include "tests/support/tolerances.h"
 
 namespace boom {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   testing::ChildProcess holder;
   ASSERT_TRUE(holder.Start(testing::ProgramPath(testing::kHelperExe),
                            {"hold", Hex("Planted at the North Gate."), readyName, releaseName}));
-  ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(ready, testing::kHelperEndsWithinMs), WAIT_OBJECT_0);
 
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases));
@@ -157,7 +158,7 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   EXPECT_EQ(poll.LastSequence, sequenceBefore) << "a skipped read must not count as read";
 
   SetEvent(release);
-  EXPECT_THAT(holder.WaitExit(20000), Optional(0u));
+  EXPECT_THAT(holder.WaitExit(testing::kHelperEndsWithinMs), Optional(0u));
   const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value()) << "the next poll after the busy ones reads it";
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));

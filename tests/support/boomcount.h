@@ -13,6 +13,7 @@
 
 #include "tests/support/processes.h"
 #include "tests/support/tolerances.h"
+#include "tracker/templates.h"
 
 namespace boom::testing {
 
@@ -62,6 +63,11 @@ bool TypeIntoSelector(const Boomcount& app, std::string_view text);
 // Picks the system menu's item that switches between reading the console in place and through
 // the clipboard, as the user does; returns at once.
 void ClickClipboardRoadItem(const Boomcount& app);
+// What the eight template fields show, in template order; none when one of them did not answer.
+std::optional<TemplateSet> TemplateFieldTexts(const Boomcount& app);
+// Puts each text into its template field by WM_SETTEXT, as another program can; whether every
+// field took its text.
+bool SetTemplateFieldTexts(const Boomcount& app, const TemplateSet& texts);
 // Clicks the Save button without waiting for what the click shows.
 void ClickSave(const Boomcount& app);
 // Clicks the status bar with the left button, as a user does, without waiting for what it opens.
