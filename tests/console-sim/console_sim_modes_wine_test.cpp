@@ -35,12 +35,6 @@ bool Answers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD_PTR* resul
                              result ? result : &ignored) != 0;
 }
 
-std::size_t Length(HWND hwnd) {
-  DWORD_PTR length = 0;
-  EXPECT_TRUE(Answers(hwnd, WM_GETTEXTLENGTH, 0, 0, &length));
-  return length;
-}
-
 std::size_t Count(const ConsoleSim& sim, std::string_view kind) {
   return sim.EventsOf(kind).size();
 }
@@ -194,7 +188,7 @@ TEST(ConsoleSimLegacyWine, TitleOptionNamesTheWindowInEitherFlavour) {
   }
 }
 
-TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTheStampedLines) {
+TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTheStampedPrints) {
   const std::int64_t startedMs = MonotonicMs();
   ConsoleSim sim({"--flavour", "legacy"});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
@@ -206,7 +200,10 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   ASSERT_EQ(ansiWord.size(), 4u) << "the ANSI code page has no single bytes for the word";
 
   ASSERT_TRUE(sim.Print("^1Planted at ^7the North Gate.\n"));
-  ASSERT_TRUE(sim.Print("two\nlines " + ansiWord + "\n"));
+  // The engine prints UTF-8; a byte that is not UTF-8 is taken as Latin-1, as the modern
+  // engine takes old clients' names.
+  ASSERT_TRUE(sim.Print("two\nlines D\xc3\xa9j\xc3\xa0\n"));
+  ASSERT_TRUE(sim.Print("old D\xe9j\xe0 and ^\xc3\xa9 and ^ 3\n"));
   const LogEvent typed = Type(sim, console, "say_team ^3hi");
   ASSERT_EQ(typed.kind, "exec");
   ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
@@ -216,72 +213,88 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   EXPECT_EQ(clip.ansi, sim.EventsOf("copy").back().text) << "CF_TEXT made from it reads the same";
   EXPECT_EQ(TextOf(SimOutputOf(console)), clip.ansi);
   EXPECT_EQ(Ansi(clip.unicode), clip.ansi);
-  EXPECT_NE(clip.unicode.find(L"lines " + wideWord), std::wstring::npos)
-      << "ANSI text passed the code page into the Unicode output";
+  EXPECT_NE(clip.unicode.find(L"lines " + wideWord + L"\r\n"), std::wstring::npos)
+      << "UTF-8 went into the Unicode output";
+  // The colour code took the first byte of the character; the one left is no character.
+  EXPECT_NE(clip.unicode.find(L"old " + wideWord + L" and \ufffd and ^ 3\r\n"), std::wstring::npos)
+      << "Latin-1 went in as its characters";
 
   const std::vector<std::string> lines = SplitLines(clip.ansi);
-  ASSERT_EQ(lines.size(), 4u) << clip.ansi;
-  const std::vector<std::string> texts = {"Planted at the North Gate.", "two", "lines " + ansiWord};
+  ASSERT_EQ(lines.size(), 5u) << clip.ansi;
   const std::vector<LogEvent> prints = sim.EventsOf("print");
-  ASSERT_EQ(prints.size(), 2u);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::optional<std::int64_t> stamp = StampOf(lines[i]);
-    ASSERT_TRUE(stamp) << "'" << lines[i] << "'";
-    EXPECT_EQ(lines[i].substr(kStampSize), texts[i]);
+  ASSERT_EQ(prints.size(), 3u);
+  // One stamp a print, on its first line.
+  const struct {
+    std::size_t line;
+    std::size_t print;
+    std::string text;
+  } stamped[] = {{0, 0, "Planted at the North Gate."}, {1, 1, "two"}, {3, 2, ""}};
+  for (const auto& s : stamped) {
+    const std::optional<std::int64_t> stamp = StampOf(lines[s.line]);
+    ASSERT_TRUE(stamp) << "'" << lines[s.line] << "'";
+    if (!s.text.empty()) {
+      EXPECT_EQ(lines[s.line].substr(kStampSize), s.text);
+    }
     // The server time of the print: since the simulator started, which was after this test
     // started it and before it was ready.
-    const LogEvent& print = prints[i == 0 ? 0 : 1];
-    EXPECT_LE(*stamp, print.ms - startedMs + 1) << lines[i];
-    EXPECT_GE(*stamp, print.ms - sim.ReadyMs() - 1) << lines[i];
+    EXPECT_LE(*stamp, prints[s.print].ms - startedMs + 1) << lines[s.line];
+    EXPECT_GE(*stamp, prints[s.print].ms - sim.ReadyMs() - 1) << lines[s.line];
   }
-  EXPECT_EQ(StampOf(lines[1]), StampOf(lines[2])) << "one print, one time";
-  EXPECT_EQ(lines[3], "]say_team hi") << "the echo of a typed command has no stamp";
+  EXPECT_EQ(lines[2], "lines " + ansiWord) << "the second line of a print has no stamp";
+  EXPECT_EQ(lines[4], "]say_team hi") << "the echo of a typed command has no stamp";
   EXPECT_EQ(clip.ansi.substr(clip.ansi.size() - 2), "\r\n");
 }
 
 // Lines of 78 characters as the game prints them (a single long line is slow to lay out under
-// Wine), `count` of them.
-std::string FillerLines(std::size_t count, char c) {
+// Wine), `length` characters of output in all, the last line without a break.
+std::string Filler(std::size_t length, char c) {
   std::string printed;
-  for (std::size_t i = 0; i < count; ++i) {
+  while (length > 80) {
     printed += std::string(78, c) + "\n";
+    length -= 80;
   }
-  return printed;
+  return printed + std::string(length, c);
 }
 
-TEST(ConsoleSimLegacyWine, PrintPassing32768CharactersReplacesTheOutput) {
+// The modern client counts the UTF-16 units it appended since it last replaced the output, one
+// more for each print, and a clear leaves the count where it was. A print that continues a line
+// has no stamp, which keeps the sums here plain.
+TEST(ConsoleSimLegacyWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses32768) {
   ConsoleSim sim({"--flavour", "legacy"});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   const HWND console = FindWindowA(kLegacyClass, kLegacyTitle);
   ASSERT_TRUE(console);
   const HWND output = SimOutputOf(console);
-  // Each stamped line holds 9 + 78 + 2 characters: 360 of them pass the original's limit.
-  const std::string filler = FillerLines(360, 'a');
   const struct {
-    std::size_t over;  // characters the last print brings past 32768
-    bool replaces;
-  } cases[] = {{0, false}, {1, true}, {0, false}, {40, true}};
-  for (const auto& c : cases) {
-    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
-    ASSERT_TRUE(sim.Print(filler));
-    const std::size_t length = Length(output);
-    ASSERT_EQ(length, 360u * (kStampSize + 80)) << "more than 16384 characters stay";
-    // A line without a break: its stamp and its characters.
-    const std::size_t added = 32768 - length + c.over;
-    ASSERT_TRUE(sim.Print(std::string(added - kStampSize, 'b')));
-    const std::optional<std::string> answer = TextOf(output);
-    ASSERT_TRUE(answer);
-    const std::string& text = *answer;
-    if (c.replaces) {
-      EXPECT_EQ(text.size(), added) << "+" << c.over;
-      EXPECT_TRUE(StampOf(text)) << "the new output begins with the print's stamp";
-      EXPECT_EQ(text.find('a'), std::string::npos);
+    bool clear;
+    std::string printed;
+    std::size_t length;  // of the output after it
+    bool replaced;       // the output is then the print alone
+  } steps[] = {
+      {false, Filler(20000, 'a'), kStampSize + 20000, false},          // counted 20010
+      {true, "", 0, false},                                            // still 20010
+      {false, Filler(12000, 'b'), 12000, false},                       // 32011
+      {false, Filler(756, 'c'), 12756, false},                         // 32768: up to the limit
+      {false, "z", 1, true},                                           // 32770: replaced
+      {false, "\n", 3, false},                                         // 5
+      {false, "x", 3 + kStampSize + 1, false},                         // 16: a stamped print
+      {false, Filler(32751, 'd'), 3 + kStampSize + 1 + 32751, false},  // 32768
+      {false, "\n", 2, true},                                          // replaced
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    ++step;
+    if (s.clear) {
+      ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
     } else {
-      EXPECT_EQ(text.size(), 32768u) << "+" << c.over;
-      EXPECT_EQ(text.substr(0, 2 * (kStampSize + 80)).find('b'), std::string::npos);
+      ASSERT_TRUE(sim.Print(s.printed));
     }
-    // Ends the line, so that the next filler begins one.
-    ASSERT_TRUE(sim.Print("\n"));
+    const std::optional<std::string> text = TextOf(output);
+    ASSERT_TRUE(text) << "step " << step;
+    EXPECT_EQ(text->size(), s.length) << "step " << step;
+    if (s.replaced) {
+      EXPECT_EQ(*text, s.printed == "\n" ? "\r\n" : s.printed) << "step " << step;
+    }
   }
 }
 

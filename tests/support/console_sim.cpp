@@ -195,4 +195,28 @@ std::optional<std::int64_t> ConsoleSim::PrintSeen(std::string_view text) const {
   return SeenInCopy(firstLine, printedMs, text, kReplyWithinMs);
 }
 
+bool ConsoleSim::Event(std::string_view name) const {
+  return SendCopyData(3, name, kReplyWithinMs);
+}
+
+bool ConsoleSim::PrintPieces(const std::vector<std::string>& pieces) const {
+  // Separated by NUL, which no print holds.
+  std::string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) {
+      joined += '\0';
+    }
+    joined += pieces[i];
+  }
+  return SendCopyData(4, joined, kReplyWithinMs);
+}
+
+bool ConsoleSim::PressClear() const {
+  return SendCopyData(5, {}, kReplyWithinMs);
+}
+
+bool ConsoleSim::EnterAsPlayer(std::string_view line) const {
+  return SendCopyData(6, line, kReplyWithinMs);
+}
+
 }  // namespace boom::testing

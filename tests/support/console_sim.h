@@ -97,6 +97,20 @@ class ConsoleSim {
   ChildProcess process_;
   std::int64_t startedMs_ = 0;
   std::int64_t readyMs_ = -1;
+
+ public:
+  // The game's side, so that tests never spell the game's texts: plays the game event `name`
+  // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000", ...;
+  // the simulator's README section lists them) in the console's flavour and language
+  // (WM_COPYDATA 3). Whether the console knew the event.
+  bool Event(std::string_view name) const;
+  // Prints one line in `pieces`, one a frame, the break only in the last (WM_COPYDATA 4).
+  bool PrintPieces(const std::vector<std::string>& pieces) const;
+  // The player's own input, which the console's thread handles as a click or a key of its own
+  // (not the tool's, for the cost log): Clear pressed (WM_COPYDATA 5), a line typed into the
+  // input and Enter pressed (WM_COPYDATA 6).
+  bool PressClear() const;
+  bool EnterAsPlayer(std::string_view line) const;
 };
 
 }  // namespace boom::testing
