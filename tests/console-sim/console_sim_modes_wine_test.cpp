@@ -27,7 +27,7 @@ constexpr UINT kAnswerMs = 3000;  // generous: the machines are shared
 constexpr DWORD kLogWaitMs = 5000;
 // How late a frame may start on a loaded machine under Wine.
 constexpr std::int64_t kFrameSlackMs = 400;
-constexpr std::size_t kStampSize = 9;  // eight characters and a space
+constexpr std::size_t kStampSize = kSimStampSize;
 
 bool Answers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr) {
   DWORD_PTR ignored = 0;
@@ -69,32 +69,6 @@ LogEvent Type(const ConsoleSim& sim, HWND console, const std::string& command) {
       kLogWaitMs);
   EXPECT_TRUE(done) << command << "\n" << sim.Describe(200);
   return done.value_or(LogEvent{});
-}
-
-// Whether `line` begins with a stamp: a number right-aligned in eight characters, then a space.
-std::optional<std::int64_t> StampOf(std::string_view line) {
-  if (line.size() < kStampSize || line[8] != ' ') {
-    return std::nullopt;
-  }
-  const std::string_view field = line.substr(0, 8);
-  const std::size_t digits = field.find_first_not_of(' ');
-  if (digits == std::string_view::npos ||
-      field.substr(digits).find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return std::stoll(std::string(field.substr(digits)));
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t crlf; (crlf = text.find("\r\n", start)) != std::string::npos; start = crlf + 2) {
-    lines.push_back(text.substr(start, crlf - start));
-  }
-  if (start < text.size()) {
-    lines.push_back(text.substr(start));
-  }
-  return lines;
 }
 
 std::string Ansi(const std::wstring& wide) {
@@ -219,7 +193,7 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   EXPECT_NE(clip.unicode.find(L"old " + wideWord + L" and \ufffd and ^ 3\r\n"), std::wstring::npos)
       << "Latin-1 went in as its characters";
 
-  const std::vector<std::string> lines = SplitLines(clip.ansi);
+  const std::vector<std::string> lines = SimLinesOf(clip.ansi);
   ASSERT_EQ(lines.size(), 5u) << clip.ansi;
   const std::vector<LogEvent> prints = sim.EventsOf("print");
   ASSERT_EQ(prints.size(), 3u);
@@ -230,7 +204,7 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
     std::string text;
   } stamped[] = {{0, 0, "Planted at the North Gate."}, {1, 1, "two"}, {3, 2, ""}};
   for (const auto& s : stamped) {
-    const std::optional<std::int64_t> stamp = StampOf(lines[s.line]);
+    const std::optional<std::int64_t> stamp = SimStampOf(lines[s.line]);
     ASSERT_TRUE(stamp) << "'" << lines[s.line] << "'";
     if (!s.text.empty()) {
       EXPECT_EQ(lines[s.line].substr(kStampSize), s.text);
@@ -352,32 +326,10 @@ TEST(ConsoleSimServerWine, WithoutServerEveryCommandRuns) {
 }
 
 // How long SendMessageTimeout takes to come back, in milliseconds.
-double RoundTripMs(HWND hwnd, UINT msg) {
+double RoundTripMs(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
   const std::int64_t before = MonotonicMs();
-  EXPECT_TRUE(Answers(hwnd, msg, 0, 0));
+  EXPECT_TRUE(Answers(hwnd, msg, wParam, lParam));
   return static_cast<double>(MonotonicMs() - before);
-}
-
-TEST(ConsoleSimFramesWine, SentMessageWaitsForTheNextFramesPump) {
-  constexpr int kFrameMs = 100;
-  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs)});
-  ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  const HWND console = FindWindowA(kOriginalClass, "ET Console");
-  ASSERT_TRUE(console);
-  double total = 0;
-  double longest = 0;
-  constexpr int kSends = 16;
-  for (int i = 0; i < kSends; ++i) {
-    // At varying points of the frame.
-    Sleep(static_cast<DWORD>(i * 23 % kFrameMs));
-    const double ms = RoundTripMs(console, WM_NULL);
-    total += ms;
-    longest = std::max(longest, ms);
-  }
-  // Sent at random points of 100 ms frames, a message waits 50 ms on average; handled at once
-  // it would come back in well under a millisecond.
-  EXPECT_GE(total / kSends, 20.0) << "answered between frames";
-  EXPECT_LE(longest, kFrameMs + kFrameSlackMs);
 }
 
 // The phase of `ms` on a grid of `frameMs` through `anchorMs`, in (-frameMs/2, frameMs/2].
@@ -386,12 +338,80 @@ std::int64_t Phase(std::int64_t ms, std::int64_t anchorMs, std::int64_t frameMs)
   return phase > frameMs / 2 ? phase - frameMs : phase;
 }
 
+// Whether moments that would fall all over a grid of `frameMs` handled at once fall on it, each
+// frame's start, a little late at worst: all but two within 15 ms of their median phase.
+void ExpectOnTheFrameGrid(const std::vector<std::int64_t>& handledMs, std::int64_t frameMs) {
+  ASSERT_FALSE(handledMs.empty());
+  std::vector<std::int64_t> phases;
+  for (const std::int64_t ms : handledMs) {
+    phases.push_back(Phase(ms, handledMs.front(), frameMs));
+  }
+  std::sort(phases.begin(), phases.end());
+  const std::int64_t median = phases[phases.size() / 2];
+  std::size_t onGrid = 0;
+  for (const std::int64_t phase : phases) {
+    onGrid += std::abs(Phase(phase, median, frameMs)) <= 15 ? 1 : 0;
+  }
+  EXPECT_GE(onGrid, handledMs.size() - 2) << ::testing::PrintToString(phases);
+}
+
+// The output's line count and its text, which the tool's reading road asks, are answered only
+// when a frame pumps, as any message is.
+TEST(ConsoleSimFramesWine, SentMessagesWaitForTheNextFramesPump) {
+  constexpr int kFrameMs = 100;
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs), "--script",
+                  WriteSimScript({{0, "Planted at the Depot.\\n"}})});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  const HWND output = SimOutputOf(console);
+  ASSERT_TRUE(sim.WaitForCount("print", 1, kLogWaitMs));
+  char text[256] = {};
+  const struct {
+    const char* name;
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {
+      {"WM_NULL", console, WM_NULL, 0, 0},
+      {"EM_GETLINECOUNT", output, EM_GETLINECOUNT, 0, 0},
+      {"WM_GETTEXT", output, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)},
+  };
+  for (const auto& c : cases) {
+    double total = 0;
+    double longest = 0;
+    constexpr int kSends = 16;
+    for (int i = 0; i < kSends; ++i) {
+      // At varying points of the frame.
+      Sleep(static_cast<DWORD>(i * 23 % kFrameMs));
+      const double ms = RoundTripMs(c.hwnd, c.msg, c.wParam, c.lParam);
+      total += ms;
+      longest = std::max(longest, ms);
+    }
+    // Sent at random points of 100 ms frames, a message waits 50 ms on average; handled at once
+    // it would come back in well under a millisecond.
+    EXPECT_GE(total / kSends, 20.0) << c.name << " answered between frames";
+    EXPECT_LE(longest, kFrameMs + kFrameSlackMs) << c.name;
+  }
+  EXPECT_STREQ(text, "Planted at the Depot.\r\n");
+  const std::vector<LogEvent> reads = sim.EventsOf("read");
+  ASSERT_EQ(reads.size(), 16u) << "each WM_GETTEXT of another program is a read";
+  std::vector<std::int64_t> readMs;
+  for (const LogEvent& read : reads) {
+    EXPECT_EQ(read.text, "Planted at the Depot.\r\n");
+    readMs.push_back(read.ms);
+  }
+  ExpectOnTheFrameGrid(readMs, kFrameMs);
+}
+
 TEST(ConsoleSimFramesWine, PostedCopiesAndScriptPrintsHappenAtFrameStarts) {
   constexpr std::int64_t kFrameMs = 100;
-  // Script prints at times off the grid, from 1 s on.
+  // Script prints at times off the grid, after the copies: a copy of an output that holds text
+  // holds its pump for as long as the game's, and so would move the copies after it.
   std::vector<std::pair<int, std::string>> script;
   for (int i = 0; i < 8; ++i) {
-    script.emplace_back(1000 + i * 137, "line " + std::to_string(i) + "\\n");
+    script.emplace_back(3000 + i * 137, "line " + std::to_string(i) + "\\n");
   }
   ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs), "--script", WriteSimScript(script)});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
@@ -408,6 +428,7 @@ TEST(ConsoleSimFramesWine, PostedCopiesAndScriptPrintsHappenAtFrameStarts) {
   const std::vector<LogEvent> copies = sim.EventsOf("copy");
   std::vector<std::int64_t> handledMs;
   for (std::size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_EQ(copies[i].text, "") << "copy " << i << " came after a print";
     EXPECT_GE(copies[i].ms, postedMs[i]);
     EXPECT_LE(copies[i].ms - postedMs[i], kFrameMs + kFrameSlackMs) << "copy " << i;
     handledMs.push_back(copies[i].ms);
@@ -415,47 +436,98 @@ TEST(ConsoleSimFramesWine, PostedCopiesAndScriptPrintsHappenAtFrameStarts) {
   for (const LogEvent& print : sim.EventsOf("print")) {
     handledMs.push_back(print.ms);
   }
-  // Posted every 37 ms, handled at once, they would fall all over a 100 ms grid. Each frame
-  // starts on the grid, a little late at worst, and handles them first thing.
-  std::vector<std::int64_t> phases;
-  for (const std::int64_t ms : handledMs) {
-    phases.push_back(Phase(ms, handledMs.front(), kFrameMs));
-  }
-  std::sort(phases.begin(), phases.end());
-  const std::int64_t median = phases[phases.size() / 2];
-  std::size_t onGrid = 0;
-  for (const std::int64_t phase : phases) {
-    onGrid += std::abs(Phase(phase, median, kFrameMs)) <= 15 ? 1 : 0;
-  }
-  EXPECT_GE(onGrid, handledMs.size() - 2) << ::testing::PrintToString(phases);
+  // Posted every 37 ms, handled at once, they would fall all over a 100 ms grid.
+  ExpectOnTheFrameGrid(handledMs, kFrameMs);
 }
 
-// One cost log line as numbers by field name.
-std::map<std::string, double> CostFields(const std::string& text) {
-  std::map<std::string, double> fields;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) {
-      end = text.size();
-    }
-    const std::string field = text.substr(start, end - start);
-    const std::size_t equals = field.find('=');
-    if (equals != std::string::npos) {
-      fields[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
-    }
-    start = end + 1;
+// The game takes a typed line when its Enter comes, inside the pump: it empties the field and
+// echoes the line. It runs the line in the frame's work after that pump. A console hung inside
+// its pump lets the test queue the Enter and a copy behind it, for that same pump.
+TEST(ConsoleSimFramesWine, ACommandRunsInTheFramesWorkAfterThePumpThatTookItsEnter) {
+  constexpr std::int64_t kFrameMs = 100;
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs)});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  const HWND input = SimInputOf(console);
+  ASSERT_TRUE(SetTextOf(input, "say_team ^3one"));
+  EXPECT_FALSE(sim.Hang(1000)) << "the console hangs in its pump";
+  ASSERT_TRUE(PostMessageA(input, WM_CHAR, 13, 0));
+  ASSERT_TRUE(PostMessageA(console, WM_COMMAND, 1, 0));
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, kLogWaitMs)) << sim.Describe();
+  std::string kinds;
+  for (const LogEvent& event : sim.Events()) {
+    kinds += event.kind + " ";
   }
-  return fields;
+  EXPECT_EQ(kinds, "open ready typed copy exec ") << sim.Describe();
+  const std::vector<LogEvent> copies = sim.EventsOf("copy");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].text, "]say_team one\r\n") << "the pump echoed the line before the copy";
+  EXPECT_EQ(sim.EventsOf("typed")[0].text, "say_team ^3one");
+  EXPECT_EQ(sim.EventsOf("exec")[0].text, "say_team ^3one");
+  EXPECT_LE(sim.EventsOf("exec")[0].ms - copies[0].ms, kFrameMs / 2) << "in that frame";
 }
 
-std::vector<std::map<std::string, double>> CostLines(const std::string& path) {
-  std::vector<std::map<std::string, double>> lines;
-  for (const LogEvent& event : ReadSimLog(path)) {
-    EXPECT_EQ(event.kind, "cost");
-    lines.push_back(CostFields(event.text));
+// Two lines entered in one pump both run, in order, in that frame's work. The player's lines of
+// a script are typed in one frame's work and reach the input in the next pump.
+TEST(ConsoleSimFramesWine, LinesEnteredInOnePumpAllRunInOrder) {
+  constexpr std::int64_t kFrameMs = 100;
+  const std::string script = TempFilePath("script");
+  ASSERT_TRUE(WriteFileBytes(script,
+                             "1000 Planted at the Depot.\\n\n"
+                             "1000:enter say one\n"
+                             "1000:enter say two\n"));
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs), "--script", script});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("exec", 2, kLogWaitMs)) << sim.Describe();
+  const std::vector<LogEvent> execs = sim.EventsOf("exec");
+  EXPECT_EQ(execs[0].text, "say one");
+  EXPECT_EQ(execs[1].text, "say two");
+  EXPECT_LE(execs[1].ms - execs[0].ms, kFrameMs / 2) << "in one frame";
+  EXPECT_GE(execs[0].ms - sim.EventsOf("print")[0].ms, kFrameMs / 2) << "the frame after";
+  EXPECT_TRUE(sim.EventsOf("typed").empty()) << "the player's typing is not another program's";
+  EXPECT_EQ(TextOf(SimOutputOf(sim.Window())), "Planted at the Depot.\r\n]say one\r\n]say two\r\n");
+}
+
+// A line printed in pieces lands a piece a frame, with one stamp; a reader between the frames
+// finds the line unended.
+TEST(ConsoleSimFramesWine, PiecesOfALineLandInSuccessiveFrames) {
+  constexpr std::int64_t kFrameMs = 50;
+  ConsoleSim sim({"--flavour", "legacy", "--frame-ms", std::to_string(kFrameMs)});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND output = SimOutputOf(FindWindowA(kLegacyClass, kLegacyTitle));
+  ASSERT_TRUE(output);
+  const std::vector<std::string> pieces = {"Planted ", "at the ", "^1Depot", ".\n"};
+  ASSERT_TRUE(sim.PrintPieces(pieces));
+  // One read a frame while they land.
+  std::vector<std::string> reads;
+  PumpUntil(
+      [&] {
+        reads.push_back(TextOf(output).value_or(""));
+        return sim.EventsOf("print").size() == pieces.size();
+      },
+      kLogWaitMs);
+  const std::vector<LogEvent> prints = sim.EventsOf("print");
+  ASSERT_EQ(prints.size(), pieces.size()) << sim.Describe();
+  for (std::size_t i = 0; i < prints.size(); ++i) {
+    EXPECT_EQ(prints[i].text, pieces[i]);
+    if (i > 0) {
+      EXPECT_GE(prints[i].ms - prints[i - 1].ms, kFrameMs / 2) << "piece " << i;
+      EXPECT_LE(prints[i].ms - prints[i - 1].ms, kFrameMs + kFrameSlackMs) << "piece " << i;
+    }
   }
-  return lines;
+  const std::string whole = TextOf(output).value_or("");
+  ASSERT_TRUE(SimStampOf(whole)) << whole;
+  EXPECT_EQ(whole.substr(kStampSize), "Planted at the Depot.\r\n") << "one stamp, one line";
+  const bool sawPart = std::any_of(reads.begin(), reads.end(), [&](const std::string& read) {
+    return read.size() > kStampSize && read.size() < whole.size() && !read.ends_with("\r\n") &&
+           whole.starts_with(read);
+  });
+  EXPECT_TRUE(sawPart) << ::testing::PrintToString(reads);
+}
+
+std::vector<SimCostLine> CostLines(const std::string& path) {
+  return ReadSimCostLog(path);
 }
 
 const std::vector<std::string> kCostFields = {"second",    "start_ms",        "tool_us",
@@ -587,9 +659,9 @@ TEST(ConsoleSimModesWine, AllModesTogether) {
   EXPECT_EQ(first.kind, "exec");
   EXPECT_EQ(second.kind, "dropped") << sim.Describe();
   ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
-  const std::vector<std::string> lines = SplitLines(sim.EventsOf("copy").back().text);
+  const std::vector<std::string> lines = SimLinesOf(sim.EventsOf("copy").back().text);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(StampOf(lines[0]));
+  EXPECT_TRUE(SimStampOf(lines[0]));
   EXPECT_EQ(lines[0].substr(kStampSize), "Planted at the Depot.");
   EXPECT_EQ(lines[1], "]say_team a");
   EXPECT_EQ(lines[2], "]say_team b");

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -112,5 +113,17 @@ class ConsoleSim {
   bool PressClear() const;
   bool EnterAsPlayer(std::string_view line) const;
 };
+
+// The modern client's time stamp: a number right-aligned in eight characters, then a space.
+inline constexpr std::size_t kSimStampSize = 9;
+// The stamp at the start of `line`, or none.
+std::optional<std::int64_t> SimStampOf(std::string_view line);
+// The lines of an output or a copy, split at CR LF; a last line without a break counts.
+std::vector<std::string> SimLinesOf(std::string_view text);
+
+// One line of the simulator's cost log, its fields by name ("second", "tool_us", ...).
+using SimCostLine = std::map<std::string, double>;
+// Every whole line of a cost log (--cost-log) so far.
+std::vector<SimCostLine> ReadSimCostLog(const std::string& path);
 
 }  // namespace boom::testing
