@@ -63,10 +63,13 @@ class ToolThenConsole : public EndToEnd {
   std::optional<testing::ConsoleSim> sim_;
 };
 
+// The console's echo of the launch line, its colour codes dropped as the console drops them.
+inline constexpr char kLaunchEcho[] = "]echo \"Boomcount Launch\"";
+
 // Boomcount, started beside the open console `sim` at `sinceMs` or later, has entered its launch
 // line there and read the console since, the echo of the launch line too.
 inline bool LaunchedAndReading(const testing::ConsoleSim& sim, std::int64_t sinceMs = 0) {
-  const std::string echo = std::string("]") + testing::kLaunchLine;
+  const std::string_view echo = kLaunchEcho;
   return testing::PumpUntil(
       [&] {
         std::optional<std::int64_t> launchedMs;

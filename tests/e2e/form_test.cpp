@@ -48,6 +48,7 @@ TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
 
   // Each step ends with a plant and its defusal in one text, which is announced at once.
   const struct {
@@ -86,6 +87,7 @@ TEST_F(Form, AnEditedFieldChangesTheRunningCountdownWithoutBeingSaved) {
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
   const std::optional<std::int64_t> armedMs = sim.PrintedAt("Planted at the North Gate.\n");
   ASSERT_TRUE(armedMs) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();

@@ -129,9 +129,13 @@ TEST_F(InPlace, APlantInThePrintThatReplacesTheConsolesTextIsFoundOnce) {
       << sim_->Describe(200);
 }
 
-// The player empties the console mid-match with its Clear button: a defusal printed right after is
-// read, and ends the countdown.
+// The player empties the console mid-match with its Clear button, as it holds a match's lines: a
+// defusal printed right after is read, and ends the countdown.
 TEST_F(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {
+  ASSERT_TRUE(
+      sim_->PrintedAt("Server: Allies have 20 minutes to escape.\n"
+                      "Player: going for the gate\n"))
+      << sim_->Describe();
   const Dynamite depot = Plant(*sim_, "Depot.");
   PumpMessagesUntil(depot.printedMs + 2000);
   ASSERT_TRUE(sim_->PressClear()) << sim_->Describe();
@@ -161,12 +165,16 @@ TEST_F(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHis
   PumpMessagesFor(500);
   const std::optional<std::int64_t> depotMs = sim_->PrintCopied("Planted at the Depot.\n");
   ASSERT_TRUE(depotMs) << sim_->Describe();
-
   PumpMessagesUntil(*depotMs + 1000);
+  const std::optional<std::int64_t> defusedMs = sim_->PrintCopied("Defused at the North Gate.\n");
+  ASSERT_TRUE(defusedMs) << sim_->Describe();
+
+  PumpMessagesUntil(*defusedMs + 1000);
   ClickClipboardRoadItem(*app_);
   PumpMessagesFor(500);  // the copies still on their way land
   const std::size_t clears = sim_->EventsOf("clear").size();
   const std::size_t copies = sim_->EventsOf("copy").size();
+  // Slot 1 is free again: the Bank's countdown keeps its own rhythm.
   const Dynamite bank = Plant(*sim_, "Bank.");
   ASSERT_FALSE(HasFailure());
   PumpMessagesUntil(bank.printedMs + 10000 + 1500);
@@ -174,8 +182,9 @@ TEST_F(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHis
   EXPECT_EQ(sim_->EventsOf("clear").size(), clears) << "cleared after the switch back";
   EXPECT_EQ(sim_->EventsOf("copy").size(), copies) << "copied after the switch back";
   const std::vector<LogEvent> execs = sim_->EventsOf("exec");
-  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "North Gate."), gate.printedMs,
-                       {{10000, TwentyOf("North Gate.")}}, kAnnouncedAfterPrint),
+  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "North Gate."), *defusedMs,
+                       {{0, "say_team " + kDefaultTexts[kTemplateDefused] + "North Gate."}},
+                       kAnnouncedAfterCopy),
             "")
       << sim_->Describe();
   EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "Depot."), *depotMs, {{10000, TwentyOf("Depot.")}},
