@@ -217,40 +217,74 @@ if one.get("cpu_ms") and sixteen.get("cpu_ms") is not None:
     rows.append(f"| Boomcount.exe | 16 MiB vs 1 MiB | | | {r:.2f} | ≤ 1.2 | {verdict(r <= 1.2)} |")
 
 # 4. Text path.
-rows.append("\n## 4. Text path (native, Google Benchmark, median of 3)\n")
-rows.append("A changed console text each read: compare, normalise, compare, recognise. CR LF text "
-            "is what the console copies; LF text needs every break rewritten.\n")
-bench = {}
-path = work / "text" / "text_path.json"
+TEXT_SIZES = [("1 KiB", 1024), ("16 KiB", 16384), ("1 MiB", 1048576), ("16 MiB", 16777216)]
+
+
+def text_path_table(rate):
+    """The table of one build's figures; rate(case, size) is in bytes a second, or None."""
+    rows.append("| Size | memchr (GB/s) | CR LF text (GB/s) | × memchr per byte | LF text (GB/s) | "
+                "× memchr per byte | unchanged read (GB/s) |")
+    rows.append("|---|---|---|---|---|---|---|")
+    for label, size in TEXT_SIZES:
+        def gb(name):
+            r = rate(name, size)
+            return r / 1e9 if r else math.nan
+        m, crlf, lf, same = (gb("MemchrScan"), gb("TextPathCrLf"), gb("TextPath"),
+                             gb("UnchangedRead"))
+        rows.append(f"| {label} | {m:.2f} | {crlf:.2f} | {m / crlf:.1f} | {lf:.2f} | "
+                    f"{m / lf:.1f} | {same:.2f} |")
+
+
+# The Windows build as it ships, under Wine: bench-text-path's lines.
+win_text = {}
+win_kernel = "unknown"
+win_repetitions = "?"
+path = work / "text" / "text_path_win32.txt"
 if path.exists():
-    for b in json.loads(path.read_text())["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            bench[b["run_name"]] = b
-sizes = [("1 KiB", 1024), ("16 KiB", 16384), ("1 MiB", 1048576), ("16 MiB", 16777216)]
-rows.append("| Size | memchr (GB/s) | CR LF text (GB/s) | × memchr per byte | LF text (GB/s) | "
-            "× memchr per byte | unchanged read (GB/s) |")
-rows.append("|---|---|---|---|---|---|---|")
-per_byte = {"TextPathCrLf": [], "TextPath": []}
-for label, size in sizes:
-    def rate(name):
-        b = bench.get(f"{name}/{size}")
-        return b["bytes_per_second"] / 1e9 if b else math.nan
-    m = rate("MemchrScan")
-    crlf, lf, same = rate("TextPathCrLf"), rate("TextPath"), rate("UnchangedRead")
-    per_byte["TextPathCrLf"].append(1 / crlf if crlf else math.nan)
-    per_byte["TextPath"].append(1 / lf if lf else math.nan)
-    rows.append(f"| {label} | {m:.1f} | {crlf:.2f} | {m / crlf:.1f} | {lf:.2f} | {m / lf:.1f} | "
-                f"{same:.1f} |")
-m16 = bench.get("MemchrScan/16777216")
-c16 = bench.get("TextPathCrLf/16777216")
+    for line in path.read_text().splitlines():
+        values = dict(re.findall(r"(\w+)=(\S+)", line))
+        if "kernel" in values:
+            win_kernel = values["kernel"]
+        elif "case" in values:
+            win_text[(values["case"], int(values["size"]))] = float(values["bytes_per_second"])
+            win_repetitions = values.get("repetitions", win_repetitions)
+rows.append(f"\n## 4. Text path (the Windows build as it ships, under Wine: {win_kernel} line-break "
+            f"kernel; median of {win_repetitions})\n")
+rows.append("A changed console text each read: compare, normalise, compare, recognise. CR LF text "
+            "is what the console copies; LF text needs every break rewritten. `bench-text-path` "
+            "is built as Boomcount.exe is (same compiler, flags and tracker library) and times "
+            "itself with QueryPerformanceCounter; the baseline is a memchr over the same bytes in "
+            "the same program (the C runtime's: Wine's msvcrt here), timed in turn with the path "
+            "in each repetition.\n")
+text_path_table(lambda name, size: win_text.get((name, size)))
+m16 = win_text.get(("MemchrScan", 16777216))
+c16 = win_text.get(("TextPathCrLf", 16777216))
 if m16 and c16:
-    ratio16 = m16["bytes_per_second"] / c16["bytes_per_second"]
-    spread = max(per_byte["TextPathCrLf"]) / min(per_byte["TextPathCrLf"])
+    per_byte = [1 / win_text[("TextPathCrLf", size)] for _, size in TEXT_SIZES
+                if win_text.get(("TextPathCrLf", size))]
+    ratio16 = m16 / c16
+    spread = max(per_byte) / min(per_byte)
     rows.append("")
     rows.append(f"- Linear in size: per-byte cost of the CR LF path varies by {spread:.1f}× from "
                 f"1 KiB to 16 MiB (goal: flat, taken as ≤ 2×): {verdict(spread <= 2)}.")
     rows.append(f"- Within 4× a memchr scan per byte at 16 MiB: {ratio16:.1f}× "
                 f"{verdict(ratio16 <= 4)}.")
+
+# The same code built natively (64-bit), for comparison only.
+bench = {}
+native_kernel = "unknown"
+path = work / "text" / "text_path.json"
+if path.exists():
+    data = json.loads(path.read_text())
+    native_kernel = data.get("context", {}).get("kernel", native_kernel)
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            bench[b["run_name"]] = b
+rows.append("")
+rows.append(f"Natively, for comparison (the 64-bit Linux build, {native_kernel} kernel, Google "
+            "Benchmark, median of 3; glibc's memchr): no goal is judged on it.\n")
+text_path_table(lambda name, size: bench[f"{name}/{size}"]["bytes_per_second"]
+                if f"{name}/{size}" in bench else None)
 
 # 5. Footprint.
 rows.append("\n## 5. Footprint (Wine)\n")

@@ -1,50 +1,23 @@
 // The poll's text steps (normalise, compare, read the events) and the tracker's decision on console
-// texts of growing size, beside a plain memchr scan of the same bytes as the baseline.
+// texts of growing size, beside a plain memchr scan of the same bytes as the baseline: the native
+// build, under Google Benchmark. The figure that counts is the Windows build's
+// (text_path_win32.cpp); this one shows what the 64-bit build of the same code does.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 
-#include "tracker/poll_text.h"
-#include "tracker/tracker.h"
+#include "bench/text_path_cases.h"
+#include "tools/replay/code_pages.h"
 
 namespace {
 
-// Console output as the game prints it: chat and status lines ending in LF, which the poll turns
-// into CR LF, and no event line, so the recogniser reads the whole text and finds nothing.
-std::string ConsoleText(std::size_t size, char variant, std::string_view lineBreak = "\n") {
-  static const std::string kLines[] = {
-      "^7Player^3One^7: ^2go go go",
-      "Server: Allies have 2 minutes left.",
-      "^1Axis^7 captured the forward bunker!",
-      "say: nice shot",
-  };
-  std::string text;
-  text.reserve(size);
-  for (std::size_t i = 0; text.size() < size; ++i) {
-    text += kLines[i % 4];
-    text += lineBreak;
-  }
-  text.resize(size);
-  text[0] = variant;
-  return text;
-}
+using boom::bench::ConsoleText;
+using boom::bench::PollRig;
 
-// The poller's text state and the tracker its events go to.
-struct PollRig {
-  bool Read(const std::string& text) {
-    std::optional<boom::ConsoleEvents> events = boom::ExamineRead(poll, text);
-    if (!events) {
-      return false;
-    }
-    benchmark::DoNotOptimize(tracker.Memo2Change(0, std::move(*events)));
-    return true;
-  }
-
-  boom::Tracker tracker;
-  boom::PollText poll;
-};
+// As the program has them on a Western European system.
+const boom::Phrases kPhrases =
+    boom::BuildPhrases(boom::replay::ConverterFor(boom::replay::kDefaultCodePage));
 
 void CountBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
@@ -56,7 +29,7 @@ void ChangedReads(benchmark::State& state, std::string_view lineBreak) {
   const auto size = static_cast<std::size_t>(state.range(0));
   const std::string texts[] = {ConsoleText(size, 'a', lineBreak),
                                ConsoleText(size, 'b', lineBreak)};
-  PollRig rig;
+  PollRig rig(kPhrases);
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(rig.Read(texts[i++ & 1]));
@@ -84,7 +57,7 @@ void MemchrScan(benchmark::State& state) {
 void UnchangedRead(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   const std::string text = ConsoleText(size, 'a');
-  PollRig rig;
+  PollRig rig(kPhrases);
   rig.Read(text);
   for (auto _ : state) {
     benchmark::DoNotOptimize(rig.Read(text));
@@ -102,4 +75,13 @@ BENCHMARK(UnchangedRead)->Arg(kKiB)->Arg(16 * kKiB)->Arg(kMiB)->Arg(16 * kMiB);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::AddCustomContext("kernel", std::string(boom::LineBreakKernel()));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

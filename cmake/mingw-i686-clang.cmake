@@ -12,7 +12,19 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(boom_gcc_dir /usr/lib/gcc/i686-w64-mingw32/12-posix)
+# GCC's own folder (libstdc++'s headers, libgcc), wherever the installed MinGW compiler of the
+# posix thread model keeps it, whatever its version.
+execute_process(COMMAND i686-w64-mingw32-g++-posix -print-libgcc-file-name
+                OUTPUT_VARIABLE boom_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                RESULT_VARIABLE boom_asked)
+if(NOT boom_asked EQUAL 0 OR NOT IS_ABSOLUTE "${boom_libgcc}" OR NOT EXISTS "${boom_libgcc}")
+  message(FATAL_ERROR "clang borrows the MinGW GCC's libstdc++: i686-w64-mingw32-g++-posix "
+                      "(package g++-mingw-w64-i686) did not name its libgcc")
+endif()
+get_filename_component(boom_gcc_dir "${boom_libgcc}" DIRECTORY)
+if(NOT IS_DIRECTORY "${boom_gcc_dir}/include/c++/i686-w64-mingw32")
+  message(FATAL_ERROR "no libstdc++ headers in ${boom_gcc_dir}/include/c++")
+endif()
 set(CMAKE_CXX_FLAGS_INIT
     "-isystem ${boom_gcc_dir}/include/c++ -isystem ${boom_gcc_dir}/include/c++/i686-w64-mingw32 -isystem ${boom_gcc_dir}/include/c++/backward")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=bfd -L${boom_gcc_dir}")

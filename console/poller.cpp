@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/console_window.h"
+#include "console/system_code_page.h"
 #include "timers/win_timer.h"
 
 namespace boom {
@@ -28,6 +29,12 @@ class OpenedClipboard {
   bool open_;
 };
 
+// The game's texts in the system's code page, built once.
+const Phrases& SystemPhrases() {
+  static const Phrases phrases = BuildPhrases(ToSystemCodePage);
+  return phrases;
+}
+
 // Reads the clipboard's text in place and examines it, while the clipboard is open. A busy or
 // unreadable clipboard gives none and is marked unread, so that the next poll tries again.
 std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool& read) {
@@ -40,7 +47,7 @@ std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool& read) {
   }
   if (!IsClipboardFormatAvailable(CF_TEXT)) {
     read = true;
-    return ExamineRead(poll.Text, {});
+    return ExamineRead(poll.Text, {}, SystemPhrases());
   }
   const HANDLE data = GetClipboardData(CF_TEXT);
   if (!data) {
@@ -54,7 +61,7 @@ std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool& read) {
   read = true;
   // Straight from the clipboard's memory: a large text is copied once, into the current text,
   // and only when it changed.
-  return ExamineRead(poll.Text, *text);
+  return ExamineRead(poll.Text, *text, SystemPhrases());
 }
 
 }  // namespace

@@ -20,8 +20,6 @@
 
 namespace boom {
 
-inline constexpr UINT kPollPeriodMs = 100;
-
 // What the clipboard reads need to remember, one instance in the program.
 struct ClipboardPoll {
   PollText Text;

@@ -1,6 +1,7 @@
-// Clipboard reads cut from the input drive the poll's text path, the recogniser, both slots and
-// the send pacer in virtual time, interleaved with the passing of time and channel picks,
-// checking after every step what any console text must leave true.
+// Clipboard reads cut from the input drive the poll's text path, the recogniser, both slots, their
+// pauses and the send pacer in virtual time, interleaved with the passing of time and channel
+// picks, checking after every step what any console text must leave true. The texts are read as on
+// a Western European system (code page 1252).
 //
 // Input: segments separated by NUL (a clipboard read never holds one: the poll stops at it).
 // A segment's first byte steers the step, the rest is the text read:
@@ -13,12 +14,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_checks.h"
+#include "tools/replay/code_pages.h"
 #include "tools/replay/virtual_shell.h"
 #include "tracker/poll_text.h"
 #include "tracker/tracker.h"
@@ -26,30 +27,16 @@
 namespace {
 
 using namespace boom;
-
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-  }
-}
-
-bool IsOneOfTheFourWords(std::string_view word) {
-  for (const Channel& channel : kChannels) {
-    if (channel.chatCommand == word)
-      return true;
-  }
-  return false;
-}
-
-// What the console would split or choke on; the default templates hold none of these.
-bool Unsafe(char c) {
-  return static_cast<unsigned char>(c) < 32 || c == ';' || c == '"';
-}
+using namespace boom::fuzz;
 
 bool IsTrimmed(std::string_view place) {
   return place.empty() || (static_cast<unsigned char>(place.front()) > 32 &&
                            static_cast<unsigned char>(place.back()) > 32);
+}
+
+const Phrases& WesternPhrases() {
+  static const Phrases phrases = BuildPhrases(replay::ConverterFor(replay::kDefaultCodePage));
+  return phrases;
 }
 
 struct Harness {
@@ -76,6 +63,13 @@ void Harness::CheckState() {
     Require(!slot->Counting || slot->Ticks <= kFuseTicks, "no slot counts past the fuse");
     Require(slot->Counting == shell.DueOf(timer).has_value(),
             "the tracker's timers and the shell's agree");
+    Require(!slot->Counting || *shell.DueOf(timer) == slot->NextTickDueMs,
+            "the shell's next tick is the one the tracker counts on");
+    Require(!(slot->Counting && slot->Frozen), "no slot counts while frozen");
+    Require(
+        !slot->Frozen || (slot->Frozen->leftMs >= 0 && slot->Frozen->leftMs <= kCountdownPeriodMs &&
+                          slot->Frozen->pausedAtMs <= now),
+        "a frozen slot keeps at most a period to its next tick");
     counting += slot->Counting ? 1 : 0;
   }
   Require(counting <= 2, "at most two slots count");
@@ -106,7 +100,7 @@ void Harness::Read(std::optional<std::string_view> read) {
     return;  // a busy clipboard is not examined at all
   }
   const std::string memoBefore = poll.Memo2;
-  std::optional<ConsoleEvents> events = ExamineRead(poll, *read);
+  std::optional<ConsoleEvents> events = ExamineRead(poll, *read, WesternPhrases());
   Require(poll.Memo2 == NormaliseLineBreaks(*read),
           "the current text is the normal form of a read");
   Require(events.has_value() == (poll.Memo2 != memoBefore),
@@ -116,7 +110,7 @@ void Harness::Read(std::optional<std::string_view> read) {
   }
   CheckState();
   const std::size_t sent = shell.sent.size();
-  Require(!ExamineRead(poll, *read), "a repeated read is not examined again");
+  Require(!ExamineRead(poll, *read, WesternPhrases()), "a repeated read is not examined again");
   Require(shell.sent.size() == sent, "a repeated read sends nothing");
 }
 

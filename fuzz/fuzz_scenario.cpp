@@ -3,36 +3,36 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "fuzz/fuzz_checks.h"
+#include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/scenario.h"
+#include "tracker/poll_text.h"
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
 
 namespace {
 
 using namespace boom;
+using namespace boom::fuzz;
 using namespace boom::replay;
+
+const Phrases& WesternPhrases() {
+  static const Phrases phrases = BuildPhrases(ConverterFor(kDefaultCodePage));
+  return phrases;
+}
 
 // Longer scenarios only cost time: the replay ticks every poll while a slot counts.
 constexpr Millis kLongestReplayMs = 120'000;
-// A slot is armed by the first poll after the last line at the latest, and its last line comes
-// 29 seconds after arming.
+// A slot is armed or resumed by the first poll after the last line at the latest, and its last line
+// comes 29 seconds after arming, or at most as long after a resume.
 constexpr Millis kLastAnnouncementAfterLastLineMs = kPollPeriodMs + 29'000;
-
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-  }
-}
 
 // The lines as the reader splits them: at LF, a last line without LF counting too.
 std::vector<std::string_view> LinesOf(std::string_view text) {
@@ -43,18 +43,6 @@ std::vector<std::string_view> LinesOf(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
   }
   return lines;
-}
-
-bool IsOneOfTheFourWords(std::string_view word) {
-  for (const Channel& channel : kChannels) {
-    if (channel.chatCommand == word)
-      return true;
-  }
-  return false;
-}
-
-bool Unsafe(char c) {
-  return static_cast<unsigned char>(c) < 32 || c == ';' || c == '"';
 }
 
 bool IsDigit(char c) {
@@ -101,7 +89,7 @@ void CheckReplay(const Scenario& scenario) {
     templatesEdited = templatesEdited || std::holds_alternative<TemplateEvent>(line.event);
   }
 
-  const std::vector<SentCommand> sent = Run(scenario, DefaultTemplates()).sent;
+  const std::vector<SentCommand> sent = Run(scenario, DefaultTemplates(), WesternPhrases()).sent;
   Require(!sent.empty() && sent.front().at == 0 && sent.front().command == kLaunchCommand,
           "the launch line comes first, at time 0");
   Millis previous = 0;
@@ -133,7 +121,7 @@ void CheckReplay(const Scenario& scenario) {
     Require(fromTemplate, "an announcement goes on with a template");
     for (char c : tail) Require(!Unsafe(c), "no ';', '\"' or control character from a place");
   }
-  const std::vector<SentCommand> again = Run(scenario, DefaultTemplates()).sent;
+  const std::vector<SentCommand> again = Run(scenario, DefaultTemplates(), WesternPhrases()).sent;
   Require(again.size() == sent.size(), "a replay is repeatable");
   for (std::size_t i = 0; i < sent.size(); ++i) {
     Require(again[i].at == sent[i].at && again[i].command == sent[i].command,

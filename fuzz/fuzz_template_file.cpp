@@ -3,22 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_checks.h"
 #include "settings/template_file.h"
 #include "tracker/poll_text.h"
 
 namespace {
 
-void Require(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "property broken: %s\n", what);
-    std::abort();
-  }
-}
+using boom::fuzz::Require;
 
 std::size_t CountOf(std::string_view text, std::string_view what) {
   std::size_t n = 0;

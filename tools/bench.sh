@@ -2,7 +2,8 @@
 # Runs every benchmark: the countdown's precision and the detection latency under Wine against
 # the console simulator, answering at once and in the game's frame loop; what the tool's messages
 # cost the console's thread; the window's answers beside a hung or vanishing console; the poll's
-# cost and the tool's footprint under Wine; the late-tick clock and the text path natively.
+# cost and the tool's footprint under Wine; the text path in the Windows build under Wine, and
+# natively beside it; the late-tick clock natively.
 # Writes the table to bench/RESULTS.md and prints it. About seven minutes; each Wine run has its
 # own prefix and display, and ends only what it started.
 set -uo pipefail
@@ -39,7 +40,7 @@ step "build"
 mkdir -p "$build" "$work"
 build_tree "$native" "text_path_bench tick_clock_bench"
 build_tree "$win" "Boomcount console-sim bench-plain-counter bench-idle-timer bench-min-window
-  bench-cpu-load bench-clip-fill bench-measure bench-answer-probe" \
+  bench-cpu-load bench-clip-fill bench-measure bench-answer-probe bench-text-path" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
 # The same program without the console watch, for what the watch saves and costs; and without
 # the watch and the clipboard listener, the poll alone.
@@ -133,8 +134,8 @@ sim_run() {
 
 # Six dynamites, two at a time: the second of each pair 12.5 s after the first, the next pair
 # 21 s after that. No two of their announcements come within the chat spacing (900 ms) of each
-# other, so none shares a line and every one goes out at its own time. (Dynamites 2.3 s apart,
-# as before, share their last lines, the later one said early by design.) The odd milliseconds
+# other, so none shares a line and every one goes out at its own time. (Dynamites 2.3 s apart
+# would share their last lines, the later one said early by design.) The odd milliseconds
 # spread the prints over the poll's and the frames' phase.
 precision_script() {
   local at
@@ -309,7 +310,10 @@ for c in idle countdowns busy; do
 done
 wait
 
-step "late-tick clock and text path, natively (~40 s)"
+step "text path in the Windows build under Wine, then natively; late-tick clock (~55 s)"
+# Nothing else of this run beside it; a prefix of its own, with no display.
+BOOMCOUNT_NO_DISPLAY=1 "$root/tests/wine/wine-run.sh" "$bin/bench-text-path.exe" 2>/dev/null |
+  tr -d '\r' >"$work/text/text_path_win32.txt"
 "$native/bin/tick_clock_bench" >"$work/text/tick_clock.txt"
 "$native/bin/text_path_bench" --benchmark_format=json --benchmark_min_time=0.2 \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \

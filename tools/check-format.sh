@@ -8,8 +8,9 @@ if ! command -v "$clang_format" >/dev/null 2>&1; then
   echo "check-format: $clang_format not found" >&2
   exit 1
 fi
-# Tracked files and new ones not yet added, so that a file is checked before its first commit.
-mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h')
+# What git tracks: a scratch file of one's own is not the repository's. A new file is checked
+# once it is added.
+mapfile -d '' files < <(git ls-files -z --cached -- '*.cpp' '*.h')
 unformatted=()
 for file in "${files[@]}"; do
   [[ -f $file ]] || continue

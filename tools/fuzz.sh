@@ -1,7 +1,8 @@
 #!/bin/sh
-# The longer fuzz run: configures build/fuzz with clang, builds the fuzz targets and runs them side
-# by side for SECONDS each (default 600). New inputs grow the working corpus in the build tree;
-# a failing input lands in build/fuzz/fuzz/artifacts/<target>/.
+# The longer fuzz run: configures build/fuzz (under $BOOMCOUNT_BUILD_DIR when set, as the other
+# scripts do) with clang, builds the fuzz targets and runs them side by side for SECONDS each
+# (default 600). New inputs grow the working corpus in the build tree; a failing input lands in
+# build/fuzz/fuzz/artifacts/<target>/.
 set -eu
 
 seconds=${1:-600}
@@ -9,11 +10,13 @@ case $seconds in
   '' | *[!0-9]*) echo "usage: $0 [SECONDS]" >&2; exit 2 ;;
 esac
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build/fuzz
+root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+"$root/tools/setup.sh"
+build=${BOOMCOUNT_BUILD_DIR:-$root/build}/fuzz
 targets="fuzz_poll_text fuzz_template_file fuzz_scenario"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DBOOMCOUNT_FUZZ=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DBOOMCOUNT_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --target $targets
 
 pids=""

@@ -3,9 +3,11 @@
 # Installs only what is missing; uses sudo when not run as root.
 set -euo pipefail
 
+# Unversioned names, so that a newer release's compilers come with their own runtimes
+# (libclang-rt-dev: the sanitizers and libFuzzer of the default clang).
 packages=(
   cmake g++ clang clang-format ninja-build make
-  googletest libgmock-dev libgtest-dev libbenchmark-dev libclang-rt-14-dev
+  googletest libgmock-dev libgtest-dev libbenchmark-dev libclang-rt-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine xvfb xdotool x11-apps imagemagick
 )

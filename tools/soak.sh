@@ -8,11 +8,13 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
+"$root/tools/setup.sh"
 minutes=${1:-30}
 tree=${BOOMCOUNT_BUILD_DIR:-$root/build}/soak-win32
 echo "soak: building the Windows programs in $tree" >&2
+# The soak driver lives with the tests (tests/soak), on their support library.
 cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBOOMCOUNT_TESTS=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DBOOMCOUNT_TESTS=ON >/dev/null
 cmake --build "$tree" --target Boomcount console-sim soak-run >/dev/null
 
 . "$root/tests/wine/wine-env.sh"

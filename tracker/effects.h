@@ -24,8 +24,9 @@ struct TypeCommand {
   Millis dueMs = 0;
 };
 
-// Start `timer` so that its first tick comes at `firstDueMs`; a countdown then ticks every
-// kCountdownPeriodMs after it. A tracker never starts a timer that runs.
+// Start `timer` so that its first tick comes at `firstDueMs`: a countdown's ticks are then due at
+// firstDueMs + n * kCountdownPeriodMs (n = 0, 1, ...) until it is stopped, the pacer's once. A
+// tracker never starts a timer that runs.
 struct StartTimer {
   TimerId timer = TimerId::kDynamit1;
   Millis firstDueMs = 0;
@@ -43,6 +44,10 @@ using Effect = std::variant<TypeCommand, StartTimer, StopTimer>;
 using Effects = std::vector<Effect>;
 
 inline constexpr Millis kCountdownPeriodMs = 1000;
+
+// A countdown's tick delivered this much before its due time counts as it: the shell reads its
+// clock in whole milliseconds, and waiting for the rest would only make the tick late.
+inline constexpr Millis kTickEarlyMs = 1;
 
 // An announcement typed later than this after it fell due would mislead ("5 sec" with four left).
 inline constexpr Millis kCommandLateLimitMs = 1000;

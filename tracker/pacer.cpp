@@ -8,6 +8,20 @@
 
 namespace boom {
 
+bool SendPacer::TakeSaidAhead(TimerId timer, std::int32_t ticks) {
+  std::optional<std::int32_t>& said = SaidAhead[static_cast<std::size_t>(timer)];
+  if (!said || *said > ticks) {
+    return false;
+  }
+  const bool thisOne = *said == ticks;
+  said.reset();
+  return thisOne;
+}
+
+void SendPacer::ForgetSaidAhead(TimerId timer) {
+  SaidAhead[static_cast<std::size_t>(timer)].reset();
+}
+
 Effects Tracker::PacerTimer(Millis now) {
   Pacer.TimerRunning = false;
   Decision d{now, {}, {}};
@@ -49,22 +63,22 @@ void Tracker::SendJoined(Decision& d, std::vector<Announcement> due) {
   // A countdown tick due before the next chat line may go joins this one, so that it is not
   // dropped by the server; it is then said early, by less than the spacing, and not again.
   struct Joining {
-    Slot* slot;
-    Millis dueMs;
+    TimerId timer;
+    std::optional<UpcomingTick> tick;
   };
-  std::array<Joining, 2> ticks{{{&Slot1, Slot1.NextTickDueMs()}, {&Slot2, Slot2.NextTickDueMs()}}};
+  std::array<Joining, 2> ticks{{{TimerId::kDynamit1, NextAnnouncingTick(Slot1)},
+                                {TimerId::kDynamit2, NextAnnouncingTick(Slot2)}}};
   // Slot 1 first when both are due together, as their timers' handlers run.
-  std::stable_sort(ticks.begin(), ticks.end(),
-                   [](const Joining& a, const Joining& b) { return a.dueMs < b.dueMs; });
-  for (const Joining& tick : ticks) {
-    Slot& slot = *tick.slot;
-    if (!slot.Counting || slot.SaidAheadAt || tick.dueMs > d.now + kChatSpacingMs) {
+  std::stable_sort(ticks.begin(), ticks.end(), [](const Joining& a, const Joining& b) {
+    return a.tick && (!b.tick || a.tick->dueMs < b.tick->dueMs);
+  });
+  for (const Joining& joining : ticks) {
+    auto& saidAhead = Pacer.SaidAhead[static_cast<std::size_t>(joining.timer)];
+    if (!joining.tick || saidAhead || joining.tick->dueMs > d.now + kChatSpacingMs) {
       continue;
     }
-    if (const auto index = ScheduledTemplate(slot.Ticks)) {
-      due.push_back({*index, slot.Place});
-      slot.SaidAheadAt = slot.Ticks;
-    }
+    due.push_back(joining.tick->announcement);
+    saidAhead = joining.tick->ticks;
   }
   std::vector<AnnouncementText> parts;
   parts.reserve(due.size());

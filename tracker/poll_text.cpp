@@ -203,7 +203,8 @@ std::string_view UpToNul(std::string_view block) {
   return block.substr(0, block.find('\0'));
 }
 
-std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read) {
+std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read,
+                                         const Phrases& phrases) {
   // The current text is in normal form, so a read equal to it is unchanged: one comparison, with
   // no count of its breaks.
   if (read == poll.Memo2) {
@@ -216,7 +217,21 @@ std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read) 
   } else if (!NormaliseOver(poll.Memo2, read, read.size() + lone)) {
     return std::nullopt;
   }
-  return ReadConsoleEvents(poll.Memo2);
+  return ReadConsoleEvents(poll.Memo2, phrases);
+}
+
+void TakeAsHistory(PollText& poll, std::string_view read) {
+  if (read != poll.Memo2) {
+    NormaliseOver(poll.Memo2, read, read.size() + CountLoneBreaks(read));
+  }
+}
+
+std::string_view LineBreakKernel() {
+#if defined(BOOMCOUNT_SSE2_SCAN)
+  return "SSE2";
+#else
+  return "portable";
+#endif
 }
 
 }  // namespace boom

@@ -7,9 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "tracker/effects.h"
+#include "tracker/phrases.h"
 #include "tracker/recogniser.h"
 
 namespace boom {
+
+// The poll reads the console's output ten times a second.
+inline constexpr Millis kPollPeriodMs = 100;
 
 // The poller's text state, one instance in the program.
 struct PollText {
@@ -28,6 +33,16 @@ std::string_view UpToNul(std::string_view block);
 // One successful read of the clipboard (up to its first NUL). When its normal form differs from
 // the current text it becomes the current text, and the events of that text are returned; none
 // when nothing changed. A busy or unreadable clipboard is simply not examined.
-std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read);
+std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read,
+                                         const Phrases& phrases);
+
+// A read that is history (what the clipboard or the console held before the tool began to
+// watch): its normal form becomes the current text, unexamined, so that only what comes after
+// it is news.
+void TakeAsHistory(PollText& poll, std::string_view read);
+
+// The line-break kernel compiled in: "SSE2" or "portable" (eight bytes a word), so that a
+// benchmark names the one it measured.
+std::string_view LineBreakKernel();
 
 }  // namespace boom

@@ -1,6 +1,7 @@
 #include "tracker/recogniser.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace boom {
 
@@ -8,6 +9,9 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kArticle = "the ";
+// Every translated place ends so, as the English popups' places do ("Depot."): the same
+// objective is then announced alike whatever the client's language.
+constexpr std::string_view kPlaceEnd = ".";
 
 bool Contains(std::string_view text, std::string_view phrase) {
   return text.find(phrase) != std::string_view::npos;
@@ -15,6 +19,91 @@ bool Contains(std::string_view text, std::string_view phrase) {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
+
+// Most lines that reach these tests share no more than their first byte with a text: the sizes
+// and that byte are compared before the rest.
+bool BeginsWith(std::string_view text, std::string_view start) {
+  return start.empty() ||
+         (text.size() >= start.size() && text.front() == start.front() && text.starts_with(start));
+}
+
+bool IsOneOf(std::string_view line, const std::vector<std::string>& texts) {
+  return std::any_of(texts.begin(), texts.end(), [line](const std::string& text) {
+    return text.size() == line.size() && text.front() == line.front() && text == line;
+  });
+}
+
+// The place of a popup of one of the formats (or of the English prefix), if the line is one.
+// `exclusion` anywhere in the line voids it.
+std::optional<PlaceText> PlaceOf(std::string_view line, std::string_view rest,
+                                 std::string_view englishPrefix, std::string_view exclusion,
+                                 const std::vector<EventFormat>& formats) {
+  std::optional<PlaceText> place;
+  if (BeginsWith(rest, englishPrefix)) {
+    place = ExtractPlace(rest);
+  } else {
+    for (const EventFormat& format : formats) {
+      // A popup cut at its length limit lost its format's end, and with it the place's: no event.
+      if (rest.size() < format.before.size() + format.after.size() ||
+          !BeginsWith(rest, format.before) || !rest.ends_with(format.after)) {
+        continue;
+      }
+      std::string_view x = rest.substr(format.before.size(),
+                                       rest.size() - format.before.size() - format.after.size());
+      if (x.starts_with(kArticle)) {
+        x.remove_prefix(kArticle.size());
+      }
+      place = PlaceText(TrimPlace(x)).append(kPlaceEnd);
+      break;
+    }
+  }
+  if (place && Contains(line, exclusion)) {
+    return std::nullopt;
+  }
+  return place;
+}
+
+// Whether the line's rest (after its time stamp) may be a text the tool knows: almost every line
+// is nothing to the tool, and begins with two bytes that no text it knows begins with (nor ends as
+// a format with the place first ends).
+bool MayBeAnEvent(std::string_view rest, const Phrases& phrases, bool placeFirst) {
+  if (rest.size() >= 2 && phrases.mayBeginWith[static_cast<unsigned char>(rest[0]) * 256U +
+                                               static_cast<unsigned char>(rest[1])]) {
+    return true;
+  }
+  return placeFirst && !rest.empty() && phrases.mayEndWith[static_cast<unsigned char>(rest.back())];
+}
+
+std::optional<ConsoleEvent> EventOf(std::string_view line, std::string_view rest,
+                                    const Phrases& phrases) {
+  if (auto place = PlaceOf(line, rest, kPlantedPrefix, kPlantedExclusion, phrases.planted)) {
+    return ConsoleEvent{LineKind::kPlanted, std::move(*place)};
+  }
+  if (auto place = PlaceOf(line, rest, kDefusedPrefix, kDefusedExclusion, phrases.defused)) {
+    return ConsoleEvent{LineKind::kDefused, std::move(*place)};
+  }
+  std::string_view notice = rest;
+  if (notice.starts_with(kSkipNotifyTag)) {
+    notice.remove_prefix(kSkipNotifyTag.size());
+  }
+  if (IsOneOf(notice, phrases.pauses)) {
+    return ConsoleEvent{LineKind::kPause, {}};
+  }
+  if (IsOneOf(notice, phrases.unpauses)) {
+    return ConsoleEvent{LineKind::kUnpause, {}};
+  }
+  if (IsOneOf(notice, phrases.fights)) {
+    return ConsoleEvent{LineKind::kFight, {}};
+  }
+  if (notice.starts_with(kPauseMarker)) {
+    return ConsoleEvent{LineKind::kMarker, {}};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -43,42 +132,37 @@ PlaceText ExtractPlace(std::string_view line) {
   return PlaceText(line);
 }
 
-ConsoleEvents ReadConsoleEvents(std::string_view text) {
+std::string_view TrimPlace(std::string_view place) {
+  while (!place.empty() && IsBlank(place.front())) {
+    place.remove_prefix(1);
+  }
+  while (!place.empty() && IsBlank(place.back())) {
+    place.remove_suffix(1);
+  }
+  return place;
+}
+
+ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrases) {
   ConsoleEvents found;
-  // The exclusion phrases void a kind for the whole text, so they are looked for once.
-  const bool plantsVoid = Contains(text, kPlantedExclusion);
-  const bool defusalsVoid = Contains(text, kDefusedExclusion);
-  // Event lines are rare among a copy's lines: rather than test every line, each prefix is looked
-  // for over the whole text, and only a line that holds one is tested. A line is tested once,
-  // for a plant and then a defusal, as if every line were read in order.
-  std::size_t plant = plantsVoid ? std::string_view::npos : text.find(kPlantedPrefix);
-  std::size_t defusal = defusalsVoid ? std::string_view::npos : text.find(kDefusedPrefix);
-  std::size_t lineFrom = 0;  // no line before this one is left to test
-  while (plant != std::string_view::npos || defusal != std::string_view::npos) {
-    const std::size_t at = std::min(plant, defusal);
-    const std::size_t breakBefore = text.substr(lineFrom, at - lineFrom).rfind(kLineBreak);
-    const std::size_t start =
-        breakBefore == std::string_view::npos ? lineFrom : lineFrom + breakBefore + 2;
-    const std::size_t end = text.find(kLineBreak, at);
-    const std::string_view line = WithoutTimeStamp(text.substr(start, end - start));
-    if (!plantsVoid && line.starts_with(kPlantedPrefix)) {
-      found.lines.push_back({ekPlanted, ExtractPlace(line)});
-    } else if (!defusalsVoid && line.starts_with(kDefusedPrefix)) {
-      found.lines.push_back({ekDefused, ExtractPlace(line)});
+  const bool placeFirst = std::find(phrases.mayEndWith.begin(), phrases.mayEndWith.end(), true) !=
+                          phrases.mayEndWith.end();
+  for (std::size_t from = 0;;) {
+    const std::size_t end = crlfText.find(kLineBreak, from);
+    const std::string_view line =
+        crlfText.substr(from, end == std::string_view::npos ? end : end - from);
+    // Only a line that begins with a space or a digit can hold a time stamp.
+    const std::string_view rest =
+        !line.empty() && (line[0] == ' ' || IsDigit(line[0])) ? WithoutTimeStamp(line) : line;
+    if (MayBeAnEvent(rest, phrases, placeFirst)) {
+      if (auto event = EventOf(line, rest, phrases)) {
+        found.lines.push_back(std::move(*event));
+      }
     }
     if (end == std::string_view::npos) {
-      break;
+      return found;
     }
-    lineFrom = end + kLineBreak.size();
-    if (plant != std::string_view::npos && plant < lineFrom) {
-      plant = text.find(kPlantedPrefix, lineFrom);
-    }
-    if (defusal != std::string_view::npos && defusal < lineFrom) {
-      defusal = text.find(kDefusedPrefix, lineFrom);
-    }
+    from = end + kLineBreak.size();
   }
-  found.paused = Contains(text, kPauseMarker);
-  return found;
 }
 
 }  // namespace boom

@@ -1,4 +1,5 @@
 // The two dynamite slots and their countdown.
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -18,10 +19,6 @@ constexpr std::array<std::pair<std::int32_t, TemplateIndex>, 7> kSchedule{{
     {28, kTemplate1Sec},
 }};
 
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 32;
-}
-
 }  // namespace
 
 std::optional<TemplateIndex> ScheduledTemplate(std::int32_t k) {
@@ -31,16 +28,6 @@ std::optional<TemplateIndex> ScheduledTemplate(std::int32_t k) {
     }
   }
   return std::nullopt;
-}
-
-std::string_view TrimPlace(std::string_view place) {
-  while (!place.empty() && IsBlank(place.front())) {
-    place.remove_prefix(1);
-  }
-  while (!place.empty() && IsBlank(place.back())) {
-    place.remove_suffix(1);
-  }
-  return place;
 }
 
 void Tracker::Slot1Event(Decision& d, std::string_view place, EventKind kind) {
@@ -64,8 +51,9 @@ void Tracker::Slot2Event(Decision& d, std::string_view place, EventKind kind) {
 }
 
 void Tracker::PlantDynamite(Decision& d, std::string_view place) {
-  // Only slot 1's timer decides: a plant re-arms slot 2 while slot 1 counts, whatever slot 2 does.
-  if (Slot1.Counting) {
+  // Only slot 1 decides: a plant re-arms slot 2 while slot 1 counts or is frozen, whatever slot 2
+  // does.
+  if (Slot1.Following()) {
     Slot2Event(d, place, ekPlanted);
   } else {
     Slot1Event(d, place, ekPlanted);
@@ -81,6 +69,60 @@ void Tracker::PauseAll(Decision& d) {
   StopCountdown(d, Slot2, TimerId::kDynamit2);
 }
 
+void Tracker::FreezeAll(Decision& d) {
+  Freeze(d, Slot1, TimerId::kDynamit1);
+  Freeze(d, Slot2, TimerId::kDynamit2);
+}
+
+void Tracker::ResumeAll(Decision& d) {
+  Resume(d, Slot1, TimerId::kDynamit1);
+  Resume(d, Slot2, TimerId::kDynamit2);
+}
+
+void Tracker::Fight(Decision& d) {
+  // The end of an unpause's countdown, or a match starting after its warm-up.
+  if (UnpausedAtMs && d.now - *UnpausedAtMs <= kResumeWindowMs) {
+    ResumeAll(d);
+  } else {
+    PauseAll(d);
+  }
+}
+
+void Tracker::Freeze(Decision& d, Slot& slot, TimerId timer) {
+  // An idle slot has nothing to hold, and a frozen one is held already.
+  if (!slot.Counting) {
+    return;
+  }
+  // Due times the shell has not delivered a tick for yet (its thread held up): all but the last
+  // are passed over, as by a late tick; the last one comes in the instant of the resume.
+  if (d.now >= slot.NextTickDueMs) {
+    for (Millis passed = (d.now - slot.NextTickDueMs) / kCountdownPeriodMs; passed > 0; --passed) {
+      if (!Count(d, slot, timer)) {
+        return;  // the fuse ended among them
+      }
+    }
+  }
+  HaltTimer(d, slot, timer);
+  slot.Frozen = FrozenCountdown{d.now, std::max<Millis>(0, slot.NextTickDueMs - d.now)};
+}
+
+void Tracker::Resume(Decision& d, Slot& slot, TimerId timer) {
+  if (!slot.Frozen) {
+    return;
+  }
+  slot.Counting = true;
+  slot.NextTickDueMs = d.now + slot.Frozen->leftMs;
+  slot.Frozen.reset();
+  d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
+}
+
+void Tracker::ExpireFrozen(Decision& d, Slot& slot) {
+  // A line read in the very instant of the limit still finds the slot frozen.
+  if (slot.Frozen && d.now - slot.Frozen->pausedAtMs > kFrozenLimitMs) {
+    slot.Frozen.reset();
+  }
+}
+
 bool Tracker::Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view place) {
   // An empty place would be found in every text, but it names no dynamite.
   if (place.empty() || slot.Place.find(place) == std::string::npos) {
@@ -94,7 +136,9 @@ bool Tracker::Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view pl
 void Tracker::Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place) {
   slot.Place = place;
   slot.Ticks = 0;
-  slot.SaidAheadAt.reset();
+  // A frozen slot armed anew counts at once, on a rhythm of its own.
+  slot.Frozen.reset();
+  Pacer.ForgetSaidAhead(timer);
   StartCountdown(d, slot, timer);
 }
 
@@ -104,13 +148,16 @@ void Tracker::StartCountdown(Decision& d, Slot& slot, TimerId timer) {
     return;
   }
   slot.Counting = true;
-  slot.TimerStartMs = d.now;
-  slot.DueTimesTaken = 0;
-  d.effects.emplace_back(std::in_place_type<StartTimer>,
-                         StartTimer{timer, d.now + kCountdownPeriodMs});
+  slot.NextTickDueMs = d.now + kCountdownPeriodMs;
+  d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
 }
 
 void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
+  slot.Frozen.reset();
+  HaltTimer(d, slot, timer);
+}
+
+void Tracker::HaltTimer(Decision& d, Slot& slot, TimerId timer) {
   if (!slot.Counting) {
     return;
   }
@@ -119,7 +166,7 @@ void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
 }
 
 bool Tracker::Count(Decision& d, Slot& slot, TimerId timer) {
-  ++slot.DueTimesTaken;
+  slot.NextTickDueMs += kCountdownPeriodMs;
   const bool fuseEnded = slot.Ticks >= kFuseTicks;
   if (fuseEnded) {
     StopCountdown(d, slot, timer);
@@ -131,11 +178,13 @@ bool Tracker::Count(Decision& d, Slot& slot, TimerId timer) {
   return !fuseEnded;
 }
 
-Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t dueTimes) {
-  // A tick that was on its way when its timer stopped belongs to no countdown.
-  if (!slot.Counting || dueTimes < 1) {
+Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer) {
+  // A tick that was on its way when its timer stopped belongs to no countdown, and one that comes
+  // before its due time stands for none: the shell delivers it again when it is due.
+  if (!slot.Counting || now + kTickEarlyMs < slot.NextTickDueMs) {
     return {};
   }
+  const std::int64_t dueTimes = (now + kTickEarlyMs - slot.NextTickDueMs) / kCountdownPeriodMs + 1;
   Decision d{now, {}, {}};
   // One tick that stands for several due times, when the shell's thread was held up past some:
   // the ones passed over are counted without their announcements, which would now be untrue
@@ -147,13 +196,8 @@ Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t d
   }
   const std::int32_t k = slot.Ticks;
   Count(d, slot, timer);
-  if (slot.SaidAheadAt && *slot.SaidAheadAt <= k) {
-    // Said already, joined to an earlier line; or passed over late, when it would now be untrue.
-    const bool saidThisOne = *slot.SaidAheadAt == k;
-    slot.SaidAheadAt.reset();
-    if (saidThisOne) {
-      return Finish(d);
-    }
+  if (Pacer.TakeSaidAhead(timer, k)) {
+    return Finish(d);  // said already, joined to an earlier line
   }
   if (const auto index = ScheduledTemplate(k)) {
     d.due.push_back({*index, slot.Place});
@@ -161,12 +205,23 @@ Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t d
   return Finish(d);
 }
 
-Effects Tracker::Dynamit1Timer(Millis now, std::int64_t dueTimes) {
-  return Countdown(now, Slot1, TimerId::kDynamit1, dueTimes);
+std::optional<UpcomingTick> NextAnnouncingTick(const Slot& slot) {
+  if (!slot.Counting) {
+    return std::nullopt;
+  }
+  const auto index = ScheduledTemplate(slot.Ticks);
+  if (!index) {
+    return std::nullopt;
+  }
+  return UpcomingTick{slot.NextTickDueMs, slot.Ticks, {*index, slot.Place}};
 }
 
-Effects Tracker::Dynamit2Timer(Millis now, std::int64_t dueTimes) {
-  return Countdown(now, Slot2, TimerId::kDynamit2, dueTimes);
+Effects Tracker::Dynamit1Timer(Millis now) {
+  return Countdown(now, Slot1, TimerId::kDynamit1);
+}
+
+Effects Tracker::Dynamit2Timer(Millis now) {
+  return Countdown(now, Slot2, TimerId::kDynamit2);
 }
 
 }  // namespace boom

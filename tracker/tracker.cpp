@@ -23,15 +23,32 @@ Effects Tracker::SetTemplate(Millis, std::size_t index, std::string_view text) {
 
 Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
   Decision d{now, {}, {}};
+  // Only a console line can tell a frozen slot from a stopped one, so a pause that ran past its
+  // limit is let go here, before the lines.
+  ExpireFrozen(d, Slot1);
+  ExpireFrozen(d, Slot2);
   for (const ConsoleEvent& event : events.lines) {
-    if (event.kind == ekPlanted) {
-      PlantDynamite(d, event.place);
-    } else {
-      DefuseDynamite(d, event.place);
+    switch (event.kind) {
+      case LineKind::kPlanted:
+        PlantDynamite(d, event.place);
+        break;
+      case LineKind::kDefused:
+        DefuseDynamite(d, event.place);
+        break;
+      case LineKind::kPause:
+        FreezeAll(d);
+        break;
+      case LineKind::kUnpause:
+        UnpausedAtMs = now;
+        break;
+      case LineKind::kFight:
+        Fight(d);
+        break;
+      case LineKind::kMarker:
+        // The servers that print the marker are not known to print a resume.
+        PauseAll(d);
+        break;
     }
-  }
-  if (events.paused) {
-    PauseAll(d);
   }
   return Finish(d);
 }

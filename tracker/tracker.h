@@ -3,6 +3,7 @@
 // nothing in here calls out or reads a clock, so tests and the replay drive it in virtual time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,22 +25,33 @@ inline constexpr Millis kChatSpacingMs = 900;
 // The template announced by the tick that finds a slot's ticks at k, if any.
 std::optional<TemplateIndex> ScheduledTemplate(std::int32_t k);
 
-// Removes every character of code 0 to 32 from both ends.
-std::string_view TrimPlace(std::string_view place);
+// A "FIGHT!" line read this long after an unpause line or sooner ends the unpause's countdown and
+// resumes what the pause froze; any other "FIGHT!" starts a match, whose map restart removed every
+// dynamite.
+inline constexpr Millis kResumeWindowMs = 15'000;
+
+// A slot frozen by a pause and not resumed this long after the pause line stops, as if stopped
+// then.
+inline constexpr Millis kFrozenLimitMs = 15 * 60'000;
+
+// A countdown held by a pause, as the server holds the fuse: the time its next tick had left.
+struct FrozenCountdown {
+  Millis pausedAtMs = 0;
+  Millis leftMs = 0;
+};
 
 struct Slot {
   PlaceText Place;
   std::int32_t Ticks = 0;
-  // The slot counts while its timer runs. Tick n of a run started at TimerStartMs is due at
-  // TimerStartMs + n * kCountdownPeriodMs; DueTimesTaken says how many of them have come.
+  // The slot counts while its timer runs. Its next tick is then due at NextTickDueMs, and each
+  // one after it kCountdownPeriodMs later, however late the ticks before it came.
   bool Counting = false;
-  Millis TimerStartMs = 0;
-  std::int64_t DueTimesTaken = 0;
-  // The tick that finds Ticks at this value was already said, joined to an earlier chat line, and
-  // announces nothing when it comes.
-  std::optional<std::int32_t> SaidAheadAt;
+  Millis NextTickDueMs = 0;
+  // While a pause holds the slot: its timer is stopped, its place and ticks are kept.
+  std::optional<FrozenCountdown> Frozen;
 
-  Millis NextTickDueMs() const { return TimerStartMs + (DueTimesTaken + 1) * kCountdownPeriodMs; }
+  // A counting or frozen slot follows a dynamite: a plant then goes to slot 2.
+  bool Following() const { return Counting || Frozen.has_value(); }
 };
 
 // One announcement on its way out: composed only when it goes, from the templates and the channel
@@ -49,12 +61,31 @@ struct Announcement {
   PlaceText place;
 };
 
-// The send pacer's state: when the last chat line went out, and the announcements held until
-// kChatSpacingMs has passed since then.
+// A counting slot's next tick that announces something: what the pacer may join to a line.
+struct UpcomingTick {
+  Millis dueMs = 0;
+  std::int32_t ticks = 0;  // the slot's ticks that tick will find
+  Announcement announcement;
+};
+
+// None when the slot does not count or its next tick announces nothing.
+std::optional<UpcomingTick> NextAnnouncingTick(const Slot& slot);
+
+// The send pacer's state: when the last chat line went out, the announcements held until
+// kChatSpacingMs has passed since then, and the ticks it said ahead of their time.
 struct SendPacer {
   std::optional<Millis> LastChatMs;
   std::vector<Announcement> Waiting;
   bool TimerRunning = false;
+  // By countdown timer: the tick that finds that slot's ticks at this value was said already,
+  // joined to an earlier chat line, and announces nothing when it comes.
+  std::array<std::optional<std::int32_t>, 2> SaidAhead;
+
+  // True when the tick that finds `timer`'s slot at `ticks` was said ahead. A record of an
+  // earlier tick is dropped too: that tick was passed over late, when it would now be untrue.
+  bool TakeSaidAhead(TimerId timer, std::int32_t ticks);
+  // The slot was armed anew: what was said for its last dynamite says nothing of this one.
+  void ForgetSaidAhead(TimerId timer);
 };
 
 // The tracker's state, one instance in the program, made afresh by each test.
@@ -66,13 +97,13 @@ struct Tracker {
   // A template field's text changed; it counts for the next announcement, saved or not. A field
   // holds no NUL, so the text is taken up to one.
   Effects SetTemplate(Millis now, std::size_t index, std::string_view text);
-  // A new current text, as ReadConsoleEvents read it: its plants and defusals in line order,
-  // then the pause.
+  // A new current text, as ReadConsoleEvents read it: its events in line order, each taking
+  // effect after the ones above it.
   Effects Memo2Change(Millis now, ConsoleEvents events);
-  // A tick of a countdown timer. `dueTimes` is how many due times it stands for: more than one
-  // when the shell's thread was held up past some (see Countdown).
-  Effects Dynamit1Timer(Millis now, std::int64_t dueTimes = 1);
-  Effects Dynamit2Timer(Millis now, std::int64_t dueTimes = 1);
+  // A tick of a countdown timer, delivered when one is due (kTickEarlyMs early at most). It stands
+  // for every due time passed by then: more than one when the shell's thread was held up.
+  Effects Dynamit1Timer(Millis now);
+  Effects Dynamit2Timer(Millis now);
   // The send pacer's timer: what waited for the chat spacing goes out.
   Effects PacerTimer(Millis now);
 
@@ -81,6 +112,8 @@ struct Tracker {
   Slot Slot1;
   Slot Slot2;
   SendPacer Pacer;
+  // When the last unpause line was read: a "FIGHT!" within kResumeWindowMs after it resumes.
+  std::optional<Millis> UnpausedAtMs;
 
  private:
   // What one input decides: the effects so far and the announcements that fell due, in order.
@@ -94,13 +127,23 @@ struct Tracker {
   void Slot2Event(Decision& d, std::string_view place, EventKind kind);
   void PlantDynamite(Decision& d, std::string_view place);
   void DefuseDynamite(Decision& d, std::string_view place);
+  // Stops both slots, counting or frozen.
   void PauseAll(Decision& d);
+  void FreezeAll(Decision& d);
+  void ResumeAll(Decision& d);
+  void Fight(Decision& d);
+  void Freeze(Decision& d, Slot& slot, TimerId timer);
+  void Resume(Decision& d, Slot& slot, TimerId timer);
+  // A frozen slot whose pause is older than kFrozenLimitMs stops.
+  void ExpireFrozen(Decision& d, Slot& slot);
   // True when the defusal matched this slot; its announcement then fell due.
   bool Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view place);
   void Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place);
   void StartCountdown(Decision& d, Slot& slot, TimerId timer);
+  // Ends the slot's countdown: its timer stops if it runs, and it is frozen no more.
   void StopCountdown(Decision& d, Slot& slot, TimerId timer);
-  Effects Countdown(Millis now, Slot& slot, TimerId timer, std::int64_t dueTimes);
+  void HaltTimer(Decision& d, Slot& slot, TimerId timer);
+  Effects Countdown(Millis now, Slot& slot, TimerId timer);
   // Counts one tick; false when it found the fuse ended and stopped the timer.
   bool Count(Decision& d, Slot& slot, TimerId timer);
 

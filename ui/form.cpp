@@ -487,12 +487,12 @@ void OnTimer(Form1& form, UINT_PTR id) {
     // every due time it passed, so that later announcements stay on time.
     case kDynamit1Id:
       if (form.Dynamit1.OnWmTimer()) {
-        Carry(form, form.tracker.Dynamit1Timer(MonotonicMs(), form.Dynamit1.TicksTaken()));
+        Carry(form, form.tracker.Dynamit1Timer(MonotonicMs()));
       }
       break;
     case kDynamit2Id:
       if (form.Dynamit2.OnWmTimer()) {
-        Carry(form, form.tracker.Dynamit2Timer(MonotonicMs(), form.Dynamit2.TicksTaken()));
+        Carry(form, form.tracker.Dynamit2Timer(MonotonicMs()));
       }
       break;
     case kPacerId:

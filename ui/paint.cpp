@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ui/window_text.h"
+
 namespace boom::ui {
 namespace {
 
@@ -18,13 +20,6 @@ void Outline(HDC dc, const RECT& r, COLORREF colour) {
 RECT ToRect(const Rect& r, POINT origin) {
   return {origin.x + r.left, origin.y + r.top, origin.x + r.left + r.width,
           origin.y + r.top + r.height};
-}
-
-std::string TextOf(HWND window) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-  return text;
 }
 
 }  // namespace
@@ -68,7 +63,7 @@ void PaintXiButton(const DRAWITEMSTRUCT& item, bool hot, HFONT font) {
     Fill(dc, {face.left, band.top, face.right, band.top + band.height}, ToColorRef(band.colour));
   }
 
-  const std::string caption = TextOf(item.hwndItem);
+  const std::string caption = WindowText(item.hwndItem);
   RECT textRect = face;
   OffsetRect(&textRect, geometry.textShift, geometry.textShift);
   const HGDIOBJ oldFont = SelectObject(dc, font);
@@ -91,7 +86,7 @@ void PaintFlatFrame(HWND frame, HDC dc, HFONT font, COLORREF text, COLORREF back
   const HGDIOBJ oldFont = SelectObject(dc, font);
   TEXTMETRICA metrics{};
   GetTextMetricsA(dc, &metrics);
-  const std::string caption = TextOf(frame);
+  const std::string caption = WindowText(frame);
   SIZE extent{};
   GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
 

@@ -64,10 +64,8 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
       armedMs = MonotonicMs();
     }
   });
-  window.Bind(dynamit1,
-              [&] { carry(tracker.Dynamit1Timer(MonotonicMs(), dynamit1.TicksTaken())); });
-  window.Bind(dynamit2,
-              [&] { carry(tracker.Dynamit2Timer(MonotonicMs(), dynamit2.TicksTaken())); });
+  window.Bind(dynamit1, [&] { carry(tracker.Dynamit1Timer(MonotonicMs())); });
+  window.Bind(dynamit2, [&] { carry(tracker.Dynamit2Timer(MonotonicMs())); });
   timer1.Start();
 
   ASSERT_TRUE(sim.WaitForCount("copy", 2, 3000));

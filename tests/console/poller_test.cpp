@@ -32,7 +32,7 @@ using testing::RunHelper;
 std::vector<std::string> Planted(const ConsoleEvents& events) {
   std::vector<std::string> places;
   for (const ConsoleEvent& e : events.lines) {
-    if (e.kind == ekPlanted)
+    if (e.kind == LineKind::kPlanted)
       places.push_back(e.place);
   }
   return places;
@@ -243,7 +243,7 @@ TEST_F(ReaderTest, AChangedTextsEventsArePostedOnceAndAnUnchangedOneNever) {
   reader.Request();
   ASSERT_TRUE(testing::PumpUntil([&] { return received.size() == 2; }, 3000));
   ASSERT_EQ(received[1].lines.size(), 1u);
-  EXPECT_EQ(received[1].lines[0].kind, ekDefused);
+  EXPECT_EQ(received[1].lines[0].kind, LineKind::kDefused);
 }
 
 TEST_F(ReaderTest, ABusyClipboardHoldsUpTheReadingThreadAndNotTheCaller) {

@@ -87,7 +87,7 @@ TEST_P(RoadOfFlavour, LaunchLineCountdownDefusalAndChannelPickFromStampedOrPlain
   // The launch line, seven lines of the whole countdown and the two defusals.
   constexpr std::size_t kLines = 1 + 7 + 2;
   ASSERT_TRUE(sim.WaitForCount("exec", kLines)) << sim.Describe();
-  PumpMessagesFor(500);
+  PumpMessagesFor(kNothingMoreWithinMs);
 
   const std::vector<LogEvent> execs = sim.EventsOf("exec");
   EXPECT_EQ(execs.size(), kLines) << sim.Describe();
@@ -299,7 +299,7 @@ TEST_P(HiddenConsole, IsReadAndTypedIntoAndStaysHidden) {
   const std::optional<std::int64_t> defusedMs = sim.PrintSeen("Defused at the Depot.\n");
   ASSERT_TRUE(defusedMs) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 3)) << sim.Describe();
-  PumpMessagesFor(500);
+  PumpMessagesFor(kNothingMoreWithinMs);
   watch.Stop();
 
   EXPECT_EQ(sim.Window(), console) << "the same window throughout";

@@ -29,39 +29,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Optional;
 
-// The template fields in template order, from the layout table.
-std::vector<int> FieldIds() {
-  std::vector<int> ids(kTemplateCount);
-  for (const ui::ControlRow& row : ui::Controls()) {
-    if (row.templateIndex != ui::kNoTemplate) {
-      ids.at(static_cast<std::size_t>(row.templateIndex)) = row.id;
-    }
-  }
-  return ids;
-}
-
-// What the fields show; none when one of them did not answer.
-std::optional<std::vector<std::string>> FieldTexts(const Boomcount& app) {
-  std::vector<std::string> texts;
-  for (const int id : FieldIds()) {
-    std::optional<std::string> text = TextOf(app.Control(id));
-    if (!text) {
-      return std::nullopt;
-    }
-    texts.push_back(std::move(*text));
-  }
-  return texts;
-}
-
-bool SetFields(const Boomcount& app, const std::vector<std::string>& texts) {
-  for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    if (!SetTextOf(app.Control(FieldIds()[i]), texts[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::string FileOf(std::span<const std::string> lines) {
   std::string bytes;
   for (const std::string& line : lines) {
@@ -71,8 +38,8 @@ std::string FileOf(std::span<const std::string> lines) {
 }
 
 // Texts a user might type: an empty one, spaces at the ends, characters of the ANSI code page.
-const std::vector<std::string> kEdited = {
-    "Twenty left at ", "", "  five ^1", "^34 \xB1 ", "3 @ ", "two\t", "^31 ", "Gone: "};
+const TemplateSet kEdited = {"Twenty left at ", "",     "  five ^1", "^34 \xB1 ", "3 @ ",
+                             "two\t",           "^31 ", "Gone: "};
 
 using Form = EndToEnd;
 
@@ -146,7 +113,7 @@ TEST_F(Form, SaveWritesTheEightFieldsAndConfirms) {
   const HWND form = app.WaitForForm();
   ASSERT_NE(form, nullptr) << app.Describe();
   ASSERT_EQ(ReadSettingsFile(), FileOf(DefaultTemplates())) << "the first start writes defaults";
-  ASSERT_TRUE(SetFields(app, kEdited));
+  ASSERT_TRUE(SetTemplateFieldTexts(app, kEdited));
 
   ClickSave(app);
   const HWND box = app.WaitForBox("Saved", kReplyWithinMs);
@@ -162,15 +129,15 @@ TEST_F(Form, SaveWritesTheEightFieldsAndConfirms) {
 
 // Closing is no Save: the player's file stays as it was, and the next start shows it.
 TEST_F(Form, ClosingTheWindowAfterAnEditWithoutSaveLeavesTheFileAsItWas) {
-  const std::vector<std::string> onDisk = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  const TemplateSet onDisk = {"a", "b", "c", "d", "e", "f", "g", "h"};
   ASSERT_TRUE(WriteSettingsFile(FileOf(onDisk)));
   const std::vector<std::string> namesBefore = SettingsFolderNames();
   {
     Boomcount app;
     ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-    ASSERT_EQ(FieldTexts(app), onDisk);
-    ASSERT_TRUE(SetFields(app, kEdited));
-    ASSERT_EQ(FieldTexts(app), kEdited) << "the edit did not reach the fields";
+    ASSERT_EQ(TemplateFieldTexts(app), onDisk);
+    ASSERT_TRUE(SetTemplateFieldTexts(app, kEdited));
+    ASSERT_EQ(TemplateFieldTexts(app), kEdited) << "the edit did not reach the fields";
     EXPECT_TRUE(app.CloseAndWait()) << app.Describe();
   }
   EXPECT_EQ(ReadSettingsFile(), FileOf(onDisk));
@@ -178,7 +145,7 @@ TEST_F(Form, ClosingTheWindowAfterAnEditWithoutSaveLeavesTheFileAsItWas) {
 
   Boomcount next;
   ASSERT_NE(next.WaitForForm(), nullptr) << next.Describe();
-  EXPECT_EQ(FieldTexts(next), onDisk);
+  EXPECT_EQ(TemplateFieldTexts(next), onDisk);
 }
 
 // The mail link opens in whatever program the system has for mailto: here a recorder of the
@@ -221,13 +188,13 @@ struct Obstacle {
 class SaveFailure : public EndToEnd, public ::testing::WithParamInterface<Obstacle> {};
 
 TEST_P(SaveFailure, ShowsTheErrorBoxKeepsTheFieldsAndLeavesTheDiskAsItWas) {
-  const std::vector<std::string> onDisk = {"a", "b", "c", "d", "e", "f", "g", "h"};
+  const TemplateSet onDisk = {"a", "b", "c", "d", "e", "f", "g", "h"};
   ASSERT_TRUE(WriteSettingsFile(FileOf(onDisk)));
   Boomcount app;
   const HWND form = app.WaitForForm();
   ASSERT_NE(form, nullptr) << app.Describe();
-  ASSERT_EQ(FieldTexts(app), onDisk);
-  ASSERT_TRUE(SetFields(app, kEdited));
+  ASSERT_EQ(TemplateFieldTexts(app), onDisk);
+  ASSERT_TRUE(SetTemplateFieldTexts(app, kEdited));
 
   HANDLE held = INVALID_HANDLE_VALUE;
   if (GetParam().folder) {
@@ -248,9 +215,9 @@ TEST_P(SaveFailure, ShowsTheErrorBoxKeepsTheFieldsAndLeavesTheDiskAsItWas) {
     EXPECT_TRUE(PressOk(box));
   }
   // No confirmation follows the error.
-  PumpMessagesFor(500);
+  PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_EQ(app.WaitForBox("Saved", 0), nullptr);
-  EXPECT_EQ(FieldTexts(app), kEdited);
+  EXPECT_EQ(TemplateFieldTexts(app), kEdited);
   EXPECT_EQ(SettingsFolderNames(), namesBefore) << "no leftover of the failed write";
 
   if (GetParam().folder) {

@@ -87,7 +87,8 @@ TEST_P(BesideTheServer, EveryAnnouncementGoesOutOnceNoneIsDroppedAndLinesKeepThe
     SCOPED_TRACE(print.text);
     std::int64_t anchorMs = lastSeenMs;
     if (print.afterExecs > 0) {
-      const std::optional<LogEvent> exec = sim_->WaitForCount("exec", print.afterExecs, 32000);
+      const std::optional<LogEvent> exec =
+          sim_->WaitForCount("exec", print.afterExecs, kCountdownEndsWithinMs);
       ASSERT_TRUE(exec) << sim_->Describe();
       anchorMs = exec->ms;
     }

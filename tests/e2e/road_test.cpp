@@ -50,7 +50,7 @@ TEST_F(Road, APauseStopsBothCountdownsAndKeepsTheirPlaces) {
   ASSERT_TRUE(sim_->WaitForCount("exec", 1)) << sim_->Describe();
   ASSERT_TRUE(sim_->PrintSeen("Defused at the North Gate.\n")) << sim_->Describe();
   ASSERT_TRUE(sim_->WaitForCount("exec", 2)) << sim_->Describe();
-  PumpMessagesFor(500);
+  PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_THAT(sim_->TextsOf("exec"),
               ElementsAre("say_team ^3Dynamite was Defused at: ^7Old Depot.",
                           "say_team ^3Dynamite was Defused at: ^7North Gate."))

@@ -114,7 +114,7 @@ TEST_F(Startup, AfterARunOnGlobalTheNextRunShowsTeamAndAnnouncesWithSayTeam) {
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
   ASSERT_TRUE(sim.PrintSeen("Planted at the Bridge.\nDefused at the Bridge.\n")) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 4)) << sim.Describe();
-  PumpMessagesFor(500);
+  PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_THAT(sim.TextsOf("exec"),
               ElementsAre(kLaunchLine, "say ^3Dynamite was Defused at: ^7Depot.", kLaunchLine,
                           "say_team ^3Dynamite was Defused at: ^7Bridge."))

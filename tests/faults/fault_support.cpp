@@ -66,7 +66,8 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
 }
 
 std::optional<std::int64_t> PlantRun::WaitForPlant() const {
-  const std::optional<std::int64_t> printMs = sim_->WaitForPrint(kPlantLine, kPlantAtMs + 10000);
+  const std::optional<std::int64_t> printMs =
+      sim_->WaitForPrint(kPlantLine, kPlantAtMs + kReplyWithinMs);
   if (!printMs) {
     return std::nullopt;
   }

@@ -35,21 +35,6 @@ TemplateSet AsFieldsShow(const TemplateSet& templates) {
   return shown;
 }
 
-// What the fields show; none when one of them did not answer.
-std::optional<TemplateSet> FieldTexts(const Boomcount& tool) {
-  TemplateSet texts;
-  for (const ControlRow& row : Controls()) {
-    if (row.templateIndex != kNoTemplate) {
-      std::optional<std::string> text = TextOf(tool.Control(row.id));
-      if (!text) {
-        return std::nullopt;
-      }
-      texts[static_cast<std::size_t>(row.templateIndex)] = std::move(*text);
-    }
-  }
-  return texts;
-}
-
 std::string Filler(std::size_t bytes) {
   std::string text;
   text.reserve(bytes);
@@ -100,7 +85,7 @@ TEST_P(SettingsFile, StartsCountsDownWithItsTemplatesAndIsLeftAsItWas) {
   ASSERT_NE(form, nullptr) << run.Tool().Describe();
   EXPECT_EQ(run.Tool().WaitForBox("Boomcount", 0), nullptr) << "an error box came";
   const TemplateSet shown = AsFieldsShow(ParseTemplateFile(c.bytes));
-  EXPECT_EQ(FieldTexts(run.Tool()), shown);
+  EXPECT_EQ(TemplateFieldTexts(run.Tool()), shown);
 
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
@@ -125,20 +110,20 @@ TEST(SettingsFault, AFileLockedAtStartUpGivesAnErrorBoxAndStaysAsItWas) {
   PlantRun run(TestSettingsBytes(), {}, [&] {
     ASSERT_TRUE(locker.Start(ProgramPath(kHelperExe),
                              {"lock", SettingsFileName, std::to_string(kLockMs), locked.Name()}));
-    ASSERT_TRUE(locked.Wait(10000));
+    ASSERT_TRUE(locked.Wait(kStartWithinMs));
   });
   ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
-  const HWND box = run.Tool().WaitForBox("Boomcount", 20000);
+  const HWND box = run.Tool().WaitForBox("Boomcount", kStartWithinMs);
   ASSERT_NE(box, nullptr) << run.Tool().Describe();
   EXPECT_THAT(MessageOf(box), Optional(HasSubstr(SettingsFileName)));
   // The window exists behind its start-up box, and answers from the box's loop.
-  const HWND hidden = run.Tool().WaitForForm(Boomcount::Shown::kOrHidden, 1000);
+  const HWND hidden = run.Tool().WaitForForm(Boomcount::Shown::kOrHidden, kReplyWithinMs);
   ASSERT_NE(hidden, nullptr);
   EXPECT_TRUE(Answers(hidden));
   EXPECT_TRUE(PressOk(box));
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr) << run.Tool().Describe();
-  EXPECT_EQ(FieldTexts(run.Tool()), AsFieldsShow(DefaultTemplates()));
+  EXPECT_EQ(TemplateFieldTexts(run.Tool()), AsFieldsShow(DefaultTemplates()));
 
   const std::optional<std::int64_t> seenMs = run.WaitForPlant();
   ASSERT_TRUE(seenMs) << run.Sim().Describe(kDescribedTextBytes);
@@ -148,7 +133,7 @@ TEST(SettingsFault, AFileLockedAtStartUpGivesAnErrorBoxAndStaysAsItWas) {
                  kAnnouncedAfterCopyBesideFault),
       "")
       << run.Sim().Describe(kDescribedTextBytes);
-  EXPECT_EQ(locker.WaitExit(10000), 0u);
+  EXPECT_EQ(locker.WaitExit(kHelperEndsWithinMs), 0u);
   run.Tool().End();
   EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
 }
@@ -180,7 +165,7 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   if (c.holdTheFile) {
     ASSERT_TRUE(
         locker.Start(ProgramPath(kHelperExe), {"lock", SettingsFileName, "20000", locked.Name()}));
-    ASSERT_TRUE(locked.Wait(10000));
+    ASSERT_TRUE(locked.Wait(kStartWithinMs));
   } else {
     ASSERT_TRUE(CreateDirectoryA(temporary.c_str(), nullptr));
   }
@@ -195,7 +180,7 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   SetTextOf(edit1, typed);
   PostMessageA(form, WM_COMMAND, MAKEWPARAM(kXiButton1, BN_CLICKED),
                reinterpret_cast<LPARAM>(run.Tool().Control(kXiButton1)));
-  const HWND box = run.Tool().WaitForBox("Boomcount", 5000);
+  const HWND box = run.Tool().WaitForBox("Boomcount", kReplyWithinMs);
   ASSERT_NE(box, nullptr) << "no error box; " << run.Tool().Describe();
   EXPECT_THAT(MessageOf(box), Optional(HasSubstr(SettingsFileName)));
   // The box stays open over the 20-second tick: the countdown runs on behind it.
@@ -207,7 +192,7 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheTypedTemplateCountsOnAndLeavesTheFile) {
   // about two seconds; a stall of the tool's thread like any other, which the countdown must
   // ride out without losing time. The window is asked again once the box is gone.
   EXPECT_TRUE(PressOk(box));
-  EXPECT_TRUE(PumpUntil([&] { return Answers(form); }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return Answers(form); }, kReplyWithinMs));
   ExpectAnsweringUntil(form, *seenMs + 21000, kMinProbes);
   EXPECT_EQ(run.Tool().WaitForBox("Saved", 0), nullptr);
   EXPECT_EQ(TextOf(edit1), typed);

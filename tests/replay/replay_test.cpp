@@ -1,10 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 
 namespace boom::replay {
 namespace {
+
+const Phrases& WesternPhrases() {
+  static const Phrases phrases = BuildPhrases(ConverterFor(kDefaultCodePage));
+  return phrases;
+}
 
 std::vector<std::string> Play(std::string_view text, const TemplateSet& t = DefaultTemplates()) {
   const auto parsed = ParseScenario(text);
@@ -13,12 +19,13 @@ std::vector<std::string> Play(std::string_view text, const TemplateSet& t = Defa
   if (!scenario)
     return {};
   std::vector<std::string> out;
-  for (const auto& sent : Run(*scenario, t).sent) out.push_back(FormatSent(sent));
+  for (const auto& sent : Run(*scenario, t, WesternPhrases()).sent) out.push_back(FormatSent(sent));
   return out;
 }
 
 Millis EndOfRun(std::string_view text) {
-  return Run(std::get<Scenario>(ParseScenario(text)), DefaultTemplates()).endedAtMs;
+  return Run(std::get<Scenario>(ParseScenario(text)), DefaultTemplates(), WesternPhrases())
+      .endedAtMs;
 }
 
 TEST(Replay, LaunchLineComesFirstAtZeroEvenWithAnEmptyScenario) {
@@ -29,7 +36,7 @@ TEST(Replay, ThirdPlantRearmsSlot2AndItsFirstTickMayComeSooner) {
   // On Echo, so that every announcement goes out at its own tick.
   const auto out = Play(
       "0 channel 0\n"
-      "0 clip Planted at A\n"
+      "0.05 clip Planted at A\n"
       "0.35 clip Planted at B\n"
       "0.75 clip Planted at C\n");
   // Slot 2 was started at 0.400 (the poll that saw B); C re-armed it at 0.800 on that rhythm,
@@ -47,7 +54,7 @@ TEST(Replay, LongIdleStretchKeepsExactPollInstants) {
 }
 
 TEST(Replay, ClipboardTextIsTakenUpToItsFirstNul) {
-  const auto out = Play("0 clip Planted at X\\x00Y\n");
+  const auto out = Play("0.05 clip Planted at X\\x00Y\n");
   EXPECT_EQ(out.at(1), "10.100 say_team ^320 sec to Explosion ^7X");
 }
 
@@ -68,9 +75,9 @@ TEST(Replay, RunDoesNotEndWhileAnAnnouncementWaits) {
 }
 
 TEST(Replay, EndLineRunsTheTicksDueAtItsInstant) {
-  EXPECT_EQ(EndOfRun("0 clip Planted at X\n10.1 end\n"), 10100);
-  EXPECT_EQ(Play("0 clip Planted at X\n10.1 end\n").size(), 2u);
-  EXPECT_EQ(Play("0 clip Planted at X\n10.099 end\n").size(), 1u);
+  EXPECT_EQ(EndOfRun("0.05 clip Planted at X\n10.1 end\n"), 10100);
+  EXPECT_EQ(Play("0.05 clip Planted at X\n10.1 end\n").size(), 2u);
+  EXPECT_EQ(Play("0.05 clip Planted at X\n10.099 end\n").size(), 1u);
 }
 
 TEST(Replay, ACommandWithAControlByteStaysOnOneOutputLine) {
@@ -80,12 +87,12 @@ TEST(Replay, ACommandWithAControlByteStaysOnOneOutputLine) {
 
 TEST(Replay, LinesOfOneInstantApplyBeforeItsTicks) {
   // The template edit and the 20-second tick share 10.100: the edit wins.
-  const auto out = Play("0 clip Planted at X\n10.1 template 0 new \n");
+  const auto out = Play("0.05 clip Planted at X\n10.1 template 0 new \n");
   EXPECT_EQ(out.at(1), "10.100 say_team new X");
 }
 
 TEST(Replay, PauseAndPlantInOneTextArmAndStopAtOnce) {
-  const auto out = Play("0 clip Planted at X\\r\\n*** INFO: Match is PAUSED! \n");
+  const auto out = Play("0.05 clip Planted at X\\r\\n*** INFO: Match is PAUSED! \n");
   EXPECT_EQ(out.size(), 1u);
 }
 

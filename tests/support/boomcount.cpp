@@ -1,5 +1,8 @@
 #include "tests/support/boomcount.h"
 
+#include <array>
+#include <utility>
+
 #include "settings/settings_store.h"
 #include "tests/support/files.h"
 #include "tests/support/pump.h"
@@ -90,6 +93,17 @@ int IndexOf(std::string_view label) {
   return -1;
 }
 
+// The template fields in template order, as the layout table places them.
+std::array<int, kTemplateCount> TemplateFieldIds() {
+  std::array<int, kTemplateCount> ids{};
+  for (const ui::ControlRow& row : ui::Controls()) {
+    if (row.templateIndex != ui::kNoTemplate) {
+      ids.at(static_cast<std::size_t>(row.templateIndex)) = row.id;
+    }
+  }
+  return ids;
+}
+
 }  // namespace
 
 bool PickChannel(const Boomcount& app, std::string_view label) {
@@ -126,6 +140,29 @@ bool TypeIntoSelector(const Boomcount& app, std::string_view text) {
     PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1);
   }
   return PumpUntil([&] { return TextOf(combo) == text; }, kReplyWithinMs);
+}
+
+std::optional<TemplateSet> TemplateFieldTexts(const Boomcount& app) {
+  const std::array<int, kTemplateCount> ids = TemplateFieldIds();
+  TemplateSet texts;
+  for (std::size_t i = 0; i < kTemplateCount; ++i) {
+    std::optional<std::string> text = TextOf(app.Control(ids[i]));
+    if (!text) {
+      return std::nullopt;
+    }
+    texts[i] = std::move(*text);
+  }
+  return texts;
+}
+
+bool SetTemplateFieldTexts(const Boomcount& app, const TemplateSet& texts) {
+  const std::array<int, kTemplateCount> ids = TemplateFieldIds();
+  for (std::size_t i = 0; i < kTemplateCount; ++i) {
+    if (!SetTextOf(app.Control(ids[i]), texts[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void ClickSave(const Boomcount& app) {

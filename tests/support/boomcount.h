@@ -13,6 +13,7 @@
 
 #include "tests/support/processes.h"
 #include "tests/support/tolerances.h"
+#include "tracker/templates.h"
 
 namespace boom::testing {
 
@@ -59,6 +60,11 @@ class Boomcount {
 bool PickChannel(const Boomcount& app, std::string_view label);
 // Types `text` into the selector's edit field, one WM_CHAR a character, over what it held.
 bool TypeIntoSelector(const Boomcount& app, std::string_view text);
+// What the eight template fields show, in template order; none when one of them did not answer.
+std::optional<TemplateSet> TemplateFieldTexts(const Boomcount& app);
+// Puts each text into its template field by WM_SETTEXT, as another program can; whether every
+// field took its text.
+bool SetTemplateFieldTexts(const Boomcount& app, const TemplateSet& texts);
 // Clicks the Save button without waiting for what the click shows.
 void ClickSave(const Boomcount& app);
 // Clicks the status bar with the left button, as a user does, without waiting for what it opens.

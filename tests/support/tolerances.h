@@ -22,6 +22,12 @@ inline constexpr DWORD kStartWithHugeSettingsWithinMs = 60000;
 inline constexpr DWORD kReplyWithinMs = 10000;
 // test-helper.exe run to its end: copying 640 MiB onto the clipboard takes Wine several seconds.
 inline constexpr DWORD kHelperEndsWithinMs = 60000;
+// A whole countdown, from the copy that armed it to its last announcement 29 s later, and a reply.
+inline constexpr DWORD kCountdownEndsWithinMs = 30000 + kReplyWithinMs;
+// How long a test watches, once what it waited for has come, for what must not follow (another
+// command, a second box): it would come within a few of Boomcount's polls and the console's
+// frames.
+inline constexpr DWORD kNothingMoreWithinMs = 500;
 
 // The promise the fault tests hold Boomcount's window to: it answers WM_NULL within a second,
 // whatever the clipboard, the console or the settings file do. Longer, and the user sees a hung

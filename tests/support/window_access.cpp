@@ -33,21 +33,6 @@ std::string CaptionOf(HWND window) {
 
 }  // namespace
 
-std::optional<std::string> TextOf(HWND window) {
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kReplyWithinMs, &length)) {
-    return std::nullopt;
-  }
-  std::string text(length + 1, '\0');
-  DWORD_PTR got = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_NORMAL, kReplyWithinMs, &got)) {
-    return std::nullopt;
-  }
-  text.resize(got);
-  return text;
-}
-
 bool SetTextOf(HWND window, const std::string& text) {
   DWORD_PTR result = 0;
   return SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),

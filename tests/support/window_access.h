@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "tests/support/tolerances.h"
+#include "ui/window_text.h"
 
 namespace boom::testing {
 
-// The window's text by WM_GETTEXT, which asks the control itself (GetWindowText would not ask a
-// control of another process); none when it did not answer within kReplyWithinMs.
-std::optional<std::string> TextOf(HWND window);
+// The window's text, asked of the control itself (ui/window_text.h); none when it did not answer
+// within kReplyWithinMs.
+inline std::optional<std::string> TextOf(HWND window) {
+  return ui::WindowText(window, kReplyWithinMs);
+}
 // Replaces the window's text by WM_SETTEXT; whether it answered and took it.
 bool SetTextOf(HWND window, const std::string& text);
 std::string ClassOf(HWND window);

@@ -215,14 +215,18 @@ TEST_F(TrackerTest, AJoinedLineIsCutToTheConsolesInputLine) {
                           .substr(0, kConsoleLineLimit));
 }
 
-// Random matches of plants, defusals and pauses, played twice: once on Echo, which the pacer
-// leaves alone, and once on Team. On Team no two lines go out closer than the spacing, and every
-// announcement of the Echo run is said exactly once, a tick no more than the spacing early and a
-// defusal less than the spacing late.
+// Random matches of plants, defusals, pauses and resumes, played twice: once on Echo, which the
+// pacer leaves alone, and once on Team. On Team no two lines go out closer than the spacing, and
+// every announcement of the Echo run is said exactly once, a tick no more than the spacing early
+// (or before a pause that came within the spacing after it was said) and a defusal less than the
+// spacing late.
 struct MatchInput {
   Millis at;
-  int what;  // 0-2 plant, 3-5 defuse (of places[what % 3]), 6 pause
+  int what;  // 0-2 plant, 3-5 defuse (of places[what % 3]), 6 marker, 7 pause, 8 unpause, 9 FIGHT
 };
+
+constexpr LineKind kOtherKinds[] = {LineKind::kMarker, LineKind::kPause, LineKind::kUnpause,
+                                    LineKind::kFight};
 
 std::vector<std::pair<Millis, std::string>> Play(const std::vector<MatchInput>& inputs,
                                                  int channel) {
@@ -234,10 +238,10 @@ std::vector<std::pair<Millis, std::string>> Play(const std::vector<MatchInput>& 
     shell.RunUntil(input.at);
     ConsoleEvents events;
     if (input.what < 6) {
-      events.lines.push_back(
-          {input.what < 3 ? ekPlanted : ekDefused, PlaceText(places[input.what % 3])});
+      events.lines.push_back({input.what < 3 ? LineKind::kPlanted : LineKind::kDefused,
+                              PlaceText(places[input.what % 3])});
     } else {
-      events.paused = true;
+      events.lines.push_back({kOtherKinds[input.what - 6], {}});
     }
     shell.Carry(input.at, tracker.Memo2Change(input.at, std::move(events)));
   }
@@ -260,7 +264,7 @@ std::vector<std::pair<Millis, std::string>> Play(const std::vector<MatchInput>& 
 TEST(SendPacer, RandomMatchesKeepTheSpacingAndLoseNothing) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> gap(0, 3000);
-  std::uniform_int_distribution<int> what(0, 6);
+  std::uniform_int_distribution<int> what(0, 9);
   for (int match = 0; match < 300; ++match) {
     std::vector<MatchInput> inputs;
     Millis t = 0;
@@ -280,14 +284,21 @@ TEST(SendPacer, RandomMatchesKeepTheSpacingAndLoseNothing) {
         previous = at;
       }
     }
+    // A tick said ahead stays said when a pause freezes its slot before it falls due.
+    const auto pausedSoonAfter = [&inputs](Millis at) {
+      return std::any_of(inputs.begin(), inputs.end(), [at](const MatchInput& input) {
+        return input.what == 7 && input.at >= at && input.at <= at + kChatSpacingMs;
+      });
+    };
     std::vector<bool> used(paced.size(), false);
     for (const auto& [due, part] : alone) {
       const bool defusal = part.starts_with("^3Dynamite was Defused");
       bool found = false;
       for (std::size_t i = 0; i < paced.size() && !found; ++i) {
         const Millis at = paced[i].first;
-        const bool inTime = defusal ? at >= due && at < due + kChatSpacingMs
-                                    : at <= due && at >= due - kChatSpacingMs;
+        const bool inTime = defusal
+                                ? at >= due && at < due + kChatSpacingMs
+                                : at <= due && (at >= due - kChatSpacingMs || pausedSoonAfter(at));
         if (!used[i] && paced[i].second == part && inTime) {
           used[i] = true;
           found = true;

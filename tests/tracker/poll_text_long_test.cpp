@@ -93,9 +93,11 @@ TEST(NormaliseLong, PairsAndLoneBreaksOnEveryBoundary) {
 }
 
 // A run of reads, some repeated, some differing only in their breaks, some of the same size as
-// the text before: the current text is always the normal form of the last read, and the
-// recogniser runs exactly when that form changed.
+// the text before, some taken as history: the current text is always the normal form of the last
+// read, and the recogniser runs exactly when that form changed.
 TEST(PollLong, CurrentTextIsTheNormalFormOfTheLastReadAndChangesAreReported) {
+  const Phrases phrases =
+      BuildPhrases([](std::string_view) { return std::optional<std::string>(); });
   std::mt19937 random(7);
   PollText poll;
   std::string expected;
@@ -122,7 +124,11 @@ TEST(PollLong, CurrentTextIsTheNormalFormOfTheLastReadAndChangesAreReported) {
     }
     const std::string normal = ByteByByte(text);
     const bool changes = normal != expected;
-    ASSERT_EQ(ExamineRead(poll, text).has_value(), changes) << "round " << round;
+    if (round % 7 == 6) {
+      TakeAsHistory(poll, text);
+    } else {
+      ASSERT_EQ(ExamineRead(poll, text, phrases).has_value(), changes) << "round " << round;
+    }
     ASSERT_EQ(poll.Memo2, normal) << "round " << round;
     expected = normal;
     previous = text;

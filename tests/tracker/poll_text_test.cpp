@@ -8,6 +8,7 @@ namespace boom {
 namespace {
 
 using testing::TrackerTest;
+using testing::WesternPhrases;
 
 struct BreakCase {
   std::string in;
@@ -37,7 +38,7 @@ TEST(UpToNul, StopsAtTheFirstNul) {
 
 TEST(ExamineRead, AChangedTextBecomesTheCurrentTextInItsNormalFormAndIsRead) {
   PollText poll;
-  const auto events = ExamineRead(poll, "Planted at the Depot\n");
+  const auto events = ExamineRead(poll, "Planted at the Depot\n", WesternPhrases());
   ASSERT_TRUE(events);
   EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
   ASSERT_EQ(events->lines.size(), 1u);
@@ -46,17 +47,19 @@ TEST(ExamineRead, AChangedTextBecomesTheCurrentTextInItsNormalFormAndIsRead) {
 
 TEST(ExamineRead, TheSameTextAgainOrWithOtherBreaksIsNoChange) {
   PollText poll;
-  ASSERT_TRUE(ExamineRead(poll, "Planted at the Depot\n"));
-  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\n"));
-  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\r\n")) << "differs only in line breaks";
-  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\r")) << "differs only in line breaks";
+  ASSERT_TRUE(ExamineRead(poll, "Planted at the Depot\n", WesternPhrases()));
+  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\n", WesternPhrases()));
+  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\r\n", WesternPhrases()))
+      << "differs only in line breaks";
+  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\r", WesternPhrases()))
+      << "differs only in line breaks";
   EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
 }
 
 TEST(ExamineRead, AnEmptyTextAfterAnotherIsAChangeWithNoEvents) {
   PollText poll;
-  ExamineRead(poll, "Planted at A");
-  const auto events = ExamineRead(poll, "");
+  ExamineRead(poll, "Planted at A", WesternPhrases());
+  const auto events = ExamineRead(poll, "", WesternPhrases());
   ASSERT_TRUE(events);
   EXPECT_TRUE(events->Empty());
   EXPECT_EQ(poll.Memo2, "");
@@ -64,14 +67,28 @@ TEST(ExamineRead, AnEmptyTextAfterAnotherIsAChangeWithNoEvents) {
 
 TEST(ExamineRead, AnEmptyClipboardAtStartIsNoChange) {
   PollText poll;
-  EXPECT_FALSE(ExamineRead(poll, ""));
+  EXPECT_FALSE(ExamineRead(poll, "", WesternPhrases()));
+}
+
+TEST(TakeAsHistory, TheReadBecomesTheCurrentTextUnexamined) {
+  PollText poll;
+  TakeAsHistory(poll, "Planted at the Depot\n");
+  EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
+  EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\n", WesternPhrases()))
+      << "the same text after it is no news";
+  const auto events = ExamineRead(poll, "Planted at the Bank\r\n", WesternPhrases());
+  ASSERT_TRUE(events);
+  ASSERT_EQ(events->lines.size(), 1u);
+  EXPECT_EQ(events->lines[0].place, "Bank");
+  TakeAsHistory(poll, "");
+  EXPECT_EQ(poll.Memo2, "");
 }
 
 TEST_F(TrackerTest, ALaterLineOfTheSameWordingIsNotSeenAgain) {
   PollText poll;
-  Events(*ExamineRead(poll, "Planted at A\r\n"));
+  Events(*ExamineRead(poll, "Planted at A\r\n", WesternPhrases()));
   Seconds(3);
-  EXPECT_FALSE(ExamineRead(poll, "Planted at A\r\n"));
+  EXPECT_FALSE(ExamineRead(poll, "Planted at A\r\n", WesternPhrases()));
   EXPECT_EQ(tracker.Slot1.Ticks, 3) << "the slot was not re-armed";
 }
 

@@ -13,16 +13,23 @@ using testing::TrackerTest;
 
 const std::string kDefusedAt = "^3Dynamite was Defused at: ^7";
 
-TEST(ScheduledTemplate, AnnouncesAtTheSevenTicksOnly) {
-  const std::vector<std::pair<int, TemplateIndex>> expected{
-      {9, kTemplate20Sec}, {19, kTemplate10Sec}, {24, kTemplate5Sec}, {25, kTemplate4Sec},
-      {26, kTemplate3Sec}, {27, kTemplate2Sec},  {28, kTemplate1Sec}};
-  std::vector<std::pair<int, TemplateIndex>> found;
+// What the countdown templates announce: seconds left before the explosion, by template index.
+constexpr int kSecondsLeft[] = {20, 10, 5, 4, 3, 2, 1};
+
+// The fuse is 30 seconds from arming, and the tick that finds the ticks at k comes k + 1 seconds
+// after it: each countdown template is announced once, in order, at the tick that comes its
+// seconds before the explosion, and no other tick announces anything.
+TEST(ScheduledTemplate, AnnouncesEachMomentOnceInOrderAtItsSecondsBeforeTheExplosion) {
+  std::vector<TemplateIndex> announced;
   for (int k = -2; k < 40; ++k) {
-    if (auto index = ScheduledTemplate(k))
-      found.emplace_back(k, *index);
+    if (const auto index = ScheduledTemplate(k)) {
+      announced.push_back(*index);
+      ASSERT_LT(*index, std::size(kSecondsLeft)) << "the defusal's template is no tick's";
+      EXPECT_EQ(30 - (k + 1), kSecondsLeft[*index]) << "tick " << k;
+    }
   }
-  EXPECT_EQ(found, expected);
+  EXPECT_THAT(announced, ElementsAre(kTemplate20Sec, kTemplate10Sec, kTemplate5Sec, kTemplate4Sec,
+                                     kTemplate3Sec, kTemplate2Sec, kTemplate1Sec));
 }
 
 TEST_F(TrackerTest, APlantStartsDynamit1ForItsFirstTickASecondLater) {
@@ -169,7 +176,7 @@ TEST_F(TrackerTest, PauseStopsBothAndNothingResumes) {
   Plant("A");
   Plant("B");
   Seconds(3);
-  const Effects effects = Pause();
+  const Effects effects = Marker();
   ASSERT_EQ(effects.size(), 2u);
   EXPECT_EQ(std::get<StopTimer>(effects[0]).timer, TimerId::kDynamit1);
   EXPECT_EQ(std::get<StopTimer>(effects[1]).timer, TimerId::kDynamit2);
@@ -177,12 +184,12 @@ TEST_F(TrackerTest, PauseStopsBothAndNothingResumes) {
   EXPECT_THAT(Take(), IsEmpty());
   EXPECT_EQ(tracker.Slot1.Place, "A");
   EXPECT_EQ(tracker.Slot1.Ticks, 3);
-  EXPECT_THAT(Pause(), IsEmpty()) << "stopping a stopped timer changes nothing";
+  EXPECT_THAT(Marker(), IsEmpty()) << "stopping a stopped timer changes nothing";
 }
 
 TEST_F(TrackerTest, DefusalAfterPauseStillAnnounces) {
   Plant("North Gate.");
-  Pause();
+  Marker();
   EXPECT_EQ(Defuse("North Gate.").size(), 1u) << "only the announcement: the timer is stopped";
   EXPECT_THAT(Take(), ElementsAre(Team(kDefusedAt, "North Gate.")));
 }
@@ -248,12 +255,13 @@ TEST_F(TrackerTest, StartUpSetsTheChatCommandAndSendsTheLaunchLineAsAnEcho) {
   EXPECT_EQ(std::get<TypeCommand>(effects[0]).dueMs, 5);
 }
 
-// A tick delivered late, standing for several due times: the ones it passed over are counted
-// silently and the tick itself announces what is due at its own second.
+// A tick delivered late, standing for every due time it passed: the ones it passed over are
+// counted silently and the tick itself announces what is due at its own second. One delivered a
+// millisecond early counts as its due time.
 struct LateCase {
   const char* name;
-  int onTimeFirst;        // ticks delivered on time after arming
-  std::int64_t dueTimes;  // the late tick stands for this many due times
+  int onTimeFirst;  // ticks delivered on time after arming
+  Millis lateMs;    // the next tick comes this long after its due time
   std::vector<std::string> heardAtLateTick;
   std::int32_t ticksAfter;
   bool countingAfter;
@@ -261,12 +269,15 @@ struct LateCase {
 
 class LateTickTest : public TrackerTest, public ::testing::WithParamInterface<LateCase> {
  protected:
-  // The shell's timer was held up: its next tick comes dueTimes - 1 periods late.
-  void LateTick(std::int64_t dueTimes) {
+  // The shell's timer was held up (or woke early): its next tick comes lateMs off its due time,
+  // and the shell's next due time is the first one after it.
+  void LateTick(Millis lateMs) {
     auto& due = shell.DueOf(TimerId::kDynamit1);
-    now = *due + (dueTimes - 1) * kCountdownPeriodMs;
-    *due += dueTimes * kCountdownPeriodMs;
-    Carry(tracker.Dynamit1Timer(now, dueTimes));
+    now = *due + lateMs;
+    while (*due <= now + kTickEarlyMs) {
+      *due += kCountdownPeriodMs;
+    }
+    Carry(tracker.Dynamit1Timer(now));
   }
 };
 
@@ -275,7 +286,7 @@ TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
   Plant("Depot");
   Seconds(c.onTimeFirst);
   Take();
-  LateTick(c.dueTimes);
+  LateTick(c.lateMs);
   EXPECT_EQ(Take(), c.heardAtLateTick);
   EXPECT_EQ(tracker.Slot1.Ticks, c.ticksAfter);
   EXPECT_EQ(Counting(TimerId::kDynamit1), c.countingAfter);
@@ -284,22 +295,47 @@ TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateTickTest,
     ::testing::Values(
-        LateCase{"OnTimeIsAPlainTick", 9, 1, {Team("^320 sec to Explosion ^7", "Depot")}, 10, true},
-        LateCase{"AnnouncementAtItsOwnSecondIsSaid",
-                 8,
-                 2,
+        LateCase{"OnTimeIsAPlainTick", 9, 0, {Team("^320 sec to Explosion ^7", "Depot")}, 10, true},
+        LateCase{"AMillisecondEarlyCountsAsItsDueTime",
+                 9,
+                 -1,
                  {Team("^320 sec to Explosion ^7", "Depot")},
                  10,
                  true},
-        LateCase{"PassedAnnouncementIsNotSaidLate", 8, 3, {}, 11, true},
+        LateCase{"LateByLessThanAPeriodIsOneDueTime",
+                 9,
+                 998,
+                 {Team("^320 sec to Explosion ^7", "Depot")},
+                 10,
+                 true},
+        LateCase{"AnnouncementAtItsOwnSecondIsSaid",
+                 8,
+                 1000,
+                 {Team("^320 sec to Explosion ^7", "Depot")},
+                 10,
+                 true},
+        LateCase{"PassedAnnouncementIsNotSaidLate", 8, 2000, {}, 11, true},
         LateCase{"SeveralPassedOnlyTheCurrentIsSaid",
                  23,
-                 4,
+                 3000,
                  {Team("^33 sec to Explosion ^7", "Depot")},
                  27,
                  true},
-        LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 5, {}, 31, false}),
+        LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 4000, {}, 31, false},
+        LateCase{"TwoMillisecondsEarlyStandsForNoDueTime", 9, -2, {}, 9, true}),
     [](const ::testing::TestParamInfo<LateCase>& c) { return std::string(c.param.name); });
+
+TEST_F(TrackerTest, ATickTooEarlyChangesNothingAndTheOneOnTimeCounts) {
+  Plant("Depot");
+  Seconds(9);
+  Take();
+  EXPECT_THAT(tracker.Dynamit1Timer(9998), IsEmpty());
+  RunTo(10000);
+  EXPECT_THAT(Take(), ElementsAre(Team("^320 sec to Explosion ^7", "Depot")));
+  RunTo(20000);
+  EXPECT_THAT(Take(), ElementsAre(Team("^310 sec to Explosion ^7", "Depot")))
+      << "the rhythm is the plant's, whatever came early";
+}
 
 TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
   Plant("Depot");
@@ -307,7 +343,7 @@ TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
   // Held up over seconds 6 to 11: the 20-second line is lost.
   now = 11000;
   shell.DueOf(TimerId::kDynamit1) = 12000;
-  Carry(tracker.Dynamit1Timer(now, 6));
+  Carry(tracker.Dynamit1Timer(now));
   RunTo(40000);
   const auto heard = TakeTimed();
   ASSERT_EQ(heard.size(), 6u);

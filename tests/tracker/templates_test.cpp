@@ -1,22 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "tracker/templates.h"
 
 namespace boom {
 namespace {
 
-TEST(DefaultTemplates, AreTheEightAnnouncementsInFileOrder) {
+// The seven countdown templates name the moments of the countdown, 20 down to 1 second before the
+// explosion, in the settings file's order; the defusal's comes last. Every one ends in "^7", so
+// that the place follows in white.
+TEST(DefaultTemplates, NameTheSevenMomentsInFileOrderThenTheDefusal) {
   const TemplateSet& t = DefaultTemplates();
-  EXPECT_EQ(t[kTemplate20Sec], "^320 sec to Explosion ^7");
-  EXPECT_EQ(t[kTemplate10Sec], "^310 sec to Explosion ^7");
-  EXPECT_EQ(t[kTemplate5Sec], "^35 sec to Explosion ^7");
-  EXPECT_EQ(t[kTemplate4Sec], "^34 sec to Explosion ^7");
-  EXPECT_EQ(t[kTemplate3Sec], "^33 sec to Explosion ^7");
-  EXPECT_EQ(t[kTemplate2Sec], "^32 sec to Explosion ^7");
-  EXPECT_EQ(t[kTemplate1Sec], "^31 sec to Explosion ^7");
+  const int moments[] = {20, 10, 5, 4, 3, 2, 1};
+  for (std::size_t i = 0; i < std::size(moments); ++i) {
+    EXPECT_EQ(t[i], "^3" + std::to_string(moments[i]) + " sec to Explosion ^7") << "template " << i;
+  }
   EXPECT_EQ(t[kTemplateDefused], "^3Dynamite was Defused at: ^7");
+  static_assert(std::size(moments) + 1 == kTemplateCount);
 }
 
 struct ChannelCase {

@@ -5,27 +5,47 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "tools/replay/code_pages.h"
 #include "tools/replay/virtual_shell.h"
 #include "tracker/recogniser.h"
 #include "tracker/tracker.h"
 
 namespace boom::testing {
 
+// The phrases as the program has them on a Western European system (code page 1252).
+inline const Phrases& WesternPhrases() {
+  static const Phrases phrases = BuildPhrases(replay::ConverterFor(replay::kDefaultCodePage));
+  return phrases;
+}
+
+// The phrases on a system whose code page is UTF-8: every text converts, so every language's
+// lines are known at once.
+inline const Phrases& Utf8Phrases() {
+  static const Phrases phrases =
+      BuildPhrases([](std::string_view utf8) { return std::optional<std::string>(utf8); });
+  return phrases;
+}
+
 class TrackerTest : public ::testing::Test {
  protected:
-  // A current text whose only event is a plant or a defusal of `place`, handed over now.
-  Effects Plant(std::string_view place) { return Events({{{ekPlanted, PlaceText(place)}}, false}); }
-  Effects Defuse(std::string_view place) {
-    return Events({{{ekDefused, PlaceText(place)}}, false});
+  // A current text whose only event is one line of `kind`, handed over now.
+  Effects Plant(std::string_view place) { return Line(LineKind::kPlanted, place); }
+  Effects Defuse(std::string_view place) { return Line(LineKind::kDefused, place); }
+  Effects Marker() { return Line(LineKind::kMarker); }
+  Effects PauseLine() { return Line(LineKind::kPause); }
+  Effects Unpause() { return Line(LineKind::kUnpause); }
+  Effects Fight() { return Line(LineKind::kFight); }
+  Effects Line(LineKind kind, std::string_view place = {}) {
+    return Events({{{kind, PlaceText(place)}}});
   }
-  Effects Pause() { return Events({{}, true}); }
-  // A current text read as the recogniser reads it, handed over now.
-  Effects Text(std::string_view text) { return Events(ReadConsoleEvents(text)); }
+  // A current text read as the recogniser reads it on a Western system, handed over now.
+  Effects Text(std::string_view text) { return Events(ReadConsoleEvents(text, WesternPhrases())); }
   Effects Events(ConsoleEvents events) {
     return Carry(tracker.Memo2Change(now, std::move(events)));
   }
@@ -40,6 +60,12 @@ class TrackerTest : public ::testing::Test {
     now = t;
   }
   void Seconds(int n) { RunTo(now + n * kCountdownPeriodMs); }
+  // Virtual time passes to `t` for a line read then: the poll comes before the ticks due at `t`,
+  // as in the replay.
+  void ReadAt(Millis t) {
+    shell.RunUntil(t - 1);
+    now = t;
+  }
 
   // The commands typed since the last call, with the times they were typed.
   std::vector<std::pair<Millis, std::string>> TakeTimed() {

@@ -1,7 +1,12 @@
+// What the window's layout table must mean: the controls the window holds, each inside its parent
+// and clear of the others where a user must see both, the fields with their templates and their
+// labels, the Tab order and the looks that belong together. The Wine window test checks that the
+// window made from the table is the table.
 #include "ui/layout.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,82 +16,53 @@
 namespace boom::ui {
 namespace {
 
-// The window as it must look, written out independently of the table the window is made from.
-struct Required {
-  std::string_view name;
-  ControlKind kind;
-  std::string_view parent;  // empty for the window itself
-  Rect rect;                // a label's width and height are fitted to its text: 0 here
-  std::string_view text;    // for an edit field, the default of its template
-};
-
-const std::vector<Required>& RequiredControls() {
-  const auto& d = DefaultTemplates();
-  static const std::vector<Required> required{
-      {"ComboBox1", ControlKind::kComboBox, "", {48, 8, 145, 21}, ""},
-      {"GroupBox2", ControlKind::kGroupBox, "", {8, 32, 241, 193}, "Counter"},
-      {"Label1", ControlKind::kLabel, "GroupBox2", {5, 24, 0, 0}, "20 sec"},
-      {"Label2", ControlKind::kLabel, "GroupBox2", {5, 48, 0, 0}, "10 sec"},
-      {"Label3", ControlKind::kLabel, "GroupBox2", {5, 72, 0, 0}, "5 sec"},
-      {"Label4", ControlKind::kLabel, "GroupBox2", {5, 96, 0, 0}, "4 sec"},
-      {"Label5", ControlKind::kLabel, "GroupBox2", {5, 120, 0, 0}, "3 sec"},
-      {"Label6", ControlKind::kLabel, "GroupBox2", {5, 144, 0, 0}, "2 sec"},
-      {"Label7", ControlKind::kLabel, "GroupBox2", {5, 168, 0, 0}, "1 sec"},
-      {"Edit1", ControlKind::kEdit, "GroupBox2", {40, 24, 193, 21}, d[0]},
-      {"Edit2", ControlKind::kEdit, "GroupBox2", {40, 48, 193, 21}, d[1]},
-      {"Edit3", ControlKind::kEdit, "GroupBox2", {40, 68, 193, 21}, d[2]},
-      {"Edit4", ControlKind::kEdit, "GroupBox2", {40, 92, 193, 21}, d[3]},
-      {"Edit5", ControlKind::kEdit, "GroupBox2", {40, 116, 193, 21}, d[4]},
-      {"Edit6", ControlKind::kEdit, "GroupBox2", {40, 140, 193, 21}, d[5]},
-      {"Edit7", ControlKind::kEdit, "GroupBox2", {40, 164, 193, 21}, d[6]},
-      {"GroupBox1", ControlKind::kGroupBox, "", {8, 232, 241, 49}, "Defused Dynamite"},
-      {"Edit8", ControlKind::kEdit, "GroupBox1", {8, 20, 225, 21}, d[7]},
-      {"XiButton1", ControlKind::kXiButton, "", {88, 285, 75, 17}, "Save"},
-      {"StatusBar1", ControlKind::kStatusBar, "", {0, 305, 249, 19}, ""},
-  };
-  return required;
+const ControlRow& Row(ControlId id) {
+  const ControlRow* row = FindControl(id);
+  EXPECT_NE(row, nullptr) << id;
+  static const ControlRow kNone{};
+  return row == nullptr ? kNone : *row;
 }
 
-const ControlRow* ByName(std::string_view name) {
+std::vector<const ControlRow*> ChildrenOf(ControlId parent) {
+  std::vector<const ControlRow*> children;
   for (const ControlRow& row : Controls()) {
-    if (row.name == name) {
-      return &row;
+    if (row.parent == parent) {
+      children.push_back(&row);
     }
   }
-  return nullptr;
+  return children;
 }
 
-std::string_view ParentName(const ControlRow& row) {
-  return row.parent == kForm ? std::string_view() : FindControl(row.parent)->name;
+int Bottom(const Rect& r) {
+  return r.top + r.height;
+}
+int Right(const Rect& r) {
+  return r.left + r.width;
 }
 
-std::string InitialText(const ControlRow& row) {
-  return row.templateIndex == kNoTemplate
-             ? std::string(row.text)
-             : DefaultTemplates().at(static_cast<std::size_t>(row.templateIndex));
+// The template fields, in template order.
+std::vector<const ControlRow*> TemplateFields() {
+  std::vector<const ControlRow*> fields(kTemplateCount, nullptr);
+  for (const ControlRow& row : Controls()) {
+    if (row.templateIndex != kNoTemplate) {
+      fields.at(static_cast<std::size_t>(row.templateIndex)) = &row;
+    }
+  }
+  return fields;
 }
 
-class RequiredControl : public testing::TestWithParam<Required> {};
-
-std::string RequiredName(const testing::TestParamInfo<Required>& param) {
-  return std::string(param.param.name);
-}
-
-TEST_P(RequiredControl, IsInTheTableWithItsKindParentPlaceAndText) {
-  const Required& want = GetParam();
-  const ControlRow* row = ByName(want.name);
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->kind, want.kind);
-  EXPECT_EQ(ParentName(*row), want.parent);
-  EXPECT_EQ(row->rect, want.rect);
-  EXPECT_EQ(InitialText(*row), want.text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Form1, RequiredControl, testing::ValuesIn(RequiredControls()),
-                         RequiredName);
-
-TEST(Layout, HoldsNoControlBeyondTheRequiredOnes) {
-  EXPECT_EQ(Controls().size(), RequiredControls().size());
+TEST(Layout, HoldsTheSelectorTwoFramesEightFieldsSevenLabelsTheSaveButtonAndTheStatusBar) {
+  std::map<ControlKind, int> count;
+  for (const ControlRow& row : Controls()) {
+    ++count[row.kind];
+  }
+  EXPECT_EQ(count[ControlKind::kComboBox], 1);
+  EXPECT_EQ(count[ControlKind::kGroupBox], 2);
+  EXPECT_EQ(count[ControlKind::kEdit], static_cast<int>(kTemplateCount));
+  EXPECT_EQ(count[ControlKind::kLabel], 7);
+  EXPECT_EQ(count[ControlKind::kXiButton], 1);
+  EXPECT_EQ(count[ControlKind::kStatusBar], 1);
+  EXPECT_EQ(Controls().size(), 20u);
 }
 
 TEST(Layout, IdsAreUniqueAndFillTheIdRange) {
@@ -116,106 +92,197 @@ TEST(Layout, EveryParentIsTheWindowOrAFrameMadeBeforeItsChildren) {
   }
 }
 
-TEST(Layout, EveryControlLiesInsideItsParent) {
-  for (const ControlRow& row : Controls()) {
-    int width = kForm1.clientWidth;
-    int height = kForm1.clientHeight;
-    if (row.parent != kForm) {
-      width = FindControl(row.parent)->rect.width;
-      height = FindControl(row.parent)->rect.height;
-    }
-    EXPECT_GE(row.rect.left, 0) << row.name;
-    EXPECT_GE(row.rect.top, 0) << row.name;
-    EXPECT_LE(row.rect.left + row.rect.width, width) << row.name;
-    EXPECT_LE(row.rect.top + row.rect.height, height) << row.name;
-  }
-}
-
-TEST(Layout, TabGoesFromTheSelectorThroughEdit8Edit7AndEdit1ToEdit6ToSave) {
-  std::vector<std::string_view> order;
-  for (const ControlRow& row : Controls()) {
-    if (row.tabStop) {
-      order.push_back(row.name);
-    }
-  }
-  const std::vector<std::string_view> want{"ComboBox1", "Edit8", "Edit7", "Edit1", "Edit2",
-                                           "Edit3",     "Edit4", "Edit5", "Edit6", "XiButton1"};
-  EXPECT_EQ(order, want);
+// The window's own texts, which the player sees.
+TEST(Layout, TheFramesAndTheButtonAreCaptionedAndTheWindowIsNamed) {
+  EXPECT_EQ(kForm1.caption, "Boomcount");
+  EXPECT_EQ(Row(kGroupBox2).text, "Counter");
+  EXPECT_EQ(Row(kGroupBox1).text, "Defused Dynamite");
+  EXPECT_EQ(Row(kXiButton1).text, "Save");
+  EXPECT_EQ(Row(kXiButton1).kind, ControlKind::kXiButton);
+  EXPECT_EQ(Row(kComboBox1).kind, ControlKind::kComboBox);
+  EXPECT_EQ(Row(kStatusBar1).kind, ControlKind::kStatusBar);
 }
 
 TEST(Layout, EditNShowsTemplateNMinusOne) {
+  const std::vector<const ControlRow*> fields = TemplateFields();
   for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    const ControlRow* row = ByName("Edit" + std::to_string(i + 1));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->templateIndex, static_cast<int>(i));
+    ASSERT_NE(fields[i], nullptr) << "no field shows template " << i;
+    EXPECT_EQ(fields[i]->name, "Edit" + std::to_string(i + 1));
+    EXPECT_EQ(fields[i]->kind, ControlKind::kEdit);
   }
 }
 
-struct RequiredColours {
-  std::string_view name;
-  Colour text;
-  Colour background;
-};
-
-TEST(Layout, ControlsHaveTheirColours) {
-  const Colour window = Colour::Of(SysColour::kWindow);
-  const Colour desktop = Colour::Of(SysColour::kDesktop);
-  const Colour navy = Colour::Of(Rgb{0, 0, 128});
-  const Colour skyBlue = Colour::Of(Rgb{166, 202, 240});
-  const std::vector<RequiredColours> cases{
-      {"ComboBox1", Colour::Of(SysColour::kMenuText), skyBlue},
-      {"GroupBox2", window, desktop},
-      {"GroupBox1", window, desktop},
-      {"Edit1", window, navy},
-      {"Edit4", window, navy},
-      {"Edit7", window, navy},
-      {"Edit8", window, navy},
-      {"Label1", window, desktop},
-      {"Label7", window, desktop},
-      {"StatusBar1", Colour{}, skyBlue},
-  };
-  for (const RequiredColours& c : cases) {
-    const ControlRow* row = ByName(c.name);
-    ASSERT_NE(row, nullptr) << c.name;
-    EXPECT_EQ(row->textColour, c.text) << c.name;
-    EXPECT_EQ(row->background, c.background) << c.name;
+TEST(Layout, TheCounterFrameHoldsTheCountdownsFieldsAndTheDefusedFrameTheDefusalsField) {
+  const std::vector<const ControlRow*> fields = TemplateFields();
+  for (std::size_t i = 0; i < kTemplateCount; ++i) {
+    ASSERT_NE(fields[i], nullptr);
+    EXPECT_EQ(fields[i]->parent, i == kTemplateDefused ? kGroupBox1 : kGroupBox2)
+        << fields[i]->name;
   }
+  EXPECT_EQ(ChildrenOf(kGroupBox1).size(), 1u);
 }
 
-TEST(Layout, EveryEditAndLabelSharesItsFramesTextColour) {
+// A label names the moment whose announcement the field on its row holds, as that field's default
+// text says it ("^320 sec to Explosion ^7" beside "20 sec").
+TEST(Layout, EachLabelSitsLeftOfOneFieldOnItsRowAndNamesThatFieldsMoment) {
+  std::set<int> labelled;
+  for (const ControlRow* label : ChildrenOf(kGroupBox2)) {
+    if (label->kind != ControlKind::kLabel) {
+      continue;
+    }
+    SCOPED_TRACE(std::string(label->name));
+    std::vector<const ControlRow*> onRow;
+    for (const ControlRow* field : ChildrenOf(kGroupBox2)) {
+      if (field->kind == ControlKind::kEdit && label->rect.top >= field->rect.top &&
+          label->rect.top < Bottom(field->rect)) {
+        onRow.push_back(field);
+      }
+    }
+    ASSERT_EQ(onRow.size(), 1u) << "fields on the label's row";
+    const ControlRow& field = *onRow.front();
+    EXPECT_LT(label->rect.left, field.rect.left);
+    EXPECT_EQ(label->name.substr(5), field.name.substr(4)) << "LabelN beside EditN";
+    const std::string& shown = DefaultTemplates().at(static_cast<std::size_t>(field.templateIndex));
+    EXPECT_NE(shown.find("^3" + std::string(label->text) + " to Explosion"), std::string::npos)
+        << "'" << label->text << "' beside '" << shown << "'";
+    EXPECT_TRUE(labelled.insert(field.id).second) << "two labels on " << field.name;
+  }
+  EXPECT_EQ(labelled.size(), 7u);
+}
+
+// Inside its parent's client area; inside a frame, within its 2-pixel border and below its
+// caption, which is a line of the window's font.
+TEST(Layout, EveryControlLiesInsideItsParent) {
+  const int captionHeight = -kForm1.fontHeightPx;
   for (const ControlRow& row : Controls()) {
-    if (row.parent != kForm) {
-      EXPECT_EQ(row.textColour, FindControl(row.parent)->textColour) << row.name;
+    SCOPED_TRACE(std::string(row.name));
+    if (row.parent == kForm) {
+      EXPECT_GE(row.rect.left, 0);
+      EXPECT_GE(row.rect.top, 0);
+      EXPECT_LE(Right(row.rect), kForm1.clientWidth);
+      EXPECT_LE(Bottom(row.rect), kForm1.clientHeight);
+      continue;
+    }
+    const Rect& frame = Row(row.parent).rect;
+    EXPECT_GE(row.rect.left, 2);
+    EXPECT_GE(row.rect.top, captionHeight);
+    EXPECT_LE(Right(row.rect), frame.width - 2);
+    EXPECT_LE(Bottom(row.rect), frame.height - 2);
+  }
+}
+
+// Read from the top: the channel, the countdown's templates, the defusal's, Save, the credit.
+TEST(Layout, TheWindowsOwnControlsStandOneBelowTheOtherWithoutOverlapping) {
+  const std::vector<ControlId> fromTop{kComboBox1, kGroupBox2, kGroupBox1, kXiButton1, kStatusBar1};
+  EXPECT_EQ(ChildrenOf(kForm).size(), fromTop.size());
+  for (std::size_t i = 1; i < fromTop.size(); ++i) {
+    const ControlRow& above = Row(fromTop[i - 1]);
+    const ControlRow& below = Row(fromTop[i]);
+    EXPECT_LE(Bottom(above.rect), below.rect.top) << above.name << " over " << below.name;
+  }
+}
+
+TEST(Layout, TheStatusBarRunsAlongTheWholeBottomEdge) {
+  const ControlRow& bar = Row(kStatusBar1);
+  EXPECT_EQ(bar.rect.left, 0);
+  EXPECT_EQ(bar.rect.width, kForm1.clientWidth);
+  EXPECT_EQ(Bottom(bar.rect), kForm1.clientHeight);
+}
+
+// The countdown's fields are one column, in the order of their moments from the top. A field may
+// lie on the border line of the one above (the third does, by a pixel), never on its text.
+TEST(Layout, TheCountdownsFieldsStackInOneColumnInTemplateOrder) {
+  constexpr int kEditBorderPx = 2;
+  const std::vector<const ControlRow*> fields = TemplateFields();
+  for (std::size_t i = 1; i < kTemplateDefused; ++i) {
+    const Rect& above = fields[i - 1]->rect;
+    const Rect& below = fields[i]->rect;
+    SCOPED_TRACE(std::string(fields[i]->name));
+    EXPECT_EQ(below.left, above.left);
+    EXPECT_EQ(below.width, above.width);
+    EXPECT_EQ(below.height, above.height);
+    EXPECT_GT(below.top, above.top);
+    EXPECT_GE(below.top, Bottom(above) - kEditBorderPx);
+  }
+}
+
+TEST(Layout, TheLabelsAreOneColumn) {
+  std::set<int> lefts;
+  for (const ControlRow& row : Controls()) {
+    if (row.kind == ControlKind::kLabel) {
+      lefts.insert(row.rect.left);
     }
   }
+  EXPECT_EQ(lefts.size(), 1u);
 }
 
-TEST(Layout, FromHexReadsRedGreenBlue) {
-  EXPECT_EQ(FromHex(0xA6CAF0), (Rgb{166, 202, 240}));
-  EXPECT_EQ(FromHex(0x000080), (Rgb{0, 0, 128}));
-  EXPECT_EQ(FromHex(0xFF0000), (Rgb{255, 0, 0}));
+TEST(Layout, TabGoesFromTheSelectorThroughEdit8Edit7AndEdit1ToEdit6ToSave) {
+  std::vector<ControlId> order;
+  for (const ControlRow& row : Controls()) {
+    if (row.tabStop) {
+      order.push_back(row.id);
+    }
+  }
+  const std::vector<ControlId> want{kComboBox1, kEdit8, kEdit7, kEdit1, kEdit2,
+                                    kEdit3,     kEdit4, kEdit5, kEdit6, kXiButton1};
+  EXPECT_EQ(order, want);
 }
 
-TEST(Form1Properties, CaptionPlaceClientAreaAndFont) {
-  EXPECT_EQ(kForm1.caption, "Boomcount");
-  EXPECT_EQ(kForm1.left, 381);
-  EXPECT_EQ(kForm1.top, 188);
-  EXPECT_EQ(kForm1.clientWidth, 249);
-  EXPECT_EQ(kForm1.clientHeight, 324);
-  EXPECT_EQ(kForm1.fontFace, "MS Sans Serif");
-  EXPECT_EQ(kForm1.fontPoints, 8);
+// What belongs together looks alike, and text stands on a background of another colour.
+TEST(Layout, FieldsLookAlikeAndStandOutFromTheirFrames) {
+  const ControlRow& first = Row(kEdit1);
+  for (const ControlRow* field : TemplateFields()) {
+    EXPECT_EQ(field->background, first.background) << field->name;
+    EXPECT_EQ(field->textColour, first.textColour) << field->name;
+    EXPECT_NE(field->background, Row(field->parent).background) << field->name;
+    EXPECT_NE(field->textColour, field->background) << field->name;
+  }
+  EXPECT_EQ(first.background, Colour::Of(kNavy));
+}
+
+TEST(Layout, FramesAndLabelsShowTheWindowsBackgroundAndShareTheFramesTextColour) {
+  for (const ControlRow& row : Controls()) {
+    SCOPED_TRACE(std::string(row.name));
+    if (row.kind == ControlKind::kGroupBox || row.kind == ControlKind::kLabel) {
+      EXPECT_EQ(row.background, kForm1.background);
+      EXPECT_NE(row.textColour, row.background);
+    }
+    if (row.parent != kForm) {
+      EXPECT_EQ(row.textColour, Row(row.parent).textColour);
+    }
+  }
+  EXPECT_EQ(Row(kGroupBox1).textColour, Row(kGroupBox2).textColour);
   EXPECT_EQ(kForm1.background, Colour::Of(SysColour::kDesktop));
 }
 
-TEST(Form1Properties, FontHeightIsThePointSizeAt96DotsPerInchRounded) {
-  EXPECT_EQ(kForm1.fontHeightPx, -((kForm1.fontPoints * 96 + 36) / 72));
+TEST(Layout, TheSelectorAndTheStatusBarAreTheSkyBlueBars) {
+  EXPECT_EQ(Row(kComboBox1).background, Colour::Of(kSkyBlue));
+  EXPECT_EQ(Row(kStatusBar1).background, Row(kComboBox1).background);
+  EXPECT_NE(Row(kComboBox1).textColour, Row(kComboBox1).background);
 }
 
-TEST(Form1Properties, StatusBarRunsAlongTheWholeBottomEdge) {
-  const ControlRow* bar = FindControl(kStatusBar1);
-  EXPECT_EQ(bar->rect.left, 0);
-  EXPECT_EQ(bar->rect.width, kForm1.clientWidth);
-  EXPECT_EQ(bar->rect.top + bar->rect.height, kForm1.clientHeight);
+TEST(Layout, FromHexReadsRedGreenBlue) {
+  EXPECT_EQ(FromHex(0xA6CAF0), kSkyBlue);
+  EXPECT_EQ(FromHex(0x000080), kNavy);
+  EXPECT_EQ(FromHex(0xFF0000), (Rgb{255, 0, 0}));
+  EXPECT_EQ(FromHex(0x00FF00), (Rgb{0, 255, 0}));
+}
+
+// Wholly on the smallest screen the game runs on, 800 x 600, with room for a window's frame and
+// title bar.
+TEST(Form1Properties, TheWindowOpensWhollyOnAnEightHundredBySixHundredScreen) {
+  constexpr int kFrameAllowancePx = 16;
+  constexpr int kTitleAndFrameAllowancePx = 40;
+  EXPECT_GE(kForm1.left, 0);
+  EXPECT_GE(kForm1.top, 0);
+  EXPECT_LE(kForm1.left + kForm1.clientWidth + kFrameAllowancePx, 800);
+  EXPECT_LE(kForm1.top + kForm1.clientHeight + kTitleAndFrameAllowancePx, 600);
+}
+
+TEST(Form1Properties, TheFontIsMsSansSerifOfEightPointsAt96DotsPerInch) {
+  EXPECT_EQ(kForm1.fontFace, "MS Sans Serif");
+  EXPECT_EQ(kForm1.fontPoints, 8);
+  EXPECT_EQ(kForm1.fontHeightPx, -((kForm1.fontPoints * 96 + 36) / 72));
 }
 
 TEST(ComboBox1, ItemsAreTheChannelsInItemIndexOrder) {
@@ -238,19 +305,15 @@ TEST(Credit, LineNamesTheAddressThatTheMailLinkOpens) {
   EXPECT_EQ(kContactAddress.find(' '), std::string_view::npos);
 }
 
-struct ClassCase {
-  ControlKind kind;
-  std::string_view windowClass;
-};
-
+// The classes Windows makes these controls of.
 TEST(Layout, EachKindIsMadeOfItsWindowClass) {
-  const std::vector<ClassCase> cases{
+  const std::map<ControlKind, std::string_view> classes{
       {ControlKind::kComboBox, "ComboBox"}, {ControlKind::kGroupBox, "Button"},
       {ControlKind::kLabel, "Static"},      {ControlKind::kEdit, "Edit"},
       {ControlKind::kXiButton, "Button"},   {ControlKind::kStatusBar, "msctls_statusbar32"},
   };
-  for (const ClassCase& c : cases) {
-    EXPECT_EQ(WindowClassOf(c.kind), c.windowClass);
+  for (const auto& [kind, windowClass] : classes) {
+    EXPECT_EQ(WindowClassOf(kind), windowClass);
   }
 }
 

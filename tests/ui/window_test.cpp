@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_store.h"
@@ -167,6 +168,27 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
   DeleteObject(font);
 }
 
+// Each label, fitted to its text in the window's font, ends before the field on its row begins.
+TEST_F(Form1Window, NoLabelIsCoveredByTheFieldBesideIt) {
+  const std::pair<int, int> rows[] = {{kLabel1, kEdit1}, {kLabel2, kEdit2}, {kLabel3, kEdit3},
+                                      {kLabel4, kEdit4}, {kLabel5, kEdit5}, {kLabel6, kEdit6},
+                                      {kLabel7, kEdit7}};
+  for (const auto& [labelId, fieldId] : rows) {
+    SCOPED_TRACE(std::string(FindControl(labelId)->name));
+    const HWND label = Control(labelId);
+    const HWND field = Control(fieldId);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(field, nullptr);
+    RECT labelRect;
+    RECT fieldRect;
+    ASSERT_TRUE(GetWindowRect(label, &labelRect));
+    ASSERT_TRUE(GetWindowRect(field, &fieldRect));
+    EXPECT_LE(labelRect.right, fieldRect.left);
+    EXPECT_GE(labelRect.top, fieldRect.top);
+    EXPECT_LT(labelRect.top, fieldRect.bottom);
+  }
+}
+
 TEST_F(Form1Window, SelectorOffersTheFourChannelsWithNoneSelected) {
   const HWND combo = Control(kComboBox1);
   ASSERT_NE(combo, nullptr);
@@ -227,7 +249,7 @@ TEST_F(Form1Window, EnterAndSpaceOnTheFocusedSaveButtonSave) {
 TEST_F(Form1Window, EnterInAFieldDoesNotSave) {
   ASSERT_TRUE(TabUntilFocusOn(kEdit3)) << FocusedId();
   PressKey(VK_RETURN);
-  PumpMessagesFor(500);
+  PumpMessagesFor(testing::kNothingMoreWithinMs);
   EXPECT_EQ(SavedBox(), nullptr);
 }
 
@@ -249,11 +271,7 @@ TEST(Form1StartUp, UnreadableSettingsShowTheErrorBoxAndOpenWithTheDefaults) {
   }
   const HWND form = run.WaitForForm();
   ASSERT_NE(form, nullptr) << run.Describe();
-  const HWND frame = GetDlgItem(form, kGroupBox2);
-  for (int id = kEdit1; id <= kEdit7; ++id) {
-    EXPECT_EQ(TextOf(GetDlgItem(frame, id)),
-              DefaultTemplates().at(static_cast<std::size_t>(FindControl(id)->templateIndex)));
-  }
+  EXPECT_EQ(testing::TemplateFieldTexts(run), DefaultTemplates());
   RemoveDirectoryA(file.c_str());
 }
 

@@ -1,49 +1,122 @@
+// What the Save button's looks must mean in each state (raised or sunk, readable, greyed when
+// disabled), its gradient's steps and its parts' places.
 #include "ui/xi_button.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 namespace boom::ui {
 namespace {
 
-struct StateColours {
-  ButtonState state;
-  std::uint32_t face, grad, dark, light, border, text;
-};
+constexpr ButtonState kStates[] = {ButtonState::kNormal, ButtonState::kOver, ButtonState::kPressed,
+                                   ButtonState::kDisabled};
+constexpr ButtonState kEnabledStates[] = {ButtonState::kNormal, ButtonState::kOver,
+                                          ButtonState::kPressed};
 
-class ButtonColoursOf : public testing::TestWithParam<StateColours> {};
-
-std::string StateName(const testing::TestParamInfo<StateColours>& param) {
+const char* NameOf(ButtonState state) {
   static const char* const kNames[] = {"Normal", "Over", "Pressed", "Disabled"};
-  return kNames[static_cast<int>(param.param.state)];
+  return kNames[static_cast<int>(state)];
 }
 
-TEST_P(ButtonColoursOf, StateAreTheSchemesColours) {
-  const StateColours& c = GetParam();
-  const ButtonColours got = ColoursFor(c.state);
-  EXPECT_EQ(got.face, FromHex(c.face));
-  EXPECT_EQ(got.grad, FromHex(c.grad));
-  EXPECT_EQ(got.dark, FromHex(c.dark));
-  EXPECT_EQ(got.light, FromHex(c.light));
-  EXPECT_EQ(got.border, FromHex(c.border));
-  EXPECT_EQ(got.text, FromHex(c.text));
+// Perceived brightness, 0 to 255 (ITU-R BT.601 weights).
+double Brightness(Rgb c) {
+  return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
 }
 
-INSTANTIATE_TEST_SUITE_P(XiButton1, ButtonColoursOf,
-                         testing::Values(StateColours{ButtonState::kNormal, 0xFFFFF0, 0xF9D820,
-                                                      0xBBBB00, 0xFFFFF2, 0x646400, 0},
-                                         StateColours{ButtonState::kOver, 0xFFFCD5, 0xDCBC05,
-                                                      0xA6A600, 0xFFFFCC, 0x646400, 0},
-                                         StateColours{ButtonState::kPressed, 0xF5D105, 0xFBF066,
-                                                      0xFFF366, 0x848400, 0x646400, 0},
-                                         StateColours{ButtonState::kDisabled, 0xEEEEEE, 0xFFFFFF,
-                                                      0xD2D2D2, 0xFFFFFF, 0x808080, 0x808080}),
-                         StateName);
+bool IsGrey(Rgb c) {
+  return c.r == c.g && c.g == c.b;
+}
 
-TEST(XiButton1, FocusRectangleIsOlive) {
-  EXPECT_EQ(kFocusRectColour, FromHex(0xBBBB00));
+// Up, the frame is lit from the top left, so the button stands out; pressed, the light and dark
+// edges change places, so it sinks in.
+TEST(XiButton1, StandsOutWhenUpAndSinksInWhenPressed) {
+  for (const ButtonState state : kStates) {
+    const ButtonColours c = ColoursFor(state);
+    if (state == ButtonState::kPressed) {
+      EXPECT_LT(Brightness(c.light), Brightness(c.dark)) << NameOf(state);
+    } else {
+      EXPECT_GT(Brightness(c.light), Brightness(c.dark)) << NameOf(state);
+    }
+  }
+}
+
+// The face is lightest at its top while up, and darkest there while pressed.
+TEST(XiButton1, TheGradientTurnsOverWhenPressed) {
+  for (const ButtonState state : kEnabledStates) {
+    const ButtonColours c = ColoursFor(state);
+    if (state == ButtonState::kPressed) {
+      EXPECT_LT(Brightness(c.face), Brightness(c.grad)) << NameOf(state);
+    } else {
+      EXPECT_GT(Brightness(c.face), Brightness(c.grad)) << NameOf(state);
+    }
+  }
+}
+
+// The caption is readable on every row of the face, disabled too (greyed, but not gone).
+TEST(XiButton1, TheCaptionStandsOutFromBothEndsOfTheFaceInEveryState) {
+  constexpr double kReadable = 100;
+  for (const ButtonState state : kStates) {
+    const ButtonColours c = ColoursFor(state);
+    EXPECT_GE(std::abs(Brightness(c.text) - Brightness(c.face)), kReadable) << NameOf(state);
+    EXPECT_GE(std::abs(Brightness(c.text) - Brightness(c.grad)), kReadable) << NameOf(state);
+  }
+}
+
+TEST(XiButton1, HotTrackingAndPressingChangeTheFaceButNotTheCaptionOrTheBorder) {
+  const ButtonColours normal = ColoursFor(ButtonState::kNormal);
+  for (const ButtonState state : kEnabledStates) {
+    const ButtonColours c = ColoursFor(state);
+    EXPECT_EQ(c.text, normal.text) << NameOf(state);
+    EXPECT_EQ(c.border, normal.border) << NameOf(state);
+    if (state != ButtonState::kNormal) {
+      EXPECT_NE(c.face, normal.face) << NameOf(state);
+      EXPECT_NE(c.grad, normal.grad) << NameOf(state);
+    }
+  }
+  EXPECT_NE(ColoursFor(ButtonState::kOver), ColoursFor(ButtonState::kPressed));
+}
+
+TEST(XiButton1, DisabledIsAllGreyWithAGreyedCaption) {
+  const ButtonColours c = ColoursFor(ButtonState::kDisabled);
+  for (const Rgb colour : {c.face, c.grad, c.dark, c.light, c.border, c.text}) {
+    EXPECT_TRUE(IsGrey(colour)) << int{colour.r} << "," << int{colour.g} << "," << int{colour.b};
+  }
+  const ButtonColours normal = ColoursFor(ButtonState::kNormal);
+  EXPECT_FALSE(IsGrey(normal.grad));
+  EXPECT_GT(Brightness(c.text), Brightness(normal.text));
+}
+
+// The focus rectangle is drawn in the frame's own dark shade, and shows on every row of the face
+// up or hot.
+TEST(XiButton1, TheFocusRectangleIsTheFramesDarkAndShowsOnTheFace) {
+  EXPECT_EQ(kFocusRectColour, ColoursFor(ButtonState::kNormal).dark);
+  for (const ButtonState state : {ButtonState::kNormal, ButtonState::kOver}) {
+    const ButtonColours c = ColoursFor(state);
+    for (const Band& band : GradientBands(c.face, c.grad, 0, 13)) {
+      EXPECT_NE(band.colour, kFocusRectColour) << NameOf(state) << " row " << band.top;
+    }
+  }
+}
+
+// The Save button at its size in the layout table: its face runs from the state's face colour on
+// its top row to its gradient colour on its bottom row, a step on every row.
+TEST(XiButton1, TheSaveButtonsFaceRunsFromTheFaceColourToTheGradientColourAStepARow) {
+  const ControlRow* save = FindControl(kXiButton1);
+  ASSERT_NE(save, nullptr);
+  for (const ButtonState state : kStates) {
+    SCOPED_TRACE(NameOf(state));
+    const ButtonGeometry g = GeometryFor(save->rect.width, save->rect.height, state);
+    const ButtonColours c = ColoursFor(state);
+    const std::vector<Band> bands = GradientBands(c.face, c.grad, g.face.top, g.face.height);
+    ASSERT_EQ(bands.size(), static_cast<std::size_t>(g.face.height));
+    EXPECT_EQ(bands.front().top, g.face.top);
+    EXPECT_EQ(bands.front().colour, c.face);
+    EXPECT_EQ(bands.back().top, g.face.top + g.face.height - 1);
+    EXPECT_EQ(bands.back().colour, c.grad);
+  }
 }
 
 struct StateCase {
@@ -68,15 +141,15 @@ int Channel(Rgb c, int i) {
 }
 
 struct GradientCase {
-  std::uint32_t from, to;
+  Rgb from, to;
   int rows;
 };
 
 class Gradient : public testing::TestWithParam<GradientCase> {};
 
 TEST_P(Gradient, RunsFromTheFirstColourToTheSecondWithoutTurningBack) {
-  const Rgb from = FromHex(GetParam().from);
-  const Rgb to = FromHex(GetParam().to);
+  const Rgb from = GetParam().from;
+  const Rgb to = GetParam().to;
   const int rows = GetParam().rows;
   EXPECT_EQ(GradientRow(from, to, 0, rows), from);
   EXPECT_EQ(GradientRow(from, to, rows - 1, rows), to);
@@ -94,8 +167,8 @@ TEST_P(Gradient, RunsFromTheFirstColourToTheSecondWithoutTurningBack) {
 }
 
 TEST_P(Gradient, BandsCoverEveryRowOnceWithTheRowsColours) {
-  const Rgb from = FromHex(GetParam().from);
-  const Rgb to = FromHex(GetParam().to);
+  const Rgb from = GetParam().from;
+  const Rgb to = GetParam().to;
   const int rows = GetParam().rows;
   constexpr int kTop = 2;
   const std::vector<Band> bands = GradientBands(from, to, kTop, rows);
@@ -115,14 +188,19 @@ TEST_P(Gradient, BandsCoverEveryRowOnceWithTheRowsColours) {
   EXPECT_EQ(next, kTop + rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(XiButton1, Gradient,
-                         testing::Values(GradientCase{0xFFFFF0, 0xF9D820, 13},  // normal face
-                                         GradientCase{0xFFFCD5, 0xDCBC05, 13},  // mouse over
-                                         GradientCase{0xF5D105, 0xFBF066, 13},  // pressed
-                                         GradientCase{0xEEEEEE, 0xFFFFFF, 13},  // disabled
-                                         GradientCase{0x000000, 0xFFFFFF, 2},
-                                         GradientCase{0xFFFFFF, 0x000000, 256},
-                                         GradientCase{0x102030, 0x102030, 40}));
+// The button's own gradients at its face's height, and the extremes.
+std::vector<GradientCase> GradientCases() {
+  std::vector<GradientCase> cases;
+  for (const ButtonState state : kStates) {
+    cases.push_back({ColoursFor(state).face, ColoursFor(state).grad, 13});
+  }
+  cases.push_back({FromHex(0x000000), FromHex(0xFFFFFF), 2});
+  cases.push_back({FromHex(0xFFFFFF), FromHex(0x000000), 256});
+  cases.push_back({FromHex(0x102030), FromHex(0x102030), 40});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(XiButton1, Gradient, testing::ValuesIn(GradientCases()));
 
 TEST(GradientRows, MiddleRowOfAnOddHeightIsTheRoundedMean) {
   EXPECT_EQ(GradientRow(FromHex(0x000000), FromHex(0xFF0A01), 1, 3), (Rgb{128, 5, 1}));

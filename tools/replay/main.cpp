@@ -1,5 +1,6 @@
-// boomcount-replay [--templates FILE] [SCENARIO]
+// boomcount-replay [--templates FILE] [--codepage N] [SCENARIO]
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "settings/template_file.h"
+#include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -17,9 +19,21 @@ namespace {
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: boomcount-replay [--templates FILE] [SCENARIO]\n"
+    "usage: boomcount-replay [--templates FILE] [--codepage N] [SCENARIO]\n"
     "Plays SCENARIO (or standard input when absent or '-') through the tracker in virtual time\n"
-    "and prints every command it would type into the game console.\n";
+    "and prints every command it would type into the game console. N is the system's code page\n"
+    "(1250 to 1258, default 1252), in which the scenario's texts are bytes.\n";
+
+// The whole argument as a number, or none.
+std::optional<int> NumberOf(const std::string& text) {
+  int number = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, number);
+  if (text.empty() || ec != std::errc{} || ptr != end) {
+    return std::nullopt;
+  }
+  return number;
+}
 
 std::optional<std::string> ReadAll(const std::string& path, std::string& error) {
   if (path == "-") {
@@ -45,12 +59,21 @@ std::optional<std::string> ReadAll(const std::string& path, std::string& error) 
 
 int main(int argc, char** argv) {
   std::optional<std::string> templatesPath;
+  int codePage = boom::replay::kDefaultCodePage;
   std::string scenarioPath = "-";
   bool haveScenario = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--templates" && i + 1 < argc) {
       templatesPath = argv[++i];
+    } else if (arg == "--codepage" && i + 1 < argc) {
+      const std::string number = argv[++i];
+      const std::optional<int> page = NumberOf(number);
+      if (!page || !boom::replay::IsKnownCodePage(*page)) {
+        std::cerr << "boomcount-replay: code page '" << number << "' is not one of 1250 to 1258\n";
+        return kExitUsage;
+      }
+      codePage = *page;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -86,7 +109,9 @@ int main(int argc, char** argv) {
               << '\n';
     return kExitUsage;
   }
-  const auto replay = boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates);
+  const boom::Phrases phrases = boom::BuildPhrases(boom::replay::ConverterFor(codePage));
+  const auto replay =
+      boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates, phrases);
   std::string out;
   for (const auto& command : replay.sent) {
     out += boom::replay::FormatSent(command);

@@ -17,7 +17,7 @@ Millis NextPollAtOrAfter(Millis t) {
 
 }  // namespace
 
-Replay Run(const Scenario& scenario, const TemplateSet& templates) {
+Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases) {
   VirtualShell shell;
   Tracker& tracker = shell.tracker;
   PollText poll;
@@ -36,6 +36,8 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates) {
   std::optional<std::string> examined;
   Millis nextPoll = kPollPeriodMs;
   Millis now = 0;
+  // Whether the clipboard's text was put there at time 0: what it held when the program started.
+  bool atStartUp = false;
 
   for (;;) {
     // A poll of an unchanged clipboard changes nothing while nothing counts or waits, so idle
@@ -59,6 +61,7 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates) {
             using E = std::decay_t<decltype(event)>;
             if constexpr (std::is_same_v<E, ClipEvent>) {
               clipboard = UpToNul(event.text);
+              atStartUp = now == 0;
             } else if constexpr (std::is_same_v<E, ChannelEvent>) {
               shell.Carry(now, tracker.SelectChannel(now, event.itemIndex));
             } else if constexpr (std::is_same_v<E, TemplateEvent>) {
@@ -72,12 +75,19 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates) {
         break;
     }
 
+    if (atStartUp) {
+      // History, not news: it becomes the current text unexamined.
+      atStartUp = false;
+      TakeAsHistory(poll, clipboard);
+      examined = clipboard;
+    }
+
     const bool polled = nextPoll == now;
     if (polled) {
       nextPoll += kPollPeriodMs;
       if (clipboard != examined) {
         examined = clipboard;
-        if (auto events = ExamineRead(poll, clipboard)) {
+        if (auto events = ExamineRead(poll, clipboard, phrases)) {
           shell.Carry(now, tracker.Memo2Change(now, std::move(*events)));
         }
       }

@@ -6,11 +6,10 @@
 
 #include "tools/replay/scenario.h"
 #include "tools/replay/virtual_shell.h"
+#include "tracker/phrases.h"
 #include "tracker/templates.h"
 
 namespace boom::replay {
-
-inline constexpr Millis kPollPeriodMs = 100;
 
 struct Replay {
   std::vector<SentCommand> sent;
@@ -19,7 +18,8 @@ struct Replay {
   Millis endedAtMs = 0;
 };
 
-Replay Run(const Scenario& scenario, const TemplateSet& templates);
+// `phrases` as the program builds them at start-up on the system the run stands for.
+Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases);
 
 // "12.345 command", as the replay command prints it.
 std::string FormatSent(const SentCommand& sent);

@@ -26,6 +26,7 @@
 #include "tests/support/files.h"
 #include "tests/support/tolerances.h"
 #include "tools/console-sim/sim_core.h"
+#include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 #include "tracker/templates.h"
 
@@ -134,7 +135,10 @@ std::vector<boom::SentCommand> DueFor(const std::vector<Event>& events,
     }
   }
   scenario.lines.push_back({runMs, boom::replay::EndEvent{}});
-  std::vector<boom::SentCommand> due = boom::replay::Run(scenario, boom::DefaultTemplates()).sent;
+  const boom::Phrases phrases =
+      boom::BuildPhrases(boom::replay::ConverterFor(boom::replay::kDefaultCodePage));
+  std::vector<boom::SentCommand> due =
+      boom::replay::Run(scenario, boom::DefaultTemplates(), phrases).sent;
   // The launch line is typed at start-up, not on the timeline.
   due.erase(std::remove_if(due.begin(), due.end(),
                            [](const auto& sent) { return sent.command == boom::kLaunchCommand; }),
