@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,18 +28,12 @@ constexpr UINT kAnswerMs = 3000;  // generous: the machines are shared
 constexpr DWORD kLogWaitMs = 5000;
 // How late a frame may start on a loaded machine under Wine.
 constexpr std::int64_t kFrameSlackMs = 400;
-constexpr std::size_t kStampSize = 9;  // eight characters and a space
+constexpr std::size_t kStampSize = kSimStampSize;
 
 bool Answers(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD_PTR* result = nullptr) {
   DWORD_PTR ignored = 0;
   return SendMessageTimeoutA(hwnd, msg, wParam, lParam, SMTO_NORMAL, kAnswerMs,
                              result ? result : &ignored) != 0;
-}
-
-std::size_t Length(HWND hwnd) {
-  DWORD_PTR length = 0;
-  EXPECT_TRUE(Answers(hwnd, WM_GETTEXTLENGTH, 0, 0, &length));
-  return length;
 }
 
 std::size_t Count(const ConsoleSim& sim, std::string_view kind) {
@@ -75,32 +70,6 @@ LogEvent Type(const ConsoleSim& sim, HWND console, const std::string& command) {
       kLogWaitMs);
   EXPECT_TRUE(done) << command << "\n" << sim.Describe(200);
   return done.value_or(LogEvent{});
-}
-
-// Whether `line` begins with a stamp: a number right-aligned in eight characters, then a space.
-std::optional<std::int64_t> StampOf(std::string_view line) {
-  if (line.size() < kStampSize || line[8] != ' ') {
-    return std::nullopt;
-  }
-  const std::string_view field = line.substr(0, 8);
-  const std::size_t digits = field.find_first_not_of(' ');
-  if (digits == std::string_view::npos ||
-      field.substr(digits).find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return std::stoll(std::string(field.substr(digits)));
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t crlf; (crlf = text.find("\r\n", start)) != std::string::npos; start = crlf + 2) {
-    lines.push_back(text.substr(start, crlf - start));
-  }
-  if (start < text.size()) {
-    lines.push_back(text.substr(start));
-  }
-  return lines;
 }
 
 std::string Ansi(const std::wstring& wide) {
@@ -194,7 +163,7 @@ TEST(ConsoleSimLegacyWine, TitleOptionNamesTheWindowInEitherFlavour) {
   }
 }
 
-TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTheStampedLines) {
+TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTheStampedPrints) {
   const std::int64_t startedMs = MonotonicMs();
   ConsoleSim sim({"--flavour", "legacy"});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
@@ -206,7 +175,10 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   ASSERT_EQ(ansiWord.size(), 4u) << "the ANSI code page has no single bytes for the word";
 
   ASSERT_TRUE(sim.Print("^1Planted at ^7the North Gate.\n"));
-  ASSERT_TRUE(sim.Print("two\nlines " + ansiWord + "\n"));
+  // The engine prints UTF-8; a byte that is not UTF-8 is taken as Latin-1, as the modern
+  // engine takes old clients' names.
+  ASSERT_TRUE(sim.Print("two\nlines D\xc3\xa9j\xc3\xa0\n"));
+  ASSERT_TRUE(sim.Print("old D\xe9j\xe0 and ^\xc3\xa9 and ^ 3\n"));
   const LogEvent typed = Type(sim, console, "say_team ^3hi");
   ASSERT_EQ(typed.kind, "exec");
   ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
@@ -216,72 +188,88 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   EXPECT_EQ(clip.ansi, sim.EventsOf("copy").back().text) << "CF_TEXT made from it reads the same";
   EXPECT_EQ(TextOf(SimOutputOf(console)), clip.ansi);
   EXPECT_EQ(Ansi(clip.unicode), clip.ansi);
-  EXPECT_NE(clip.unicode.find(L"lines " + wideWord), std::wstring::npos)
-      << "ANSI text passed the code page into the Unicode output";
+  EXPECT_NE(clip.unicode.find(L"lines " + wideWord + L"\r\n"), std::wstring::npos)
+      << "UTF-8 went into the Unicode output";
+  // The colour code took the first byte of the character; the one left is no character.
+  EXPECT_NE(clip.unicode.find(L"old " + wideWord + L" and \ufffd and ^ 3\r\n"), std::wstring::npos)
+      << "Latin-1 went in as its characters";
 
-  const std::vector<std::string> lines = SplitLines(clip.ansi);
-  ASSERT_EQ(lines.size(), 4u) << clip.ansi;
-  const std::vector<std::string> texts = {"Planted at the North Gate.", "two", "lines " + ansiWord};
+  const std::vector<std::string> lines = SimLinesOf(clip.ansi);
+  ASSERT_EQ(lines.size(), 5u) << clip.ansi;
   const std::vector<LogEvent> prints = sim.EventsOf("print");
-  ASSERT_EQ(prints.size(), 2u);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::optional<std::int64_t> stamp = StampOf(lines[i]);
-    ASSERT_TRUE(stamp) << "'" << lines[i] << "'";
-    EXPECT_EQ(lines[i].substr(kStampSize), texts[i]);
+  ASSERT_EQ(prints.size(), 3u);
+  // One stamp a print, on its first line.
+  const struct {
+    std::size_t line;
+    std::size_t print;
+    std::string text;
+  } stamped[] = {{0, 0, "Planted at the North Gate."}, {1, 1, "two"}, {3, 2, ""}};
+  for (const auto& s : stamped) {
+    const std::optional<std::int64_t> stamp = SimStampOf(lines[s.line]);
+    ASSERT_TRUE(stamp) << "'" << lines[s.line] << "'";
+    if (!s.text.empty()) {
+      EXPECT_EQ(lines[s.line].substr(kStampSize), s.text);
+    }
     // The server time of the print: since the simulator started, which was after this test
     // started it and before it was ready.
-    const LogEvent& print = prints[i == 0 ? 0 : 1];
-    EXPECT_LE(*stamp, print.ms - startedMs + 1) << lines[i];
-    EXPECT_GE(*stamp, print.ms - sim.ReadyMs() - 1) << lines[i];
+    EXPECT_LE(*stamp, prints[s.print].ms - startedMs + 1) << lines[s.line];
+    EXPECT_GE(*stamp, prints[s.print].ms - sim.ReadyMs() - 1) << lines[s.line];
   }
-  EXPECT_EQ(StampOf(lines[1]), StampOf(lines[2])) << "one print, one time";
-  EXPECT_EQ(lines[3], "]say_team hi") << "the echo of a typed command has no stamp";
+  EXPECT_EQ(lines[2], "lines " + ansiWord) << "the second line of a print has no stamp";
+  EXPECT_EQ(lines[4], "]say_team hi") << "the echo of a typed command has no stamp";
   EXPECT_EQ(clip.ansi.substr(clip.ansi.size() - 2), "\r\n");
 }
 
 // Lines of 78 characters as the game prints them (a single long line is slow to lay out under
-// Wine), `count` of them.
-std::string FillerLines(std::size_t count, char c) {
+// Wine), `length` characters of output in all, the last line without a break.
+std::string Filler(std::size_t length, char c) {
   std::string printed;
-  for (std::size_t i = 0; i < count; ++i) {
+  while (length > 80) {
     printed += std::string(78, c) + "\n";
+    length -= 80;
   }
-  return printed;
+  return printed + std::string(length, c);
 }
 
-TEST(ConsoleSimLegacyWine, PrintPassing32768CharactersReplacesTheOutput) {
+// The modern client counts the UTF-16 units it appended since it last replaced the output, one
+// more for each print, and a clear leaves the count where it was. A print that continues a line
+// has no stamp, which keeps the sums here plain.
+TEST(ConsoleSimLegacyWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses32768) {
   ConsoleSim sim({"--flavour", "legacy"});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   const HWND console = FindWindowA(kLegacyClass, kLegacyTitle);
   ASSERT_TRUE(console);
   const HWND output = SimOutputOf(console);
-  // Each stamped line holds 9 + 78 + 2 characters: 360 of them pass the original's limit.
-  const std::string filler = FillerLines(360, 'a');
   const struct {
-    std::size_t over;  // characters the last print brings past 32768
-    bool replaces;
-  } cases[] = {{0, false}, {1, true}, {0, false}, {40, true}};
-  for (const auto& c : cases) {
-    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
-    ASSERT_TRUE(sim.Print(filler));
-    const std::size_t length = Length(output);
-    ASSERT_EQ(length, 360u * (kStampSize + 80)) << "more than 16384 characters stay";
-    // A line without a break: its stamp and its characters.
-    const std::size_t added = 32768 - length + c.over;
-    ASSERT_TRUE(sim.Print(std::string(added - kStampSize, 'b')));
-    const std::optional<std::string> answer = TextOf(output);
-    ASSERT_TRUE(answer);
-    const std::string& text = *answer;
-    if (c.replaces) {
-      EXPECT_EQ(text.size(), added) << "+" << c.over;
-      EXPECT_TRUE(StampOf(text)) << "the new output begins with the print's stamp";
-      EXPECT_EQ(text.find('a'), std::string::npos);
+    bool clear;
+    std::string printed;
+    std::size_t length;  // of the output after it
+    bool replaced;       // the output is then the print alone
+  } steps[] = {
+      {false, Filler(20000, 'a'), kStampSize + 20000, false},          // counted 20010
+      {true, "", 0, false},                                            // still 20010
+      {false, Filler(12000, 'b'), 12000, false},                       // 32011
+      {false, Filler(756, 'c'), 12756, false},                         // 32768: up to the limit
+      {false, "z", 1, true},                                           // 32770: replaced
+      {false, "\n", 3, false},                                         // 5
+      {false, "x", 3 + kStampSize + 1, false},                         // 16: a stamped print
+      {false, Filler(32751, 'd'), 3 + kStampSize + 1 + 32751, false},  // 32768
+      {false, "\n", 2, true},                                          // replaced
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    ++step;
+    if (s.clear) {
+      ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
     } else {
-      EXPECT_EQ(text.size(), 32768u) << "+" << c.over;
-      EXPECT_EQ(text.substr(0, 2 * (kStampSize + 80)).find('b'), std::string::npos);
+      ASSERT_TRUE(sim.Print(s.printed));
     }
-    // Ends the line, so that the next filler begins one.
-    ASSERT_TRUE(sim.Print("\n"));
+    const std::optional<std::string> text = TextOf(output);
+    ASSERT_TRUE(text) << "step " << step;
+    EXPECT_EQ(text->size(), s.length) << "step " << step;
+    if (s.replaced) {
+      EXPECT_EQ(*text, s.printed == "\n" ? "\r\n" : s.printed) << "step " << step;
+    }
   }
 }
 
@@ -339,32 +327,10 @@ TEST(ConsoleSimServerWine, WithoutServerEveryCommandRuns) {
 }
 
 // How long SendMessageTimeout takes to come back, in milliseconds.
-double RoundTripMs(HWND hwnd, UINT msg) {
+double RoundTripMs(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
   const std::int64_t before = MonotonicMs();
-  EXPECT_TRUE(Answers(hwnd, msg, 0, 0));
+  EXPECT_TRUE(Answers(hwnd, msg, wParam, lParam));
   return static_cast<double>(MonotonicMs() - before);
-}
-
-TEST(ConsoleSimFramesWine, SentMessageWaitsForTheNextFramesPump) {
-  constexpr int kFrameMs = 100;
-  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs)});
-  ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  const HWND console = FindWindowA(kOriginalClass, "ET Console");
-  ASSERT_TRUE(console);
-  double total = 0;
-  double longest = 0;
-  constexpr int kSends = 16;
-  for (int i = 0; i < kSends; ++i) {
-    // At varying points of the frame.
-    Sleep(static_cast<DWORD>(i * 23 % kFrameMs));
-    const double ms = RoundTripMs(console, WM_NULL);
-    total += ms;
-    longest = std::max(longest, ms);
-  }
-  // Sent at random points of 100 ms frames, a message waits 50 ms on average; handled at once
-  // it would come back in well under a millisecond.
-  EXPECT_GE(total / kSends, 20.0) << "answered between frames";
-  EXPECT_LE(longest, kFrameMs + kFrameSlackMs);
 }
 
 // The phase of `ms` on a grid of `frameMs` through `anchorMs`, in (-frameMs/2, frameMs/2].
@@ -373,12 +339,80 @@ std::int64_t Phase(std::int64_t ms, std::int64_t anchorMs, std::int64_t frameMs)
   return phase > frameMs / 2 ? phase - frameMs : phase;
 }
 
+// Whether moments that would fall all over a grid of `frameMs` handled at once fall on it, each
+// frame's start, a little late at worst: all but two within 15 ms of their median phase.
+void ExpectOnTheFrameGrid(const std::vector<std::int64_t>& handledMs, std::int64_t frameMs) {
+  ASSERT_FALSE(handledMs.empty());
+  std::vector<std::int64_t> phases;
+  for (const std::int64_t ms : handledMs) {
+    phases.push_back(Phase(ms, handledMs.front(), frameMs));
+  }
+  std::sort(phases.begin(), phases.end());
+  const std::int64_t median = phases[phases.size() / 2];
+  std::size_t onGrid = 0;
+  for (const std::int64_t phase : phases) {
+    onGrid += std::abs(Phase(phase, median, frameMs)) <= 15 ? 1 : 0;
+  }
+  EXPECT_GE(onGrid, handledMs.size() - 2) << ::testing::PrintToString(phases);
+}
+
+// The output's line count and its text, which the tool's reading road asks, are answered only
+// when a frame pumps, as any message is.
+TEST(ConsoleSimFramesWine, SentMessagesWaitForTheNextFramesPump) {
+  constexpr int kFrameMs = 100;
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs), "--script",
+                  WriteSimScript({{0, "Planted at the Depot.\\n"}})});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  const HWND output = SimOutputOf(console);
+  ASSERT_TRUE(sim.WaitForCount("print", 1, kLogWaitMs));
+  char text[256] = {};
+  const struct {
+    const char* name;
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {
+      {"WM_NULL", console, WM_NULL, 0, 0},
+      {"EM_GETLINECOUNT", output, EM_GETLINECOUNT, 0, 0},
+      {"WM_GETTEXT", output, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)},
+  };
+  for (const auto& c : cases) {
+    double total = 0;
+    double longest = 0;
+    constexpr int kSends = 16;
+    for (int i = 0; i < kSends; ++i) {
+      // At varying points of the frame.
+      Sleep(static_cast<DWORD>(i * 23 % kFrameMs));
+      const double ms = RoundTripMs(c.hwnd, c.msg, c.wParam, c.lParam);
+      total += ms;
+      longest = std::max(longest, ms);
+    }
+    // Sent at random points of 100 ms frames, a message waits 50 ms on average; handled at once
+    // it would come back in well under a millisecond.
+    EXPECT_GE(total / kSends, 20.0) << c.name << " answered between frames";
+    EXPECT_LE(longest, kFrameMs + kFrameSlackMs) << c.name;
+  }
+  EXPECT_STREQ(text, "Planted at the Depot.\r\n");
+  const std::vector<LogEvent> reads = sim.EventsOf("read");
+  ASSERT_EQ(reads.size(), 16u) << "each WM_GETTEXT of another program is a read";
+  std::vector<std::int64_t> readMs;
+  for (const LogEvent& read : reads) {
+    EXPECT_EQ(read.text, "Planted at the Depot.\r\n");
+    readMs.push_back(read.ms);
+  }
+  ExpectOnTheFrameGrid(readMs, kFrameMs);
+}
+
 TEST(ConsoleSimFramesWine, PostedCopiesAndScriptPrintsHappenAtFrameStarts) {
   constexpr std::int64_t kFrameMs = 100;
-  // Script prints at times off the grid, from 1 s on.
+  // Script prints at times off the grid, after the copies: a copy of an output that holds text
+  // holds its pump for as long as the game's, and so would move the copies after it.
   std::vector<std::pair<int, std::string>> script;
   for (int i = 0; i < 8; ++i) {
-    script.emplace_back(1000 + i * 137, "line " + std::to_string(i) + "\\n");
+    script.emplace_back(3000 + i * 137, "line " + std::to_string(i) + "\\n");
   }
   ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs), "--script", WriteSimScript(script)});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
@@ -395,6 +429,7 @@ TEST(ConsoleSimFramesWine, PostedCopiesAndScriptPrintsHappenAtFrameStarts) {
   const std::vector<LogEvent> copies = sim.EventsOf("copy");
   std::vector<std::int64_t> handledMs;
   for (std::size_t i = 0; i < copies.size(); ++i) {
+    EXPECT_EQ(copies[i].text, "") << "copy " << i << " came after a print";
     EXPECT_GE(copies[i].ms, postedMs[i]);
     EXPECT_LE(copies[i].ms - postedMs[i], kFrameMs + kFrameSlackMs) << "copy " << i;
     handledMs.push_back(copies[i].ms);
@@ -402,47 +437,113 @@ TEST(ConsoleSimFramesWine, PostedCopiesAndScriptPrintsHappenAtFrameStarts) {
   for (const LogEvent& print : sim.EventsOf("print")) {
     handledMs.push_back(print.ms);
   }
-  // Posted every 37 ms, handled at once, they would fall all over a 100 ms grid. Each frame
-  // starts on the grid, a little late at worst, and handles them first thing.
-  std::vector<std::int64_t> phases;
-  for (const std::int64_t ms : handledMs) {
-    phases.push_back(Phase(ms, handledMs.front(), kFrameMs));
-  }
-  std::sort(phases.begin(), phases.end());
-  const std::int64_t median = phases[phases.size() / 2];
-  std::size_t onGrid = 0;
-  for (const std::int64_t phase : phases) {
-    onGrid += std::abs(Phase(phase, median, kFrameMs)) <= 15 ? 1 : 0;
-  }
-  EXPECT_GE(onGrid, handledMs.size() - 2) << ::testing::PrintToString(phases);
+  // Posted every 37 ms, handled at once, they would fall all over a 100 ms grid.
+  ExpectOnTheFrameGrid(handledMs, kFrameMs);
 }
 
-// One cost log line as numbers by field name.
-std::map<std::string, double> CostFields(const std::string& text) {
-  std::map<std::string, double> fields;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) {
-      end = text.size();
-    }
-    const std::string field = text.substr(start, end - start);
-    const std::size_t equals = field.find('=');
-    if (equals != std::string::npos) {
-      fields[field.substr(0, equals)] = std::stod(field.substr(equals + 1));
-    }
-    start = end + 1;
+// The game takes a typed line when its Enter comes, inside the pump: it empties the field and
+// echoes the line. It runs the line in the frame's work after that pump. A console hung inside
+// its pump lets the test queue the Enter and a copy behind it, for that same pump.
+TEST(ConsoleSimFramesWine, ACommandRunsInTheFramesWorkAfterThePumpThatTookItsEnter) {
+  constexpr std::int64_t kFrameMs = 100;
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs)});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND console = FindWindowA(kOriginalClass, "ET Console");
+  ASSERT_TRUE(console);
+  const HWND input = SimInputOf(console);
+  ASSERT_TRUE(SetTextOf(input, "say_team ^3one"));
+  EXPECT_FALSE(sim.Hang(1000)) << "the console hangs in its pump";
+  ASSERT_TRUE(PostMessageA(input, WM_CHAR, 13, 0));
+  ASSERT_TRUE(PostMessageA(console, WM_COMMAND, 1, 0));
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, kLogWaitMs)) << sim.Describe();
+  std::string kinds;
+  for (const LogEvent& event : sim.Events()) {
+    kinds += event.kind + " ";
   }
-  return fields;
+  EXPECT_EQ(kinds, "open ready typed copy exec ") << sim.Describe();
+  const std::vector<LogEvent> copies = sim.EventsOf("copy");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].text, "]say_team one\r\n") << "the pump echoed the line before the copy";
+  EXPECT_EQ(sim.EventsOf("typed")[0].text, "say_team ^3one");
+  EXPECT_EQ(sim.EventsOf("exec")[0].text, "say_team ^3one");
+  EXPECT_LE(sim.EventsOf("exec")[0].ms - copies[0].ms, kFrameMs / 2) << "in that frame";
 }
 
-std::vector<std::map<std::string, double>> CostLines(const std::string& path) {
-  std::vector<std::map<std::string, double>> lines;
-  for (const LogEvent& event : ReadSimLog(path)) {
-    EXPECT_EQ(event.kind, "cost");
-    lines.push_back(CostFields(event.text));
+// Two lines entered in one pump both run, in order, in that frame's work. The player's lines of
+// a script are typed in one frame's work and reach the input in the next pump.
+TEST(ConsoleSimFramesWine, LinesEnteredInOnePumpAllRunInOrder) {
+  constexpr std::int64_t kFrameMs = 100;
+  const std::string script = TempFilePath("script");
+  ASSERT_TRUE(WriteFileBytes(script,
+                             "1000 Planted at the Depot.\\n\n"
+                             "1000:enter say one\n"
+                             "1000:enter say two\n"));
+  ConsoleSim sim({"--frame-ms", std::to_string(kFrameMs), "--script", script});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("exec", 2, kLogWaitMs)) << sim.Describe();
+  const std::vector<LogEvent> execs = sim.EventsOf("exec");
+  EXPECT_EQ(execs[0].text, "say one");
+  EXPECT_EQ(execs[1].text, "say two");
+  EXPECT_LE(execs[1].ms - execs[0].ms, kFrameMs / 2) << "in one frame";
+  EXPECT_GE(execs[0].ms - sim.EventsOf("print")[0].ms, kFrameMs / 2) << "the frame after";
+  EXPECT_TRUE(sim.EventsOf("typed").empty()) << "the player's typing is not another program's";
+  EXPECT_EQ(TextOf(SimOutputOf(sim.Window())), "Planted at the Depot.\r\n]say one\r\n]say two\r\n");
+}
+
+// A line printed in pieces lands a piece a frame, with one stamp; a reader between the frames
+// finds the line unended.
+TEST(ConsoleSimFramesWine, PiecesOfALineLandInSuccessiveFrames) {
+  constexpr std::int64_t kFrameMs = 50;
+  ConsoleSim sim({"--flavour", "legacy", "--frame-ms", std::to_string(kFrameMs)});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const HWND output = SimOutputOf(FindWindowA(kLegacyClass, kLegacyTitle));
+  ASSERT_TRUE(output);
+  const std::vector<std::string> pieces = {"Planted ", "at the ", "^1Depot", ".\n"};
+  ASSERT_TRUE(sim.PrintPieces(pieces));
+  // One read a frame while they land.
+  std::vector<std::string> reads;
+  PumpUntil(
+      [&] {
+        reads.push_back(TextOf(output).value_or(""));
+        return sim.EventsOf("print").size() == pieces.size();
+      },
+      kLogWaitMs);
+  const std::vector<LogEvent> prints = sim.EventsOf("print");
+  ASSERT_EQ(prints.size(), pieces.size()) << sim.Describe();
+  // Each in a frame of its own: on the frame grid from the first, no two share a frame.
+  std::vector<std::int64_t> frames;
+  for (std::size_t i = 0; i < prints.size(); ++i) {
+    EXPECT_EQ(prints[i].text, pieces[i]);
+    const double sinceFirst = static_cast<double>(prints[i].ms - prints[0].ms);
+    frames.push_back(std::llround(sinceFirst / static_cast<double>(kFrameMs)));
+    if (i > 0) {
+      EXPECT_GT(frames[i], frames[i - 1]) << "piece " << i;
+      EXPECT_LE(prints[i].ms - prints[i - 1].ms, kFrameMs + kFrameSlackMs) << "piece " << i;
+    }
   }
-  return lines;
+  const std::string whole = TextOf(output).value_or("");
+  ASSERT_TRUE(SimStampOf(whole)) << whole;
+  EXPECT_EQ(whole.substr(kStampSize), "Planted at the Depot.\r\n") << "one stamp, one line";
+  const bool sawPart = std::any_of(reads.begin(), reads.end(), [&](const std::string& read) {
+    return read.size() > kStampSize && read.size() < whole.size() && !read.ends_with("\r\n") &&
+           whole.starts_with(read);
+  });
+  EXPECT_TRUE(sawPart) << ::testing::PrintToString(reads);
+
+  // Without frames, a game frame's time apart.
+  ConsoleSim atOnce;
+  ASSERT_TRUE(atOnce.Ready()) << atOnce.Describe();
+  ASSERT_TRUE(atOnce.PrintPieces(pieces));
+  ASSERT_TRUE(atOnce.WaitForCount("print", pieces.size(), kLogWaitMs)) << atOnce.Describe();
+  const std::vector<LogEvent> spaced = atOnce.EventsOf("print");
+  for (std::size_t i = 1; i < spaced.size(); ++i) {
+    EXPECT_GE(spaced[i].ms - spaced[i - 1].ms, 7) << "piece " << i;
+  }
+  EXPECT_EQ(TextOf(SimOutputOf(atOnce.Window())), "Planted at the Depot.\r\n");
+}
+
+std::vector<SimCostLine> CostLines(const std::string& path) {
+  return ReadSimCostLog(path);
 }
 
 const std::vector<std::string> kCostFields = {"second",    "start_ms",        "tool_us",
@@ -574,9 +675,9 @@ TEST(ConsoleSimModesWine, AllModesTogether) {
   EXPECT_EQ(first.kind, "exec");
   EXPECT_EQ(second.kind, "dropped") << sim.Describe();
   ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
-  const std::vector<std::string> lines = SplitLines(sim.EventsOf("copy").back().text);
+  const std::vector<std::string> lines = SimLinesOf(sim.EventsOf("copy").back().text);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(StampOf(lines[0]));
+  EXPECT_TRUE(SimStampOf(lines[0]));
   EXPECT_EQ(lines[0].substr(kStampSize), "Planted at the Depot.");
   EXPECT_EQ(lines[1], "]say_team a");
   EXPECT_EQ(lines[2], "]say_team b");

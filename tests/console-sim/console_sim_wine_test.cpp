@@ -151,37 +151,59 @@ Filler Lines(std::size_t length, char c) {
   return filler;
 }
 
-TEST(ConsoleSimWine, PrintPassing16384CharactersReplacesTheOutput) {
+// The game counts what it appended since it last replaced the output, whatever cleared the
+// output since: a clear of the tool's or the player's leaves the count where it was.
+TEST(ConsoleSimWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses16384) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  const HWND console = sim.Window();
+  const HWND output = SimOutputOf(sim.Window());
   const Filler full = Lines(16000, 'a');
-  const Filler nearlyFull = Lines(16383, 'a');
-  const Filler twoShort = Lines(16382, 'a');
-  const Filler rest = Lines(384, 'b');
-  const Filler oneTooMany = Lines(385, 'b');
+  const Filler b = Lines(300, 'b');
+  const Filler c = Lines(84, 'c');
+  const Filler d = Lines(16381, 'd');
+  enum Step { kPrint, kToolClear, kPlayerClear };
   const struct {
-    const Filler& before;
+    Step step;
     std::string printed;
-    std::string output;
-  } cases[] = {
-      {full, rest.printed, full.output + rest.output},
-      {full, oneTooMany.printed, oneTooMany.output},
-      {nearlyFull, "\n", "\r\n"},                    // the break counts as its two characters
-      {twoShort, "^1\n", twoShort.output + "\r\n"},  // colour codes do not count
+    std::string output;  // after the step
+  } steps[] = {
+      {kPrint, full.printed, full.output},       // counted 16000
+      {kToolClear, "", ""},                      // still 16000
+      {kPrint, b.printed, b.output},             // 16300
+      {kPrint, c.printed, b.output + c.output},  // 16384: up to the limit is appended
+      {kPrint, "^1c", "c"},                      // 16385: replaced; colour codes do not count
+      {kPrint, "\n", "c\r\n"},                   // 3: the break counts as its two characters
+      {kPlayerClear, "", ""},                    // still 3
+      {kPrint, d.printed, d.output},             // 16384
+      {kPrint, "e", "e"},                        // 16385: replaced
   };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
-    ASSERT_TRUE(sim.Print(c.before.printed));
-    const std::optional<std::string> before = TextOf(SimOutputOf(console));
-    ASSERT_TRUE(before);
-    ASSERT_EQ(before->size(), c.before.output.size());
-    ASSERT_TRUE(sim.Print(c.printed));
-    const std::optional<std::string> output = TextOf(SimOutputOf(console));
-    ASSERT_TRUE(output);
-    EXPECT_EQ(output->size(), c.output.size()) << c.before.output.size() << " + " << c.printed;
-    EXPECT_TRUE(*output == c.output) << c.before.output.size() << " + " << c.printed;
+  int step = 0;
+  for (const auto& s : steps) {
+    ++step;
+    switch (s.step) {
+      case kPrint:
+        ASSERT_TRUE(sim.Print(s.printed));
+        break;
+      case kToolClear:
+        ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
+        break;
+      case kPlayerClear:
+        ASSERT_TRUE(sim.PressClear());
+        ASSERT_TRUE(sim.WaitForCount("player-clear", 1)) << sim.Describe(100);
+        break;
+    }
+    const std::optional<std::string> text = TextOf(output);
+    ASSERT_TRUE(text) << "step " << step;
+    EXPECT_EQ(text->size(), s.output.size()) << "step " << step;
+    EXPECT_TRUE(*text == s.output) << "step " << step;
   }
+  // What no copy held is lost to the tool's clear and to a replacement; the player's clear
+  // wipes what the player meant to.
+  const std::vector<std::string> lost = sim.TextsOf("lost");
+  ASSERT_EQ(lost.size(), 3u);
+  EXPECT_TRUE(lost[0] == full.output);
+  EXPECT_TRUE(lost[1] == b.output + c.output);
+  EXPECT_TRUE(lost[2] == d.output);
 }
 
 TEST(ConsoleSimWine, HangStopsAnsweringForItsTime) {
@@ -224,12 +246,15 @@ TEST(ConsoleSimWine, ReopenMakesAFreshWindowAfterTheGap) {
   EXPECT_NE(second, first);
   EXPECT_FALSE(IsWindow(first));
   EXPECT_EQ(TextOf(SimOutputOf(second)), "") << "the new window starts empty";
-  const std::vector<LogEvent> log = sim.Events();
+  // Without the reads of the output, which this test made.
+  std::vector<LogEvent> log = sim.Events();
+  std::erase_if(log, [](const LogEvent& event) { return event.kind == "read"; });
   std::string kinds;
   for (const LogEvent& line : log) {
     kinds += line.kind + " ";
   }
   EXPECT_EQ(kinds, "open ready print close open ");
+  ASSERT_GE(log.size(), 5u);
   EXPECT_GE(log[4].ms - log[3].ms, 350) << "the gap is kept";
 }
 

@@ -8,7 +8,7 @@
 namespace boom::sim {
 namespace {
 
-TEST(ConsoleSimFloodGate, OnlyEchoAndBlankLinesStayLocal) {
+TEST(ConsoleSimFloodGate, OnlyEchoClearAndBlankLinesStayLocal) {
   const struct {
     const char* command;
     bool sent;
@@ -27,9 +27,22 @@ TEST(ConsoleSimFloodGate, OnlyEchoAndBlankLinesStayLocal) {
       {"say echo", true},
       {"", false},
       {"   ", false},
+      {"clear", false},
+      {"CLEAR", false},
+      {" clear now", false},
+      {"clearly", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SentToServer(c.command), c.sent) << "'" << c.command << "'";
+  }
+}
+
+TEST(ConsoleSimFloodGate, ClearIsTheFirstWordInAnyCase) {
+  for (const char* command : {"clear", "Clear", "  CLEAR", "clear\tall"}) {
+    EXPECT_TRUE(IsClearCommand(command)) << command;
+  }
+  for (const char* command : {"", "clears", "say clear", "cl ear", "echo clear"}) {
+    EXPECT_FALSE(IsClearCommand(command)) << command;
   }
 }
 

@@ -15,35 +15,9 @@ TEST(ConsoleSimFlavour, EachFlavourHasItsClassTitleAndLimit) {
   EXPECT_EQ(ConsoleClass(Flavour::kLegacy), "ET: Legacy WinConsole");
   EXPECT_EQ(DefaultTitle(Flavour::kLegacy), "ET Legacy Console");
   EXPECT_EQ(OutputLimit(Flavour::kLegacy), 32768u);
+  EXPECT_EQ(PrintCountExtra(Flavour::kOriginal), 0u);
+  EXPECT_EQ(PrintCountExtra(Flavour::kLegacy), 1u);
 }
-
-struct FlavourLimitCase {
-  Flavour flavour;
-  std::size_t current;
-  std::size_t added;
-  bool replaces;
-};
-
-class FlavourLimitTest : public ::testing::TestWithParam<FlavourLimitCase> {};
-
-TEST_P(FlavourLimitTest, OnlyPassingTheFlavoursLimitReplaces) {
-  const FlavourLimitCase& c = GetParam();
-  EXPECT_EQ(ReplacesOutput(c.current, c.added, OutputLimit(c.flavour)), c.replaces)
-      << (c.flavour == Flavour::kLegacy ? "legacy " : "original ") << c.current << " + " << c.added;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FlavourLimitTest,
-                         ::testing::Values(FlavourLimitCase{Flavour::kOriginal, 16000, 384, false},
-                                           FlavourLimitCase{Flavour::kOriginal, 16000, 385, true},
-                                           FlavourLimitCase{Flavour::kOriginal, 0, 16385, true},
-                                           FlavourLimitCase{Flavour::kLegacy, 16000, 385, false},
-                                           FlavourLimitCase{Flavour::kLegacy, 0, 16385, false},
-                                           FlavourLimitCase{Flavour::kLegacy, 0, 32768, false},
-                                           FlavourLimitCase{Flavour::kLegacy, 0, 32769, true},
-                                           FlavourLimitCase{Flavour::kLegacy, 32000, 768, false},
-                                           FlavourLimitCase{Flavour::kLegacy, 32000, 769, true},
-                                           FlavourLimitCase{Flavour::kLegacy, 32768, 0, false},
-                                           FlavourLimitCase{Flavour::kLegacy, 32768, 1, true}));
 
 TEST(ConsoleSimTimeStamp, ServerTimeRightAlignedInEightThenASpace) {
   const struct {
@@ -59,8 +33,8 @@ TEST(ConsoleSimTimeStamp, ServerTimeRightAlignedInEightThenASpace) {
   }
 }
 
-// A run of the engine's prints, each "S:text" (stamped at S ms) or "=text" (the echo, unstamped),
-// and the output they make together.
+// A run of the engine's prints, each "S:text" (stamped at S ms when it begins a line) or "=text"
+// (the echo, unstamped), and the output they make together.
 struct StampCase {
   const char* name;
   std::vector<std::string> prints;
@@ -69,7 +43,7 @@ struct StampCase {
 
 class LineStamperTest : public ::testing::TestWithParam<StampCase> {};
 
-TEST_P(LineStamperTest, EveryLineTheEnginePrintsBeginsWithItsStamp) {
+TEST_P(LineStamperTest, APrintThatBeginsALineGetsOneStamp) {
   LineStamper stamper;
   std::string output;
   for (const std::string& print : GetParam().prints) {
@@ -91,17 +65,21 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{"OneLine",
                   {"123456:Planted at the North Gate.\r\n"},
                   "  123456 Planted at the North Gate.\r\n"},
-        StampCase{"EachLineOfAMultiLinePrint",
-                  {"42:one\r\ntwo\r\nthree\r\n"},
-                  "      42 one\r\n      42 two\r\n      42 three\r\n"},
-        StampCase{"EmptyLinesToo", {"5:a\r\n\r\nb"}, "       5 a\r\n       5 \r\n       5 b"},
+        StampCase{"MultiLinePrintOnItsFirstLineOnly",
+                  {"42:one\r\ntwo\r\nthree\r\n", "43:four\r\n"},
+                  "      42 one\r\ntwo\r\nthree\r\n      43 four\r\n"},
+        StampCase{"EmptyFirstLineToo",
+                  {"5:\r\nMatch is UNPAUSED\r\n\r\n", "6:FIGHT!\r\n"},
+                  "       5 \r\nMatch is UNPAUSED\r\n\r\n       6 FIGHT!\r\n"},
         StampCase{"NothingPrintedNothingStamped", {"5:", "6:"}, ""},
         StampCase{"PrintWithoutBreakIsContinuedUnstamped",
                   {"10:Planted at ", "20:the Depot.\r\n", "30:next\r\n"},
                   "      10 Planted at the Depot.\r\n      30 next\r\n"},
-        StampCase{"BreakAloneEndsTheLine",
-                  {"10:partial", "20:\r\n", "30:x"},
-                  "      10 partial\r\n      30 x"},
+        StampCase{"PiecesOfOneLine",
+                  {"10:Plan", "20:ted at the ", "30:Depot.", "40:\r\n"},
+                  "      10 Planted at the Depot.\r\n"},
+        StampCase{
+            "ABreakInsideAPrintStartsNoStamp", {"10:a\r\nb", "20:c\r\n"}, "      10 a\r\nbc\r\n"},
         StampCase{"EchoIsNotStamped",
                   {"=]say_team hi\r\n", "7:Planted at the Gate.\r\n"},
                   "]say_team hi\r\n       7 Planted at the Gate.\r\n"},
@@ -113,6 +91,29 @@ INSTANTIATE_TEST_SUITE_P(
                   "]cmd\r\n      10 ab\r\n"},
         StampCase{"EmptyEchoChangesNothing", {"10:a", "=", "20:b\r\n"}, "      10 ab\r\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ConsoleSimEngineUtf8, BytesThatAreNotUtf8BecomeTheirLatin1Characters) {
+  const struct {
+    std::string bytes;
+    std::string utf8;
+  } cases[] = {
+      {"plain", "plain"},
+      {"Plant\xc3\xa9\x65 \xc3\xa0", "Plant\xc3\xa9\x65 \xc3\xa0"},  // valid: kept
+      {"D\xe9j\xe0", "D\xc3\xa9j\xc3\xa0"},                          // Latin-1 of an old client
+      {"\xd0\x97\xd0\xb0", "\xd0\x97\xd0\xb0"},                      // Cyrillic
+      {"\xed\x95\x9c", "\xed\x95\x9c"},                              // Hangul
+      {"\xf0\x9f\x92\xa3", "\xf0\x9f\x92\xa3"},                      // four bytes
+      {"\xc3", "\xc3\x83"},                                          // cut short
+      {"\xc3z", "\xc3\x83z"},
+      {"\xc0\xaf", "\xc3\x80\xc2\xaf"},                          // overlong
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},              // a surrogate
+      {"\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},  // past U+10FFFF
+      {"\xa9", "\xc2\xa9"},                                      // a lone continuation
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EngineUtf8(c.bytes), c.utf8) << ::testing::PrintToString(c.bytes);
+  }
+}
 
 }  // namespace
 }  // namespace boom::sim

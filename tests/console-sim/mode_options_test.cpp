@@ -16,6 +16,8 @@ TEST(ConsoleSimModeOptions, DefaultsPlayTheOriginalAtOnceWithoutServerOrCostLog)
   EXPECT_FALSE(options.server);
   EXPECT_EQ(options.frameMs, 0);
   EXPECT_EQ(options.costLogPath, "");
+  EXPECT_EQ(options.language, "en");
+  EXPECT_TRUE(options.tagged);
 }
 
 TEST(ConsoleSimModeOptions, EveryModeOptionIsReadAndCombinesWithTheOthers) {
@@ -58,6 +60,18 @@ TEST(ConsoleSimModeOptions, EitherFlavourByName) {
   const Options titled = ParseOptions({"--title", "ET: Legacy Console"});
   EXPECT_EQ(titled.flavour, Flavour::kOriginal) << "a title alone changes no flavour";
   EXPECT_EQ(titled.title, "ET: Legacy Console");
+}
+
+TEST(ConsoleSimModeOptions, LanguageByItsCodeAndTheTagTurnedOff) {
+  for (const char* code : {"en", "fr", "pl", "ru", "el", "ko", "hu", "de", "fi", "zh", "sv"}) {
+    const Options options = ParseOptions({"--language", code, "--flavour", "legacy"});
+    EXPECT_EQ(options.error, "") << code;
+    EXPECT_EQ(options.language, code);
+  }
+  const Options untagged = ParseOptions({"--untagged", "--language", "pl"});
+  EXPECT_EQ(untagged.error, "");
+  EXPECT_FALSE(untagged.tagged);
+  EXPECT_EQ(untagged.language, "pl");
 }
 
 TEST(ConsoleSimModeOptions, FrameLengthFromOneToAThousandMs) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/console-sim/sim_core.h"
@@ -11,57 +12,103 @@ namespace {
 struct TextCase {
   const char* name;
   std::string printed;
-  std::string output;
+  std::string original;  // the output of the original's console
+  std::string modern;    // of the modern client's
 };
 
 class ConsoleTextTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(ConsoleTextTest, ColourCodesGoAndBreaksBecomeCrLf) {
-  EXPECT_EQ(ConsoleText(GetParam().printed), GetParam().output);
+TEST_P(ConsoleTextTest, ColourCodesGoAndBreaksBecomeCrLfAsEachFlavourDoes) {
+  EXPECT_EQ(ConsoleText(GetParam().printed, Flavour::kOriginal), GetParam().original);
+  EXPECT_EQ(ConsoleText(GetParam().printed, Flavour::kLegacy), GetParam().modern);
 }
 
+// Where the flavours differ: a '^' before a blank, a control byte or DEL.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConsoleTextTest,
-    ::testing::Values(TextCase{"Empty", "", ""}, TextCase{"Plain", "Planted at", "Planted at"},
-                      TextCase{"ColourDigit", "^1Planted at ^7the Gate", "Planted at the Gate"},
-                      TextCase{"ColourAnyCharacter", "a^xb^ c", "abc"},
-                      TextCase{"DoubleCaretKeepsFirst", "a^^1b", "a^b"},
-                      TextCase{"CaretsOnly", "^^^^", "^^^^"},
-                      TextCase{"TrailingCaretStays", "ab^", "ab^"},
-                      TextCase{"CaretBeforeNulStays", std::string("ab^\0c", 5), "ab^"},
-                      TextCase{"CaretEatsLineBreak", "a^\nb", "ab"},
-                      TextCase{"StopsAtNul", std::string("a\0b", 3), "a"},
-                      TextCase{"Lf", "a\nb\n", "a\r\nb\r\n"}, TextCase{"Cr", "a\rb", "a\r\nb"},
-                      TextCase{"LfCrIsOneBreak", "a\n\rb", "a\r\nb"},
-                      TextCase{"CrLfIsTwoBreaks", "a\r\nb", "a\r\n\r\nb"},
-                      TextCase{"LfLfCr", "\n\n\r", "\r\n\r\n"},
-                      TextCase{"HighBytesKept", "\xe9\xff", "\xe9\xff"}),
+    ::testing::Values(TextCase{"Empty", "", "", ""},
+                      TextCase{"Plain", "Planted at", "Planted at", "Planted at"},
+                      TextCase{"ColourDigit", "^1Planted at ^7the Gate", "Planted at the Gate",
+                               "Planted at the Gate"},
+                      TextCase{"ColourAnyPrintable", "a^xb^!c^~d", "abcd", "abcd"},
+                      TextCase{"CaretAndHighByteGoTogether", "a^\xe9z^\xc3\xa9", "az\xa9",
+                               "az\xa9"},
+                      TextCase{"CaretBeforeSpace", "a^ 3b", "a3b", "a^ 3b"},
+                      TextCase{"CaretBeforeTab", "a^\tb", "ab", "a^\tb"},
+                      TextCase{"CaretBeforeControlByte", "a^\x01z", "az", "a^\x01z"},
+                      TextCase{"CaretBeforeDel", "a^\x7fz", "az", "a^\x7fz"},
+                      TextCase{"CaretBeforeLineBreak", "a^\nb", "ab", "a^\r\nb"},
+                      TextCase{"CaretBeforeCr", "a^\rb", "ab", "a^\r\nb"},
+                      TextCase{"DoubleCaretKeepsFirstAndTestsSecond", "^^7x", "^x", "^x"},
+                      TextCase{"DoubleCaretBeforeDigit", "a^^1b", "a^b", "a^b"},
+                      TextCase{"CaretsOnly", "^^^^", "^^^^", "^^^^"},
+                      TextCase{"TrailingCaretStays", "ab^", "ab^", "ab^"},
+                      TextCase{"CaretBeforeNulStays", std::string("ab^\0c", 5), "ab^", "ab^"},
+                      TextCase{"StopsAtNul", std::string("a\0b", 3), "a", "a"},
+                      TextCase{"Lf", "a\nb\n", "a\r\nb\r\n", "a\r\nb\r\n"},
+                      TextCase{"Cr", "a\rb", "a\r\nb", "a\r\nb"},
+                      TextCase{"LfCrIsOneBreak", "a\n\rb", "a\r\nb", "a\r\nb"},
+                      TextCase{"CrLfIsTwoBreaks", "a\r\nb", "a\r\n\r\nb", "a\r\n\r\nb"},
+                      TextCase{"LfLfCr", "\n\n\r", "\r\n\r\n", "\r\n\r\n"},
+                      TextCase{"HighBytesKept", "\xe9\xff", "\xe9\xff", "\xe9\xff"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-struct LimitCase {
-  std::size_t current;
-  std::size_t added;
-  bool replaces;
+// Prints of so many characters in a row, and whether each replaced the output.
+struct CountCase {
+  const char* name;
+  Flavour flavour;
+  std::vector<std::size_t> prints;
+  std::vector<bool> replaced;
 };
 
-class ReplacesOutputTest : public ::testing::TestWithParam<LimitCase> {};
+class OutputCountTest : public ::testing::TestWithParam<CountCase> {};
 
-TEST_P(ReplacesOutputTest, OnlyPassing16384Replaces) {
-  EXPECT_EQ(ReplacesOutput(GetParam().current, GetParam().added), GetParam().replaces)
-      << GetParam().current << " + " << GetParam().added;
+TEST_P(OutputCountTest, ReplacesOnceTheCountSinceTheLastReplacementPassesTheLimit) {
+  OutputCount count(GetParam().flavour);
+  std::vector<bool> replaced;
+  for (const std::size_t units : GetParam().prints) {
+    replaced.push_back(count.Replaces(units));
+  }
+  EXPECT_EQ(replaced, GetParam().replaced);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplacesOutputTest,
-                         ::testing::Values(LimitCase{0, 0, false}, LimitCase{0, 16384, false},
-                                           LimitCase{0, 16385, true}, LimitCase{16000, 384, false},
-                                           LimitCase{16000, 385, true}, LimitCase{16384, 0, false},
-                                           LimitCase{16384, 1, true}, LimitCase{1, 16384, true}));
+constexpr Flavour kOriginal = Flavour::kOriginal;
+constexpr Flavour kModern = Flavour::kLegacy;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputCountTest,
+    ::testing::Values(
+        CountCase{"OriginalUpToTheLimitAppends", kOriginal, {16000, 384}, {false, false}},
+        CountCase{"OriginalOnePastReplaces", kOriginal, {16000, 385}, {false, true}},
+        CountCase{"OriginalOnePrintPastTheLimit", kOriginal, {16385}, {true}},
+        CountCase{"OriginalCountsAgainFromTheReplacingPrint",
+                  kOriginal,
+                  {16000, 385, 15999, 1},
+                  {false, true, false, true}},
+        CountCase{"OriginalEmptyPrintsAddNothing",
+                  kOriginal,
+                  {16384, 0, 0, 1},
+                  {false, false, false, true}},
+        CountCase{"ModernCountsOneMorePerPrint", kModern, {32767}, {false}},
+        CountCase{"ModernOneMorePerPrintPassesIt", kModern, {32768}, {true}},
+        CountCase{"ModernManyPrints", kModern, {16383, 16382}, {false, false}},
+        CountCase{"ModernManyPrintsOnePast", kModern, {16383, 16384}, {false, true}},
+        CountCase{"ModernEmptyPrintsCountOne", kModern, {32766, 0, 0}, {false, false, true}},
+        CountCase{"ModernCountsAgainFromTheReplacingPrint",
+                  kModern,
+                  {32000, 800, 31966, 1},
+                  {false, true, false, true}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // One step on the output: a print (appended or replacing it), a copy, or a clear and what that
 // clear wipes unseen.
 struct OutputStep {
-  enum Kind { kPrint, kReplace, kCopy, kClear } kind;
-  std::string text;  // printed, or the text the clear must report
+  enum Kind { kPrint, kReplace, kCopy, kClear };
+  OutputStep(Kind k, std::string t, std::string w = {})
+      : kind(k), text(std::move(t)), wiped(std::move(w)) {}
+  Kind kind;
+  std::string text;   // printed, or the text the clear must report
+  std::string wiped;  // kReplace: what the replacement must report
 };
 
 struct UncopiedCase {
@@ -71,7 +118,7 @@ struct UncopiedCase {
 
 class UncopiedTextTest : public ::testing::TestWithParam<UncopiedCase> {};
 
-TEST_P(UncopiedTextTest, ClearReportsExactlyWhatNoCopyHeld) {
+TEST_P(UncopiedTextTest, ClearOrReplacementReportsExactlyWhatNoCopyHeld) {
   UncopiedText uncopied;
   std::size_t step = 0;
   for (const OutputStep& s : GetParam().steps) {
@@ -79,7 +126,8 @@ TEST_P(UncopiedTextTest, ClearReportsExactlyWhatNoCopyHeld) {
     switch (s.kind) {
       case OutputStep::kPrint:
       case OutputStep::kReplace:
-        uncopied.Printed(s.text, s.kind == OutputStep::kReplace);
+        EXPECT_EQ(uncopied.Printed(s.text, s.kind == OutputStep::kReplace), s.wiped)
+            << "step " << step;
         break;
       case OutputStep::kCopy:
         uncopied.Copied();
@@ -111,8 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {S::kClear, ""},
                       {S::kPrint, "b"},
                       {S::kClear, "b"}}},
-        UncopiedCase{"ReplacingPrintDropsTheEarlierText",
-                     {{S::kPrint, "a"}, {S::kReplace, "b"}, {S::kPrint, "c"}, {S::kClear, "bc"}}},
+        UncopiedCase{
+            "ReplacingPrintWipesTheEarlierText",
+            {{S::kPrint, "a"}, {S::kReplace, "b", "a"}, {S::kPrint, "c"}, {S::kClear, "bc"}}},
+        UncopiedCase{"ReplacingPrintAfterACopyWipesNothingUnseen",
+                     {{S::kPrint, "a"}, {S::kCopy, ""}, {S::kReplace, "b", ""}, {S::kClear, "b"}}},
         UncopiedCase{"CopyAfterTheWindowTakesAll",
                      {{S::kCopy, ""}, {S::kPrint, "a"}, {S::kCopy, ""}, {S::kClear, ""}}}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -166,10 +217,41 @@ TEST(ConsoleSimScript, ReadsTimedLinesSkippingBlanksAndComments) {
   EXPECT_EQ(script.lines[3].text, "#not a comment");
 }
 
+TEST(ConsoleSimScript, ActionsAfterAColon) {
+  const Script script = ParseScript(
+      "100:event plant the Depot\n"
+      "200:pieces Planted at |the ^1Depot.|\\n\n"
+      "300:pieces one\\x7ctwo\n"
+      "400:clear\n"
+      "500:enter clear\n"
+      "600:enter say_team a\\x20b\n"
+      "700 a:b c\n");
+  ASSERT_EQ(script.error, "");
+  ASSERT_EQ(script.lines.size(), 7u);
+  EXPECT_EQ(script.lines[0].action, ScriptAction::kEvent);
+  EXPECT_EQ(script.lines[0].text, "plant the Depot");
+  EXPECT_EQ(script.lines[1].action, ScriptAction::kPieces);
+  EXPECT_EQ(script.lines[1].pieces,
+            (std::vector<std::string>{"Planted at ", "the ^1Depot.", "\n"}));
+  EXPECT_EQ(script.lines[2].pieces, (std::vector<std::string>{"one|two"}));
+  EXPECT_EQ(script.lines[3].action, ScriptAction::kClear);
+  EXPECT_EQ(script.lines[4].action, ScriptAction::kEnter);
+  EXPECT_EQ(script.lines[4].text, "clear");
+  EXPECT_EQ(script.lines[5].text, "say_team a b");
+  EXPECT_EQ(script.lines[5].atMs, 600);
+  EXPECT_EQ(script.lines[6].action, ScriptAction::kPrint) << "a colon in the text is text";
+  EXPECT_EQ(script.lines[6].text, "a:b c");
+}
+
 TEST(ConsoleSimScript, NamesTheFirstBadLine) {
-  EXPECT_EQ(ParseScript("1 a\nx b\n").error, "line 2: expected MS TEXT");
-  EXPECT_EQ(ParseScript("\n\n-5 a\n").error, "line 3: expected MS TEXT");
+  EXPECT_EQ(ParseScript("1 a\nx b\n").error, "line 2: expected MS TEXT or MS:ACTION ARGS");
+  EXPECT_EQ(ParseScript("\n\n-5 a\n").error, "line 3: expected MS TEXT or MS:ACTION ARGS");
   EXPECT_EQ(ParseScript("1 ok\n2 bad\\q\n").error, "line 2: bad escape in TEXT");
+  EXPECT_EQ(ParseScript("1: a\n").error, "line 1: expected MS TEXT or MS:ACTION ARGS");
+  EXPECT_EQ(ParseScript("1:jump a\n").error, "line 1: no action 'jump'");
+  EXPECT_EQ(ParseScript("1:event plant\n").error, "line 1: no game event 'plant'");
+  EXPECT_EQ(ParseScript("1:pieces a|\\q\n").error, "line 1: bad escape in a piece");
+  EXPECT_EQ(ParseScript("1:clear now\n").error, "line 1: clear takes nothing");
 }
 
 TEST(ConsoleSimOptions, EveryOptionIsRead) {
@@ -228,6 +310,10 @@ TEST(ConsoleSimOptions, BadCommandLinesAreRefused) {
       {"--script", ""},
       {"--log", "a", "--quit-after", "1s"},
       {"--show", "600"},
+      {"--language", "xx"},
+      {"--language", "EN"},
+      {"--language", ""},
+      {"--untagged", "yes"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);

@@ -195,4 +195,70 @@ std::optional<std::int64_t> ConsoleSim::PrintSeen(std::string_view text) const {
   return SeenInCopy(firstLine, printedMs, text, kReplyWithinMs);
 }
 
+bool ConsoleSim::Event(std::string_view name) const {
+  return SendCopyData(3, name, kReplyWithinMs);
+}
+
+bool ConsoleSim::PrintPieces(const std::vector<std::string>& pieces) const {
+  // Separated by NUL, which no print holds.
+  std::string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) {
+      joined += '\0';
+    }
+    joined += pieces[i];
+  }
+  return SendCopyData(4, joined, kReplyWithinMs);
+}
+
+bool ConsoleSim::PressClear() const {
+  return SendCopyData(5, {}, kReplyWithinMs);
+}
+
+bool ConsoleSim::EnterAsPlayer(std::string_view line) const {
+  return SendCopyData(6, line, kReplyWithinMs);
+}
+
+std::optional<std::int64_t> SimStampOf(std::string_view line) {
+  if (line.size() < kSimStampSize || line[8] != ' ') {
+    return std::nullopt;
+  }
+  const std::string_view field = line.substr(0, 8);
+  const std::size_t digits = field.find_first_not_of(' ');
+  if (digits == std::string_view::npos ||
+      field.substr(digits).find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(std::string(field.substr(digits)));
+}
+
+std::vector<std::string> SimLinesOf(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t crlf = text.find("\r\n");
+    lines.emplace_back(text.substr(0, crlf));
+    text.remove_prefix(crlf == std::string_view::npos ? text.size() : crlf + 2);
+  }
+  return lines;
+}
+
+std::vector<SimCostLine> ReadSimCostLog(const std::string& path) {
+  std::vector<SimCostLine> lines;
+  for (const LogEvent& event : ReadSimLog(path)) {
+    SimCostLine fields;
+    std::string_view rest = event.text;
+    while (!rest.empty()) {
+      const std::string_view field = rest.substr(0, rest.find(' '));
+      rest.remove_prefix(field.size() == rest.size() ? rest.size() : field.size() + 1);
+      const std::size_t equals = field.find('=');
+      if (equals != std::string_view::npos) {
+        fields[std::string(field.substr(0, equals))] =
+            std::stod(std::string(field.substr(equals + 1)));
+      }
+    }
+    lines.push_back(std::move(fields));
+  }
+  return lines;
+}
+
 }  // namespace boom::testing

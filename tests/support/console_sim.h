@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,6 +98,32 @@ class ConsoleSim {
   ChildProcess process_;
   std::int64_t startedMs_ = 0;
   std::int64_t readyMs_ = -1;
+
+ public:
+  // The game's side, so that tests never spell the game's texts: plays the game event `name`
+  // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000", ...;
+  // the simulator's README section lists them) in the console's flavour and language
+  // (WM_COPYDATA 3). Whether the console knew the event.
+  bool Event(std::string_view name) const;
+  // Prints one line in `pieces`, one a frame, the break only in the last (WM_COPYDATA 4).
+  bool PrintPieces(const std::vector<std::string>& pieces) const;
+  // The player's own input, which the console's thread handles as a click or a key of its own
+  // (not the tool's, for the cost log): Clear pressed (WM_COPYDATA 5), a line typed into the
+  // input and Enter pressed (WM_COPYDATA 6).
+  bool PressClear() const;
+  bool EnterAsPlayer(std::string_view line) const;
 };
+
+// The modern client's time stamp: a number right-aligned in eight characters, then a space.
+inline constexpr std::size_t kSimStampSize = 9;
+// The stamp at the start of `line`, or none.
+std::optional<std::int64_t> SimStampOf(std::string_view line);
+// The lines of an output or a copy, split at CR LF; a last line without a break counts.
+std::vector<std::string> SimLinesOf(std::string_view text);
+
+// One line of the simulator's cost log, its fields by name ("second", "tool_us", ...).
+using SimCostLine = std::map<std::string, double>;
+// Every whole line of a cost log (--cost-log) so far.
+std::vector<SimCostLine> ReadSimCostLog(const std::string& path);
 
 }  // namespace boom::testing

@@ -1,23 +1,42 @@
 #include "tools/console-sim/agenda.h"
 
 namespace boom::sim {
+namespace {
+
+Action ActionOf(ScriptAction action) {
+  switch (action) {
+    case ScriptAction::kPrint:
+      return Action::kPrint;
+    case ScriptAction::kEvent:
+      return Action::kEvent;
+    case ScriptAction::kPieces:
+      return Action::kPieces;
+    case ScriptAction::kClear:
+      return Action::kClear;
+    case ScriptAction::kEnter:
+      return Action::kEnter;
+  }
+  return Action::kPrint;
+}
+
+}  // namespace
 
 Agenda::Agenda(const Options& options, const std::vector<ScriptLine>& script)
     : reopenEveryMs_(options.reopenEveryMs), reopenGoneMs_(options.reopenGoneMs) {
-  Plan({options.startLateMs, Action::kOpen, {}, 0});
+  Plan({options.startLateMs, Action::kOpen, {}, {}, 0});
   // The reopen rhythm starts with the window, so a late start does not close a window that
   // was never opened.
   if (reopenEveryMs_ > 0) {
-    Plan({options.startLateMs + reopenEveryMs_, Action::kClose, {}, 0});
+    Plan({options.startLateMs + reopenEveryMs_, Action::kClose, {}, {}, 0});
   }
   for (const ScriptLine& line : script) {
-    Plan({line.atMs, Action::kPrint, line.text, 0});
+    Plan({line.atMs, ActionOf(line.action), line.text, line.pieces, 0});
   }
   for (const Hang& hang : options.hangs) {
-    Plan({hang.atMs, Action::kHang, {}, hang.forMs});
+    Plan({hang.atMs, Action::kHang, {}, {}, hang.forMs});
   }
   if (options.quitAfterMs) {
-    Plan({*options.quitAfterMs, Action::kQuit, {}, 0});
+    Plan({*options.quitAfterMs, Action::kQuit, {}, {}, 0});
   }
 }
 
@@ -40,8 +59,8 @@ std::optional<Due> Agenda::TakeDue(std::int64_t nowMs) {
   // order, so that without a gap nothing planned for that moment finds the window missing.
   if (due.action == Action::kClose) {
     entries_.emplace(std::make_pair(due.atMs + reopenGoneMs_, order),
-                     Due{due.atMs + reopenGoneMs_, Action::kOpen, {}, 0});
-    Plan({due.atMs + reopenEveryMs_, Action::kClose, {}, 0});
+                     Due{due.atMs + reopenGoneMs_, Action::kOpen, {}, {}, 0});
+    Plan({due.atMs + reopenEveryMs_, Action::kClose, {}, {}, 0});
   }
   return due;
 }

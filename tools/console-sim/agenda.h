@@ -1,4 +1,4 @@
-// What the simulator does when, in milliseconds after it started: open the window, print the
+// What the simulator does when, in milliseconds after it started: open the window, carry out the
 // script's lines, hang, close and reopen the window, quit. Time is an input: the caller asks
 // with its own clock, so the order of things is tested without waiting.
 #pragma once
@@ -14,13 +14,15 @@
 
 namespace boom::sim {
 
-enum class Action { kOpen, kClose, kPrint, kHang, kQuit };
+// kPrint to kEnter carry out the script's lines (ScriptAction).
+enum class Action { kOpen, kClose, kPrint, kEvent, kPieces, kClear, kEnter, kHang, kQuit };
 
 struct Due {
   std::int64_t atMs = 0;
   Action action = Action::kOpen;
-  std::string text;        // Print
-  std::int64_t forMs = 0;  // Hang
+  std::string text;                 // Print, Enter: the text; Event: its name
+  std::vector<std::string> pieces;  // Pieces
+  std::int64_t forMs = 0;           // Hang
 };
 
 class Agenda {
@@ -34,9 +36,10 @@ class Agenda {
   // moment come in the order they were planned: the window opens before the script prints.
   std::optional<Due> TakeDue(std::int64_t nowMs);
 
- private:
+  // Adds an entry, after every entry already planned for the same moment.
   void Plan(Due due);
 
+ private:
   std::map<std::pair<std::int64_t, std::uint64_t>, Due> entries_;
   std::uint64_t planned_ = 0;
   std::int64_t reopenEveryMs_ = 0;

@@ -6,43 +6,64 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
+#include "tools/console-sim/agenda.h"
 #include "tools/console-sim/cost_meter.h"
 #include "tools/console-sim/event_log.h"
 #include "tools/console-sim/sim_core.h"
 
 namespace boom::sim {
 
-// What every window of one run shares: owned by the run, it outlives them all. The stamper and
-// the flood gate are the engine's and the server's state, which a reopened window keeps.
+// What every window of one run shares: owned by the run, it outlives them all. The stamper, the
+// flood gate and the lines waiting to run are the engine's and the server's state, which a
+// reopened window keeps.
 struct ConsoleSetup {
   Flavour flavour = Flavour::kOriginal;
   std::string title;
   // Shown there when given, else kept hidden.
   std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
   std::int64_t simStartMs = 0;  // QpcMs() at the start: the server time counts from it
+  std::string language = "en";  // the modern game code's
+  bool tagged = true;           // the client's notify tag on server notices
   EventLog* log = nullptr;
   LineStamper* stamper = nullptr;  // the modern client's time stamps; null for the original
   FloodGate* floodGate = nullptr;  // null without --server
-  CostMeter* cost = nullptr;       // null without --cost-log
-  // In the frame loop a print asked for by WM_COPYDATA waits here for the frame's work, since
-  // the game prints only between its pumps.
-  bool deferPrints = false;
-  std::vector<std::string> deferredPrints;
+  CostMeter* cost = nullptr;       // the run's; never null
+  Agenda* agenda = nullptr;        // the run's: what is to happen later goes there
+  // In the frame loop what WM_COPYDATA asks for is planned for the frame's work, since the game
+  // prints only between its pumps; without frames it is done at once.
+  bool inFrames = false;
+  // Prints that land one a frame (without frames, one every kPieceGapMs).
+  std::deque<std::string> pieces;
+  // Lines entered into the input and echoed, which the frame's work after the pump runs.
+  std::deque<std::string> entered;
 };
+
+// Without frames, the time between the prints of a line printed in pieces: a game frame at 125
+// frames a second.
+inline constexpr std::int64_t kPieceGapMs = 8;
 
 bool RegisterConsoleClass(HINSTANCE instance, Flavour flavour);
 
 // A fresh window with an empty output; logs "open". Null when the window cannot be made.
 HWND CreateConsoleWindow(HINSTANCE instance, ConsoleSetup& setup);
 
-// Prints as the game prints, and logs the text as "print".
-void PrintToConsole(HWND console, std::string_view text);
+// Carries out a print, a game event, pieces, the player's Clear or the player's typed line (the
+// agenda's kPrint to kEnter) on `console`, which may be null: the game's prints are then lost, as
+// with its real console.
+void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due);
+
+// Runs the lines entered since the last call, in order: logs each "exec", or "dropped" by the
+// server's flood rule, and empties the output on `clear`. `console` may be null.
+void RunEnteredCommands(HWND console, ConsoleSetup& setup);
+
+// Prints the next waiting piece, if any; whether there was one.
+bool PrintNextPiece(HWND console, ConsoleSetup& setup);
 
 // The console stops answering for `ms`: one of its own handlers sleeps.
 void HangConsole(HWND console, std::int64_t ms);

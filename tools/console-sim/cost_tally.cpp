@@ -37,6 +37,8 @@ std::vector<SecondCost> CostTally::Add(const FrameCost& frame) {
   current_.clipboardWrites += frame.clipboardWrites;
   ++current_.frames;
   current_.maxShare = std::max(current_.maxShare, Share(frame.toolUs, frame.lengthUs));
+  current_.maxPumpUs = std::max(current_.maxPumpUs, frame.pumpUs);
+  current_.maxToolUs = std::max(current_.maxToolUs, frame.longestToolUs);
   // The next frame starts where this one ends, so every second that ended by then is complete.
   const std::int64_t endUs = frame.startUs + std::max<std::int64_t>(frame.lengthUs, 0);
   while ((current_.second + 1) * kUsPerSecond <= endUs) {
@@ -60,6 +62,8 @@ std::string CostLine(const SecondCost& cost, std::int64_t simStartMs) {
       .append(".")
       .append(fraction);
   line.append(" clipboard_writes=").append(std::to_string(cost.clipboardWrites));
+  line.append(" max_pump_us=").append(std::to_string(cost.maxPumpUs));
+  line.append(" max_tool_us=").append(std::to_string(cost.maxToolUs));
   return line;
 }
 

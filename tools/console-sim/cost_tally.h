@@ -17,6 +17,7 @@ struct FrameCost {
   std::int64_t toolUs = 0;    // handling the tool's messages
   std::int64_t toolMessages = 0;
   std::int64_t clipboardWrites = 0;  // copies that put text on the clipboard
+  std::int64_t longestToolUs = 0;    // the longest handling of one of the tool's messages
 };
 
 struct SecondCost {
@@ -28,6 +29,8 @@ struct SecondCost {
   // The largest toolUs / lengthUs of those frames, in ten-thousandths (rounded); 0 without frames.
   std::int64_t maxShare = 0;
   std::int64_t clipboardWrites = 0;
+  std::int64_t maxPumpUs = 0;  // the longest pump of those frames (each frame pumps once)
+  std::int64_t maxToolUs = 0;  // the longest handling of one of the tool's messages
 };
 
 class CostTally {
@@ -42,7 +45,7 @@ class CostTally {
 };
 
 // "second=S start_ms=M tool_us=T tool_msgs=N pump_us=P frames=F max_share=0.SSSS
-// clipboard_writes=C", where M is `simStartMs` + S * 1000.
+// clipboard_writes=C max_pump_us=X max_tool_us=Y", where M is `simStartMs` + S * 1000.
 std::string CostLine(const SecondCost& cost, std::int64_t simStartMs);
 
 }  // namespace boom::sim

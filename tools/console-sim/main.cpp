@@ -1,7 +1,7 @@
 // console-sim [--script FILE] [--log FILE] [--start-late MS] [--hang AT_MS:FOR_MS]...
 //             [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]
 //             [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]
-//             [--cost-log FILE]
+//             [--cost-log FILE] [--language CODE] [--untagged]
 // Stands in for the game's console window in tests: same class, title, controls and answers.
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -36,14 +36,18 @@ const char kUsage[] =
     "usage: console-sim [--script FILE] [--log FILE] [--start-late MS] [--hang AT_MS:FOR_MS]...\n"
     "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]\n"
     "                   [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]\n"
-    "                   [--cost-log FILE]\n"
-    "  --flavour legacy  the modern client's console: its class and title, Unicode controls,\n"
-    "                    a time stamp on every printed line, a 32768-character output\n"
+    "                   [--cost-log FILE] [--language CODE] [--untagged]\n"
+    "  --flavour legacy  the modern client's console: its class and title, Unicode controls\n"
+    "                    fed UTF-8, a time stamp on each print, a 32768-character output\n"
     "  --title TEXT      the window's title instead of the flavour's own\n"
-    "  --server          the server's flood rule: a command other than echo less than 800 ms\n"
-    "                    after the last accepted one is logged 'dropped' instead of 'exec'\n"
-    "  --frame-ms N      messages are handled once a frame, every N ms (1 to 1000)\n"
-    "  --cost-log FILE   one line a second: time spent on the tool's messages and pumping\n";
+    "  --server          the server's flood rule: a command other than echo or clear less than\n"
+    "                    800 ms after the last accepted one is logged 'dropped', not 'exec'\n"
+    "  --frame-ms N      the game's frame loop: messages are handled once a frame, every N ms\n"
+    "                    (1 to 1000), each of the tool's held to what the game's takes\n"
+    "  --cost-log FILE   one line a second: time spent on the tool's messages and pumping\n"
+    "  --language CODE   the modern client's language (en, fr, pl, ru, ...) for its popups,\n"
+    "                    referee notices and FIGHT!\n"
+    "  --untagged        server notices without the [skipnotify] tag\n";
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "console-sim: %s\n", message.c_str());
@@ -72,10 +76,12 @@ struct Sim {
   EventLog log;
   LineStamper stamper;
   FloodGate floodGate;
-  std::unique_ptr<CostMeter> cost;  // only with --cost-log
+  std::unique_ptr<CostMeter> cost;
+  std::unique_ptr<Agenda> agenda;
   ConsoleSetup setup;
   HWND console = nullptr;
   bool ready = false;
+  std::int64_t nextPieceMs = 0;  // without frames: when the next piece may land
 };
 
 // Returns false when the simulator is to end.
@@ -95,10 +101,11 @@ bool CarryOut(Sim& sim, const Due& due) {
       }
       return true;
     case Action::kPrint:
-      // No window, no output: what the game prints then is lost, as with its real console.
-      if (sim.console) {
-        PrintToConsole(sim.console, due.text);
-      }
+    case Action::kEvent:
+    case Action::kPieces:
+    case Action::kClear:
+    case Action::kEnter:
+      CarryOutOnConsole(sim.console, sim.setup, due);
       return true;
     case Action::kHang:
       if (sim.console) {
@@ -141,8 +148,7 @@ bool Pump(Sim& sim, int& code) {
       quit = true;
       break;
     }
-    const CostMeter::Handling handling(sim.cost.get(),
-                                       sim.console && IsToolMessage(sim.console, msg));
+    const CostMeter::Handling handling(*sim.cost, sim.console && IsToolMessage(sim.console, msg));
     TranslateMessage(&msg);
     if (unicode) {
       DispatchMessageW(&msg);
@@ -150,26 +156,24 @@ bool Pump(Sim& sim, int& code) {
       DispatchMessageA(&msg);
     }
   }
-  if (sim.cost) {
-    sim.cost->Pumped(QpcUs() - startUs);
-  }
+  sim.cost->Pumped(QpcUs() - startUs);
   if (sim.console && !IsWindow(sim.console)) {
     sim.console = nullptr;
   }
   return !quit;
 }
 
-// The loop without frames: messages are handled as they come, between them the agenda runs on
-// time. Returns the exit code.
-int RunAtOnce(Sim& sim, Agenda& agenda) {
+// The loop without frames: messages are handled as they come; after each pump the lines entered
+// run, and between them the agenda and the pieces run on time. Returns the exit code.
+int RunAtOnce(Sim& sim) {
+  Agenda& agenda = *sim.agenda;
   for (;;) {
     const std::int64_t passMs = QpcMs() - sim.startMs;
-    if (sim.cost) {
-      sim.cost->StartFrame();
-    }
+    sim.cost->StartFrame();
     if (int code = 0; !Pump(sim, code)) {
       return code;
     }
+    RunEnteredCommands(sim.console, sim.setup);
     const std::int64_t nowMs = QpcMs() - sim.startMs;
     if (const std::optional<Due> due = agenda.TakeDue(nowMs)) {
       if (const std::optional<int> code = Perform(sim, *due)) {
@@ -177,8 +181,16 @@ int RunAtOnce(Sim& sim, Agenda& agenda) {
       }
       continue;
     }
+    if (!sim.setup.pieces.empty() && nowMs >= sim.nextPieceMs) {
+      PrintNextPiece(sim.console, sim.setup);
+      sim.nextPieceMs = nowMs + kPieceGapMs;
+      continue;
+    }
     std::optional<std::int64_t> wakeMs = agenda.NextAt();
-    if (sim.cost) {
+    if (!sim.setup.pieces.empty()) {
+      wakeMs = std::min(wakeMs.value_or(sim.nextPieceMs), sim.nextPieceMs);
+    }
+    if (sim.cost->Logging()) {
       // The cost log's seconds are written as frames end, so even an idle console starts a
       // pass in every second: the one after this pass's own, even when its pump ran into it.
       const std::int64_t nextSecondMs = (passMs / 1000 + 1) * 1000;
@@ -191,28 +203,26 @@ int RunAtOnce(Sim& sim, Agenda& agenda) {
 }
 
 // The game's own frame loop: once a frame its thread pumps its messages, then does the frame's
-// work (what it prints, the agenda), then sleeps to the next frame's start. Returns the exit code.
-int RunFrames(Sim& sim, Agenda& agenda, std::int64_t frameMs) {
+// work (the lines entered in that pump, what it prints, the agenda, one piece of a line printed
+// in pieces), then sleeps to the next frame's start. Returns the exit code.
+int RunFrames(Sim& sim, std::int64_t frameMs) {
+  Agenda& agenda = *sim.agenda;
   const std::int64_t frameUs = frameMs * 1000;
   std::int64_t frame = 0;
   for (;;) {
-    if (sim.cost) {
-      sim.cost->StartFrame();
-    }
+    sim.cost->StartFrame();
     if (int code = 0; !Pump(sim, code)) {
       return code;
     }
-    for (const std::string& text : std::exchange(sim.setup.deferredPrints, {})) {
-      if (sim.console) {
-        PrintToConsole(sim.console, text);
-      }
-    }
+    RunEnteredCommands(sim.console, sim.setup);
+    // What WM_COPYDATA asked in the pump is due by now.
     const std::int64_t nowMs = QpcMs() - sim.startMs;
     while (const std::optional<Due> due = agenda.TakeDue(nowMs)) {
       if (const std::optional<int> code = Perform(sim, *due)) {
         return *code;
       }
     }
+    PrintNextPiece(sim.console, sim.setup);
     frame = NextFrame(frame, QpcUs() - sim.startUs, frameUs);
     // Sleep, unlike a message wait, lets no sent message in: other programs' messages wait for
     // the next pump, as they do beside the game.
@@ -254,8 +264,12 @@ int main(int argc, char** argv) {
                   options.logPath + ": cannot write (error " + std::to_string(error) + ")");
     }
   }
+  sim.cost = std::make_unique<CostMeter>(sim.startUs);
+  // A kinder console than the game's proves nothing: the frame loop plays its costs.
+  if (options.frameMs > 0) {
+    sim.cost->PlayGameCosts(options.flavour);
+  }
   if (!options.costLogPath.empty()) {
-    sim.cost = std::make_unique<CostMeter>(sim.startUs);
     if (const DWORD error = sim.cost->Open(options.costLogPath)) {
       return Fail(kExitUsage,
                   options.costLogPath + ": cannot write (error " + std::to_string(error) + ")");
@@ -270,16 +284,18 @@ int main(int argc, char** argv) {
   setup.stamper = options.flavour == Flavour::kLegacy ? &sim.stamper : nullptr;
   setup.floodGate = options.server ? &sim.floodGate : nullptr;
   setup.cost = sim.cost.get();
-  setup.deferPrints = options.frameMs > 0;
+  setup.language = options.language;
+  setup.tagged = options.tagged;
+  sim.agenda = std::make_unique<Agenda>(options, script.lines);
+  setup.agenda = sim.agenda.get();
+  setup.inFrames = options.frameMs > 0;
   if (!RegisterConsoleClass(sim.instance, options.flavour)) {
     return Fail(kExitNoWindow, "cannot register the window class");
   }
   // Wait timeouts at the default 15.6 ms granularity would blur the script's times and the
   // frames on Windows.
   timeBeginPeriod(1);
-  Agenda agenda(options, script.lines);
-  const int code =
-      options.frameMs > 0 ? RunFrames(sim, agenda, options.frameMs) : RunAtOnce(sim, agenda);
+  const int code = options.frameMs > 0 ? RunFrames(sim, options.frameMs) : RunAtOnce(sim);
   timeEndPeriod(1);
   return code;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/console-sim/game_events.h"
+
 namespace boom::sim {
 
 std::string_view ConsoleClass(Flavour flavour) {
@@ -16,14 +18,39 @@ std::size_t OutputLimit(Flavour flavour) {
   return flavour == Flavour::kLegacy ? 32768 : kOutputLimit;
 }
 
-std::string ConsoleText(std::string_view printed) {
+std::size_t PrintCountExtra(Flavour flavour) {
+  return flavour == Flavour::kLegacy ? 1 : 0;
+}
+
+bool OutputCount::Replaces(std::size_t units) {
+  const std::size_t counted = units + PrintCountExtra(flavour_);
+  count_ += counted;
+  if (count_ <= OutputLimit(flavour_)) {
+    return false;
+  }
+  count_ = counted;
+  return true;
+}
+
+namespace {
+
+// A byte that a '^' before it makes a colour code in either flavour.
+bool IsColourByte(unsigned char c) {
+  return (c >= 0x21 && c <= 0x7E) || c >= 0x80;
+}
+
+}  // namespace
+
+std::string ConsoleText(std::string_view printed, Flavour flavour) {
   printed = printed.substr(0, printed.find('\0'));
+  const bool modern = flavour == Flavour::kLegacy;
   std::string out;
   out.reserve(printed.size() + printed.size() / 16);
   for (std::size_t i = 0; i < printed.size(); ++i) {
     const char c = printed[i];
     const bool hasNext = i + 1 < printed.size();
-    if (c == '^' && hasNext && printed[i + 1] != '^') {
+    if (c == '^' && hasNext && printed[i + 1] != '^' &&
+        (!modern || IsColourByte(static_cast<unsigned char>(printed[i + 1])))) {
       ++i;
     } else if (c == '\n' && hasNext && printed[i + 1] == '\r') {
       out += "\r\n";
@@ -37,8 +64,60 @@ std::string ConsoleText(std::string_view printed) {
   return out;
 }
 
-bool ReplacesOutput(std::size_t current, std::size_t added, std::size_t limit) {
-  return current + added > limit;
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `bytes`, 0 when it starts none: no
+// overlong form, no surrogate, nothing past U+10FFFF.
+std::size_t Utf8SequenceAt(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    low = lead == 0xE0 ? 0xA0 : 0x80;
+    high = lead == 0xED ? 0x9F : 0xBF;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    low = lead == 0xF0 ? 0x90 : 0x80;
+    high = lead == 0xF4 ? 0x8F : 0xBF;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length || byte(1) < low || byte(1) > high) {
+    return 0;
+  }
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) {
+      return 0;
+    }
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string EngineUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  while (!bytes.empty()) {
+    const auto c = static_cast<unsigned char>(bytes.front());
+    std::size_t taken = 1;
+    if (c < 0x80) {
+      out += bytes.front();
+    } else if (const std::size_t length = Utf8SequenceAt(bytes); length > 0) {
+      out.append(bytes.substr(0, length));
+      taken = length;
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    bytes.remove_prefix(taken);
+  }
+  return out;
 }
 
 std::string TimeStamp(std::int64_t serverMs) {
@@ -50,18 +129,13 @@ std::string TimeStamp(std::int64_t serverMs) {
 }
 
 std::string LineStamper::Stamp(std::string_view text, std::int64_t serverMs) {
-  const std::string stamp = TimeStamp(serverMs);
-  std::string out;
-  out.reserve(text.size() + stamp.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (atLineStart_) {
-      out += stamp;
-      atLineStart_ = false;
-    }
-    out += text[i];
-    // ConsoleText writes every break as CR LF, so the LF ends the line.
-    atLineStart_ = text[i] == '\n';
+  if (text.empty()) {
+    return {};
   }
+  std::string out = atLineStart_ ? TimeStamp(serverMs) : std::string();
+  out += text;
+  // ConsoleText writes every break as CR LF, so a print that ends its line ends with LF.
+  atLineStart_ = text.back() == '\n';
   return out;
 }
 
@@ -81,19 +155,28 @@ char Lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The command's first word, after any blanks.
+std::string_view FirstWord(std::string_view command) {
+  const auto begin = std::find_if_not(command.begin(), command.end(), IsBlank);
+  const auto end = std::find_if(begin, command.end(), IsBlank);
+  return command.substr(static_cast<std::size_t>(begin - command.begin()),
+                        static_cast<std::size_t>(end - begin));
+}
+
+bool EqualsInAnyCase(std::string_view word, std::string_view lower) {
+  return word.size() == lower.size() && std::equal(word.begin(), word.end(), lower.begin(),
+                                                   [](char a, char b) { return Lower(a) == b; });
+}
+
 }  // namespace
 
 bool SentToServer(std::string_view command) {
-  const auto begin = std::find_if_not(command.begin(), command.end(), IsBlank);
-  const auto end = std::find_if(begin, command.end(), IsBlank);
-  const std::string_view word(command.data() + (begin - command.begin()),
-                              static_cast<std::size_t>(end - begin));
-  if (word.empty()) {
-    return false;
-  }
-  constexpr std::string_view kEcho = "echo";
-  return !(word.size() == kEcho.size() && std::equal(word.begin(), word.end(), kEcho.begin(),
-                                                     [](char a, char b) { return Lower(a) == b; }));
+  const std::string_view word = FirstWord(command);
+  return !word.empty() && !EqualsInAnyCase(word, "echo") && !EqualsInAnyCase(word, "clear");
+}
+
+bool IsClearCommand(std::string_view command) {
+  return EqualsInAnyCase(FirstWord(command), "clear");
 }
 
 bool FloodGate::Accepts(std::string_view command, std::int64_t atMs) {
@@ -112,11 +195,13 @@ std::int64_t NextFrame(std::int64_t current, std::int64_t nowUs, std::int64_t fr
   return std::max(current + 1, firstNotPast);
 }
 
-void UncopiedText::Printed(std::string_view text, bool replaced) {
+std::string UncopiedText::Printed(std::string_view text, bool replaced) {
+  std::string wiped;
   if (replaced) {
-    text_.clear();
+    wiped.swap(text_);
   }
   text_ += text;
+  return wiped;
 }
 
 std::string UncopiedText::Cleared() {
@@ -219,6 +304,60 @@ std::optional<std::int64_t> ParseMs(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// One script line after its time: "TEXT" when `action` is empty, else "ACTION[ ARGS]". Empty
+// when it was read into `line`, else what is wrong.
+std::string ParseScriptAction(std::string_view action, std::string_view args, ScriptLine& line) {
+  if (action.empty()) {
+    const std::optional<std::string> text = DecodeEscapes(args);
+    if (!text) {
+      return "bad escape in TEXT";
+    }
+    line.text = *text;
+    return {};
+  }
+  if (action == "event") {
+    if (!ParseGameEvent(args)) {
+      return "no game event '" + std::string(args) + "'";
+    }
+    line.action = ScriptAction::kEvent;
+    line.text = args;
+    return {};
+  }
+  if (action == "pieces") {
+    line.action = ScriptAction::kPieces;
+    for (;;) {
+      const std::size_t bar = args.find('|');
+      const std::optional<std::string> piece = DecodeEscapes(args.substr(0, bar));
+      if (!piece) {
+        return "bad escape in a piece";
+      }
+      line.pieces.push_back(*piece);
+      if (bar == std::string_view::npos) {
+        return {};
+      }
+      args.remove_prefix(bar + 1);
+    }
+  }
+  if (action == "clear") {
+    line.action = ScriptAction::kClear;
+    return args.empty() ? std::string() : "clear takes nothing";
+  }
+  if (action == "enter") {
+    const std::optional<std::string> text = DecodeEscapes(args);
+    if (!text) {
+      return "bad escape in TEXT";
+    }
+    line.action = ScriptAction::kEnter;
+    line.text = *text;
+    return {};
+  }
+  return "no action '" + std::string(action) + "'";
+}
+
+}  // namespace
+
 Script ParseScript(std::string_view fileText) {
   Script script;
   std::size_t lineNumber = 0;
@@ -234,15 +373,24 @@ Script ParseScript(std::string_view fileText) {
       continue;
     }
     const std::size_t space = line.find(' ');
-    const std::optional<std::int64_t> at = ParseMs(line.substr(0, space));
-    const std::optional<std::string> text = DecodeEscapes(
-        space == std::string_view::npos ? std::string_view() : line.substr(space + 1));
-    if (!at || !text) {
-      script.error = "line " + std::to_string(lineNumber) + ": " +
-                     (!at ? "expected MS TEXT" : "bad escape in TEXT");
+    const std::string_view head = line.substr(0, space);
+    const std::string_view rest =
+        space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    // "MS:ACTION": a time, then the action's name.
+    const std::size_t colon = head.find(':');
+    const std::optional<std::int64_t> at = ParseMs(head.substr(0, colon));
+    const std::string_view action =
+        colon == std::string_view::npos ? std::string_view() : head.substr(colon + 1);
+    ScriptLine parsed;
+    std::string error = !at || (colon != std::string_view::npos && action.empty())
+                            ? "expected MS TEXT or MS:ACTION ARGS"
+                            : ParseScriptAction(action, rest, parsed);
+    if (!error.empty()) {
+      script.error = "line " + std::to_string(lineNumber) + ": " + error;
       return script;
     }
-    script.lines.push_back({*at, *text});
+    parsed.atMs = *at;
+    script.lines.push_back(std::move(parsed));
   }
   return script;
 }
@@ -275,9 +423,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
-    // The one option without a value.
+    // The options without a value.
     if (name == "--server") {
       options.server = true;
+      continue;
+    }
+    if (name == "--untagged") {
+      options.tagged = false;
       continue;
     }
     if (i + 1 == args.size()) {
@@ -320,6 +472,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.frameMs = ms.value_or(0);
     } else if (name == "--cost-log") {
       options.costLogPath = value;
+    } else if (name == "--language") {
+      valid = IsLanguage(value);
+      options.language = value;
     } else {
       options.error = name + ": unknown option";
       return options;

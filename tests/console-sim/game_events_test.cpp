@@ -1,0 +1,226 @@
+// The game's prints by event name: their texts, tag and line layout for each game code, and the
+// modern client's translations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/console-sim/game_events.h"
+
+namespace boom::sim {
+namespace {
+
+constexpr Flavour kOriginal = Flavour::kOriginal;
+constexpr Flavour kModern = Flavour::kLegacy;
+
+std::vector<TimedPrint> PrintsOf(std::string_view request, Flavour flavour,
+                                 std::string_view language = "en", bool tagged = true) {
+  const std::optional<GameEvent> event = ParseGameEvent(request);
+  EXPECT_TRUE(event) << request;
+  return event ? GamePrints(*event, flavour, language, tagged) : std::vector<TimedPrint>{};
+}
+
+// The one print an event makes at once.
+std::string PrintOf(std::string_view request, Flavour flavour, std::string_view language = "en",
+                    bool tagged = true) {
+  const std::vector<TimedPrint> prints = PrintsOf(request, flavour, language, tagged);
+  EXPECT_EQ(prints.size(), 1u) << request;
+  EXPECT_TRUE(prints.empty() || prints[0].afterMs == 0) << request;
+  return prints.empty() ? std::string() : prints[0].text;
+}
+
+struct EventCase {
+  const char* request;
+  Flavour flavour;
+  const char* language;
+  std::string print;
+};
+
+class GameEventTest : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(GameEventTest, PrintsTheGamesTextInItsLayout) {
+  const EventCase& c = GetParam();
+  EXPECT_EQ(PrintOf(c.request, c.flavour, c.language), c.print)
+      << c.request << " (" << (c.flavour == kModern ? "modern " : "original ") << c.language << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OriginalGameCode, GameEventTest,
+    ::testing::Values(
+        EventCase{"plant the Depot", kOriginal, "en", "Planted at the Depot.\n"},
+        EventCase{"defuse the North Gate", kOriginal, "en", "Defused at the North Gate.\n"},
+        EventCase{"plant the Depot", kOriginal, "fr", "Planted at the Depot.\n"},
+        EventCase{"plant ^1the ^7Depot", kOriginal, "en", "Planted at ^1the ^7Depot.\n"},
+        EventCase{"pause team Axis 2", kOriginal, "en",
+                  "[skipnotify]Match is PAUSED!\n[Axis: - 2 Timeouts Remaining]\n"},
+        EventCase{"pause team Allies 0 Bob", kOriginal, "en",
+                  "[skipnotify]Match is PAUSED!\n[Allies: - 0 Timeouts Remaining]\n"},
+        EventCase{"pause referee", kOriginal, "pl", "[skipnotify]Referee PAUSED the match!\n"},
+        EventCase{"pause ref", kOriginal, "en", "[skipnotify]ref PAUSED the match!\n"},
+        EventCase{"unpause team", kOriginal, "en",
+                  "[skipnotify]\nMatch is UNPAUSED ... resuming in 10 seconds!\n\n"},
+        EventCase{"unpause referee", kOriginal, "fr",
+                  "[skipnotify]\nReferee UNPAUSES the match ... resuming in 10 seconds!\n\n"},
+        EventCase{"unpause ref", kOriginal, "en",
+                  "[skipnotify]\nref UNPAUSES the match ... resuming in 10 seconds!\n\n"},
+        EventCase{"resuming", kOriginal, "en", "[skipnotify]Match resuming in 10 seconds!\n"},
+        EventCase{"fight", kOriginal, "ru", "[skipnotify]FIGHT!\n"},
+        EventCase{"info pause", kOriginal, "en", "[skipnotify]*** INFO: Match is PAUSED! \n"},
+        EventCase{"already paused", kOriginal, "en", "[skipnotify]The match is already PAUSED!\n"},
+        EventCase{"already unpaused", kOriginal, "en",
+                  "[skipnotify]The match is already UNPAUSED!\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ModernGameCode, GameEventTest,
+    ::testing::Values(
+        EventCase{"plant the Depot", kModern, "en", "Planted at the Depot.\n"},
+        EventCase{"plant the Depot", kModern, "fr", "Plantée à the Depot.\n"},
+        EventCase{"defuse the Depot", kModern, "fr", "Désamorcée à the Depot.\n"},
+        EventCase{"plant the Depot", kModern, "pl", "Podłożony pod the Depot.\n"},
+        EventCase{"defuse the Depot", kModern, "pl", "Rozbrojony na the Depot.\n"},
+        EventCase{"plant the Depot", kModern, "ru", "Заложен у the Depot.\n"},
+        EventCase{"defuse the Depot", kModern, "ru", "Обезврежен у the Depot.\n"},
+        EventCase{"plant the Depot", kModern, "ko", "the Depot에 다이너마이트가 설치되었습니다.\n"},
+        EventCase{"plant the Depot", kModern, "hu", "Dinamit élesítve itt: the Depot\n"},
+        EventCase{"plant the Depot", kModern, "el", "Φυτεύονται σεthe Depot.\n"},
+        EventCase{"plant the Depot", kModern, "de", "Planted at the Depot.\n"},
+        EventCase{"pause team Axis 2 ^1Bob", kModern, "fr",
+                  "[skipnotify]Match is PAUSED!\n[by ^1Bob for Axis: - 2 Timeouts Remaining]\n"},
+        EventCase{"pause team Allies 1", kModern, "en",
+                  "[skipnotify]Match is PAUSED!\n[by Player for Allies: - 1 Timeouts Remaining]\n"},
+        EventCase{"pause referee", kModern, "en", "[skipnotify]Referee PAUSED the match!\n"},
+        EventCase{"pause referee", kModern, "fr", "[skipnotify]L'arbitre met en PAUSE le match!\n"},
+        EventCase{"pause referee", kModern, "pl", "[skipnotify]Sędzia ZATRZYMAŁ mecz!\n"},
+        EventCase{"pause referee", kModern, "el",
+                  "[skipnotify]Διαιτητής ΠΑΥΣΗ\n\n ^ 3 ο αγώνας ^ 3!\n\n"},
+        EventCase{"pause referee", kModern, "de", "[skipnotify]Referee PAUSED the match!\n"},
+        EventCase{"pause ref", kModern, "fr", "[skipnotify]ref PAUSED the match!\n"},
+        EventCase{"unpause team", kModern, "pl",
+                  "[skipnotify]Match is UNPAUSED ... resuming in 10 seconds!\n"},
+        EventCase{"unpause referee", kModern, "en",
+                  "[skipnotify]Referee UNPAUSES the match ... resuming in 10 seconds!\n"},
+        EventCase{"unpause referee", kModern, "ru",
+                  "[skipnotify]Судья ВОЗОБНОВИЛ матч! ... игра продолжится через 10 секунд!\n"},
+        EventCase{"unpause referee", kModern, "el",
+                  "[skipnotify]Διαιτητής Αναίρεση παύσης  ο αγώνας ... επανάληψη σε 10 "
+                  "δευτερόλεπτα!\n\n"},
+        EventCase{"unpause ref", kModern, "ru",
+                  "[skipnotify]ref UNPAUSES the match ... resuming in 10 seconds!\n"},
+        EventCase{"resuming", kModern, "pl", "[skipnotify]Match resuming in 10 seconds!\n"},
+        EventCase{"fight", kModern, "en", "[skipnotify]FIGHT!\n"},
+        EventCase{"fight", kModern, "fr", "[skipnotify]BATS-TOI!\n\n"},
+        EventCase{"fight", kModern, "pl", "[skipnotify]WALKA!\n"},
+        EventCase{"fight", kModern, "ru", "[skipnotify]БОЙ!\n"},
+        EventCase{"fight", kModern, "de", "[skipnotify]FEUER FREI!\n"},
+        EventCase{"fight", kModern, "fi", "[skipnotify]TAISTELE!\n"},
+        EventCase{"fight", kModern, "pt", "[skipnotify]FIGHT!\n"},
+        EventCase{"info pause (Axis)", kModern, "en",
+                  "[skipnotify]*** INFO: Match is PAUSED! (Axis)\n"}));
+
+TEST(ConsoleSimGameEvents, MatchStartPrintsTheReadyNoticeThenFightLater) {
+  const std::vector<TimedPrint> prints = PrintsOf("match start", kModern, "pl");
+  ASSERT_EQ(prints.size(), 2u);
+  EXPECT_EQ(prints[0].afterMs, 0);
+  EXPECT_EQ(prints[0].text, "[skipnotify]All players ready!\nMatch starting...\n");
+  EXPECT_EQ(prints[1].afterMs, kMatchStartFightMs);
+  EXPECT_EQ(prints[1].text, "[skipnotify]WALKA!\n");
+  const std::vector<TimedPrint> soon = PrintsOf("match start 1200", kOriginal, "pl");
+  ASSERT_EQ(soon.size(), 2u);
+  EXPECT_EQ(soon[1].afterMs, 1200);
+  EXPECT_EQ(soon[1].text, "[skipnotify]FIGHT!\n");
+}
+
+TEST(ConsoleSimGameEvents, UntaggedNoticesKeepTheirLayout) {
+  EXPECT_EQ(PrintOf("unpause team", kOriginal, "en", false),
+            "\nMatch is UNPAUSED ... resuming in 10 seconds!\n\n");
+  EXPECT_EQ(PrintOf("pause referee", kModern, "fr", false), "L'arbitre met en PAUSE le match!\n");
+  EXPECT_EQ(PrintOf("fight", kModern, "en", false), "FIGHT!\n");
+  EXPECT_EQ(PrintOf("plant the Depot", kModern, "en", false), "Planted at the Depot.\n")
+      << "a popup never has the tag";
+}
+
+TEST(ConsoleSimGameEvents, APopupIsCutAt127BytesBeforeItsBreak) {
+  const std::string longPlace(200, 'x');
+  const std::string cut = PrintOf("plant " + longPlace, kOriginal);
+  EXPECT_EQ(cut, "Planted at " + std::string(127 - 11, 'x') + "\n") << "the format's end is lost";
+  const std::string fits(127 - 12, 'y');
+  EXPECT_EQ(PrintOf("defuse " + fits, kOriginal, "en"), "Defused at " + fits + ".\n")
+      << "a popup of 127 bytes is whole";
+}
+
+// Which texts each language translates: the popups in 14, the referee's notices in 13 of them,
+// "FIGHT!" in those and German and Finnish; the team's notices and "ref" in none.
+TEST(ConsoleSimGameEvents, EachLanguageTranslatesWhatTheModernGameCodeDoes) {
+  const struct {
+    const char* codes;
+    bool popups;
+    bool referee;
+    bool fight;
+  } groups[] = {
+      {"bg cs el es fr hu it ko nl pl ru sr sv", true, true, true},
+      {"fi", true, false, true},
+      {"de", false, false, true},
+      {"en af ca da eo ga he ja no pa pt ro sk sl sq tr uk zh", false, false, false},
+  };
+  const char* const popups[] = {"plant the Depot", "defuse the Depot"};
+  const char* const referee[] = {"pause referee", "unpause referee"};
+  const char* const never[] = {"pause team Axis 1", "pause ref",       "unpause team",
+                               "unpause ref",       "resuming",        "info pause",
+                               "already paused",    "already unpaused"};
+  for (const auto& group : groups) {
+    std::string_view codes = group.codes;
+    while (!codes.empty()) {
+      const std::string code(codes.substr(0, codes.find(' ')));
+      codes.remove_prefix(std::min(codes.size(), code.size() + 1));
+      EXPECT_TRUE(IsLanguage(code)) << code;
+      const auto translated = [&](const char* request) {
+        return PrintOf(request, kModern, code) != PrintOf(request, kModern, "en");
+      };
+      for (const char* request : popups) {
+        EXPECT_EQ(translated(request), group.popups) << code << ": " << request;
+      }
+      for (const char* request : referee) {
+        EXPECT_EQ(translated(request), group.referee) << code << ": " << request;
+      }
+      EXPECT_EQ(translated("fight"), group.fight) << code;
+      for (const char* request : never) {
+        EXPECT_FALSE(translated(request)) << code << ": " << request;
+      }
+    }
+  }
+  for (const char* code : {"", "EN", "xx", "pl_PL", "english"}) {
+    EXPECT_FALSE(IsLanguage(code)) << code;
+  }
+}
+
+TEST(ConsoleSimGameEvents, UnknownNamesAndBadArgumentsAreRefused) {
+  for (const char* request : {"",
+                              "plant",
+                              "defuse",
+                              "Plant the Depot",
+                              "pause",
+                              "pause team",
+                              "pause team Axis",
+                              "pause team Reds 2",
+                              "pause team Axis two",
+                              "pause referees",
+                              "pause Referee",
+                              "unpause",
+                              "unpause Axis",
+                              "resuming now",
+                              "fight now",
+                              "FIGHT",
+                              "match",
+                              "match starts",
+                              "match start soon",
+                              "match start -5",
+                              "info",
+                              "info paused",
+                              "already",
+                              "explode"}) {
+    EXPECT_FALSE(ParseGameEvent(request).has_value()) << "'" << request << "'";
+  }
+}
+
+}  // namespace
+}  // namespace boom::sim
