@@ -57,6 +57,13 @@ std::string OutputOf(const ConsoleSim& sim) {
   return TextOf(SimOutputOf(sim.Window())).value_or("(no answer)");
 }
 
+// Prints and waits until the print landed: in the frame loop it lands in the frame's work after
+// the pump that received it, after what that pump received later.
+bool PrintLanded(const ConsoleSim& sim, const std::string& text) {
+  const std::size_t before = sim.EventsOf("print").size();
+  return sim.Print(text) && sim.WaitForCount("print", before + 1, kLogWaitMs);
+}
+
 // Types `command` as the tool does, WM_SETTEXT then a posted Enter, and waits for it to run.
 bool TypeAsTool(const ConsoleSim& sim, const std::string& command) {
   const std::size_t before = sim.EventsOf("exec").size();
@@ -76,13 +83,13 @@ TEST_P(PlayersClear, ButtonAndCommandEmptyTheOutput) {
   ConsoleSim sim(args);
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
 
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
   ASSERT_TRUE(sim.PressClear());
   const std::optional<LogEvent> button = sim.WaitForCount("player-clear", 1, kLogWaitMs);
   ASSERT_TRUE(button) << sim.Describe();
   EXPECT_EQ(button->text, "button");
 
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
   ASSERT_TRUE(sim.EnterAsPlayer("clear"));
   const std::optional<LogEvent> command = sim.WaitForCount("player-clear", 2, kLogWaitMs);
   ASSERT_TRUE(command) << sim.Describe();
@@ -106,7 +113,7 @@ TEST_P(PlayersClear, ButtonAndCommandEmptyTheOutput) {
   EXPECT_EQ(OutputOf(sim), "") << "the echo ]clear went with the rest";
 
   // Typed by another program, `clear` empties the output all the same.
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
   ASSERT_TRUE(TypeAsTool(sim, "clear")) << sim.Describe();
   const std::optional<LogEvent> typed = sim.WaitForCount("player-clear", 3, kLogWaitMs);
   ASSERT_TRUE(typed) << sim.Describe();
@@ -115,7 +122,7 @@ TEST_P(PlayersClear, ButtonAndCommandEmptyTheOutput) {
   EXPECT_TRUE(sim.EventsOf("clear").empty()) << "the tool's clear is another kind";
 
   // The tool's clear stays its own kind.
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
   ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << sim.Describe();
   EXPECT_EQ(sim.EventsOf("player-clear").size(), 3u);
   EXPECT_EQ(OutputOf(sim), "");
@@ -220,7 +227,7 @@ TEST(GameCostsWine, TheToolsMessagesCostTheFrameLoopWhatTheyCostTheGame) {
   // A copy and clear of an empty output, then of one that holds text.
   ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs));
   ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs));
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
   ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs));
   ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs));
   const std::int64_t doneMs = MonotonicMs();

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -509,10 +510,14 @@ TEST(ConsoleSimFramesWine, PiecesOfALineLandInSuccessiveFrames) {
       kLogWaitMs);
   const std::vector<LogEvent> prints = sim.EventsOf("print");
   ASSERT_EQ(prints.size(), pieces.size()) << sim.Describe();
+  // Each in a frame of its own: on the frame grid from the first, no two share a frame.
+  std::vector<std::int64_t> frames;
   for (std::size_t i = 0; i < prints.size(); ++i) {
     EXPECT_EQ(prints[i].text, pieces[i]);
+    const double sinceFirst = static_cast<double>(prints[i].ms - prints[0].ms);
+    frames.push_back(std::llround(sinceFirst / static_cast<double>(kFrameMs)));
     if (i > 0) {
-      EXPECT_GE(prints[i].ms - prints[i - 1].ms, kFrameMs / 2) << "piece " << i;
+      EXPECT_GT(frames[i], frames[i - 1]) << "piece " << i;
       EXPECT_LE(prints[i].ms - prints[i - 1].ms, kFrameMs + kFrameSlackMs) << "piece " << i;
     }
   }
@@ -524,6 +529,17 @@ TEST(ConsoleSimFramesWine, PiecesOfALineLandInSuccessiveFrames) {
            whole.starts_with(read);
   });
   EXPECT_TRUE(sawPart) << ::testing::PrintToString(reads);
+
+  // Without frames, a game frame's time apart.
+  ConsoleSim atOnce;
+  ASSERT_TRUE(atOnce.Ready()) << atOnce.Describe();
+  ASSERT_TRUE(atOnce.PrintPieces(pieces));
+  ASSERT_TRUE(atOnce.WaitForCount("print", pieces.size(), kLogWaitMs)) << atOnce.Describe();
+  const std::vector<LogEvent> spaced = atOnce.EventsOf("print");
+  for (std::size_t i = 1; i < spaced.size(); ++i) {
+    EXPECT_GE(spaced[i].ms - spaced[i - 1].ms, 7) << "piece " << i;
+  }
+  EXPECT_EQ(TextOf(SimOutputOf(atOnce.Window())), "Planted at the Depot.\r\n");
 }
 
 std::vector<SimCostLine> CostLines(const std::string& path) {

@@ -197,6 +197,13 @@ TEST(ConsoleSimWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses16
     EXPECT_EQ(text->size(), s.output.size()) << "step " << step;
     EXPECT_TRUE(*text == s.output) << "step " << step;
   }
+  // What no copy held is lost to the tool's clear and to a replacement; the player's clear
+  // wipes what the player meant to.
+  const std::vector<std::string> lost = sim.TextsOf("lost");
+  ASSERT_EQ(lost.size(), 3u);
+  EXPECT_TRUE(lost[0] == full.output);
+  EXPECT_TRUE(lost[1] == b.output + c.output);
+  EXPECT_TRUE(lost[2] == d.output);
 }
 
 TEST(ConsoleSimWine, HangStopsAnsweringForItsTime) {

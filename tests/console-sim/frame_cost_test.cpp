@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/console-sim/cost_model.h"
@@ -151,34 +152,42 @@ TEST(ConsoleSimCostModel, EachMessageIsHeldToTheGamesCost) {
   const struct {
     const char* what;
     ForeignWork work;
+    Flavour flavour;
     std::int64_t us;
   } cases[] = {
-      {"a line count or any question", {}, 75},
-      {"a copy or clear of an empty output", {true, 0, false}, 465},
-      {"the original's whole output read", {false, 16384, false}, 75 + 983},
-      {"the modern client's whole output read", {false, 32768, false}, 75 + 1966},
-      {"a short text read", {false, 30, false}, 77},
-      {"a copy that put text on the clipboard", {true, 0, true}, 25465},
+      {"a line count or any question", {}, Flavour::kOriginal, 75},
+      {"the same in the modern client", {}, Flavour::kLegacy, 75},
+      {"a copy or clear of an empty output", {true, 0, false}, Flavour::kOriginal, 465},
+      {"the same in the modern client", {true, 0, false}, Flavour::kLegacy, 845},
+      {"the original's whole output read", {false, 16384, false}, Flavour::kOriginal, 75 + 983},
+      {"the modern client's whole output read", {false, 32768, false}, Flavour::kLegacy, 75 + 1966},
+      {"a short text read", {false, 30, false}, Flavour::kOriginal, 77},
+      {"a copy that put text on the clipboard", {true, 0, true}, Flavour::kOriginal, 25465},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(HeldUs(c.work), c.us) << c.what;
+    EXPECT_EQ(HeldUs(c.work, c.flavour), c.us) << c.what;
   }
 }
 
-// The game's figures for a tool that asks 100 line counts, 10 copies and 10 clears a second
-// (16.8 ms more pumping a second), and for one that asks only the line counts (7 to 8 ms a
-// second): the model gives them, before any time of the simulator's own.
+// The game's figures for a tool that asks 100 line counts, 10 copies and 10 clears a second of
+// a quiet console (16.8 ms more pumping a second in the original, 24.4 in the modern client),
+// and for one that asks only the line counts (7 to 8 ms a second): the model gives them, before
+// any time of the simulator's own.
 TEST(ConsoleSimCostModel, ASecondOfEachRoadCostsWhatTheGamesDid) {
-  const std::int64_t lineCounts = 100 * HeldUs({});
-  const std::int64_t copiesAndClears = 20 * HeldUs({true, 0, false});
-  EXPECT_GE(lineCounts, 7000);
-  EXPECT_LE(lineCounts, 8000);
-  EXPECT_NEAR(static_cast<double>(lineCounts + copiesAndClears), 16800.0, 500.0);
-  // Copying the output when it holds text holds one pump within the game's 20 to 30 ms.
-  EXPECT_GE(HeldUs({true, 0, true}), 20000);
-  EXPECT_LE(HeldUs({true, 0, true}), 30000);
-  // Reading the whole output stays within the game's longest pump when read in place.
-  EXPECT_LE(HeldUs({false, 32768, false}), 2100);
+  for (const auto& [flavour, clipboardRoadUs] :
+       {std::pair{Flavour::kOriginal, 16800.0}, std::pair{Flavour::kLegacy, 24400.0}}) {
+    const std::int64_t lineCounts = 100 * HeldUs({}, flavour);
+    const std::int64_t copiesAndClears = 20 * HeldUs({true, 0, false}, flavour);
+    EXPECT_GE(lineCounts, 7000);
+    EXPECT_LE(lineCounts, 8000);
+    EXPECT_NEAR(static_cast<double>(lineCounts + copiesAndClears), clipboardRoadUs, 500.0);
+    // Copying the output when it holds text holds one pump within the game's 20 to 30 ms.
+    EXPECT_GE(HeldUs({true, 0, true}, flavour), 20000);
+    EXPECT_LE(HeldUs({true, 0, true}, flavour), 30000);
+  }
+  // Reading a whole output stays within the longest pump of the reading in place.
+  EXPECT_LE(HeldUs({false, 16384, false}, Flavour::kOriginal), 1700);
+  EXPECT_LE(HeldUs({false, 32768, false}, Flavour::kLegacy), 2100);
 }
 
 }  // namespace

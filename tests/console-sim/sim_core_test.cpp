@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/console-sim/sim_core.h"
@@ -102,8 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
 // One step on the output: a print (appended or replacing it), a copy, or a clear and what that
 // clear wipes unseen.
 struct OutputStep {
-  enum Kind { kPrint, kReplace, kCopy, kClear } kind;
-  std::string text;  // printed, or the text the clear must report
+  enum Kind { kPrint, kReplace, kCopy, kClear };
+  OutputStep(Kind k, std::string t, std::string w = {})
+      : kind(k), text(std::move(t)), wiped(std::move(w)) {}
+  Kind kind;
+  std::string text;   // printed, or the text the clear must report
+  std::string wiped;  // kReplace: what the replacement must report
 };
 
 struct UncopiedCase {
@@ -113,7 +118,7 @@ struct UncopiedCase {
 
 class UncopiedTextTest : public ::testing::TestWithParam<UncopiedCase> {};
 
-TEST_P(UncopiedTextTest, ClearReportsExactlyWhatNoCopyHeld) {
+TEST_P(UncopiedTextTest, ClearOrReplacementReportsExactlyWhatNoCopyHeld) {
   UncopiedText uncopied;
   std::size_t step = 0;
   for (const OutputStep& s : GetParam().steps) {
@@ -121,7 +126,8 @@ TEST_P(UncopiedTextTest, ClearReportsExactlyWhatNoCopyHeld) {
     switch (s.kind) {
       case OutputStep::kPrint:
       case OutputStep::kReplace:
-        uncopied.Printed(s.text, s.kind == OutputStep::kReplace);
+        EXPECT_EQ(uncopied.Printed(s.text, s.kind == OutputStep::kReplace), s.wiped)
+            << "step " << step;
         break;
       case OutputStep::kCopy:
         uncopied.Copied();
@@ -153,8 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {S::kClear, ""},
                       {S::kPrint, "b"},
                       {S::kClear, "b"}}},
-        UncopiedCase{"ReplacingPrintDropsTheEarlierText",
-                     {{S::kPrint, "a"}, {S::kReplace, "b"}, {S::kPrint, "c"}, {S::kClear, "bc"}}},
+        UncopiedCase{
+            "ReplacingPrintWipesTheEarlierText",
+            {{S::kPrint, "a"}, {S::kReplace, "b", "a"}, {S::kPrint, "c"}, {S::kClear, "bc"}}},
+        UncopiedCase{"ReplacingPrintAfterACopyWipesNothingUnseen",
+                     {{S::kPrint, "a"}, {S::kCopy, ""}, {S::kReplace, "b", ""}, {S::kClear, "b"}}},
         UncopiedCase{"CopyAfterTheWindowTakesAll",
                      {{S::kCopy, ""}, {S::kPrint, "a"}, {S::kCopy, ""}, {S::kClear, ""}}}),
     [](const auto& p) { return std::string(p.param.name); });

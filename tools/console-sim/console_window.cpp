@@ -183,11 +183,18 @@ std::int64_t ServerMs(const ConsoleSetup& setup) {
 }
 
 // Puts `text`, in the control's own form, into the output as the game does: appended, or in
-// place of the whole output once the game's count passes its limit.
+// place of the whole output once the game's count passes its limit. `printed`, when given, is
+// logged "print" (the echo of a typed command is none), after what the replacement wiped.
 template <typename Text>
-void PutIntoOutput(ConsoleState& state, const Text& text, std::string_view ansi) {
+void PutIntoOutput(ConsoleState& state, const Text& text, std::string_view ansi,
+                   const std::string_view* printed) {
   const bool replaces = state.count->Replaces(text.size());
-  state.uncopied.Printed(ansi, replaces);
+  if (const std::string lost = state.uncopied.Printed(ansi, replaces); !lost.empty()) {
+    state.setup->log->Write("lost", lost);
+  }
+  if (printed) {
+    state.setup->log->Write("print", *printed);
+  }
   if (replaces) {
     SelectAll(state, state.buffer);
   } else {
@@ -198,27 +205,27 @@ void PutIntoOutput(ConsoleState& state, const Text& text, std::string_view ansi)
 
 // `printed` as the engine prints it: the system's ANSI bytes in the original, UTF-8 in the
 // modern client, which converts it with MultiByteToWideChar(CP_UTF8) for its Unicode output.
-// `stamped`: the engine's own print, which the modern client stamps; the echo of a typed
-// command is not.
-void Print(ConsoleState& state, std::string_view printed, bool stamped) {
+// `engine`: the engine's own print, which is logged and which the modern client stamps; the echo
+// of a typed command is neither.
+void Print(ConsoleState& state, std::string_view printed, bool engine) {
+  const std::string_view* logged = engine ? &printed : nullptr;
   if (!state.unicode) {
     const std::string text = ConsoleText(printed, Flavour::kOriginal);
-    PutIntoOutput(state, text, text);
+    PutIntoOutput(state, text, text, logged);
     return;
   }
   std::string text = ConsoleText(EngineUtf8(printed), Flavour::kLegacy);
   LineStamper& stamper = *state.setup->stamper;
-  if (stamped) {
+  if (engine) {
     text = stamper.Stamp(text, ServerMs(*state.setup));
   } else {
     stamper.Pass(text);
   }
   const std::wstring wide = Widen(text, CP_UTF8);
-  PutIntoOutput(state, wide, Narrow(wide));
+  PutIntoOutput(state, wide, Narrow(wide), logged);
 }
 
 void LoggedPrint(ConsoleState& state, std::string_view printed) {
-  state.setup->log->Write("print", printed);
   Print(state, printed, true);
 }
 

@@ -68,7 +68,7 @@ CostMeter::Handling::~Handling() {
     return;
   }
   if (meter_.playing_) {
-    HoldUntil(startUs_ + HeldUs(meter_.work_));
+    HoldUntil(startUs_ + HeldUs(meter_.work_, meter_.flavour_));
   }
   const std::int64_t us = QpcUs() - startUs_;
   meter_.frame_.toolUs += us;

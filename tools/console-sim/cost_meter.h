@@ -29,8 +29,11 @@ class CostMeter {
   // it nothing is written.
   DWORD Open(const std::string& path);
   bool Logging() const { return logging_; }
-  // Whether the tool's messages are held to the game's costs.
-  void PlayGameCosts(bool play) { playing_ = play; }
+  // Holds the tool's messages to the game's costs in the console of `flavour`.
+  void PlayGameCosts(Flavour flavour) {
+    playing_ = true;
+    flavour_ = flavour;
+  }
 
   // Closes the frame running until now, writing the seconds it completes, and starts the next.
   void StartFrame();
@@ -68,6 +71,7 @@ class CostMeter {
   EventLog log_;
   bool logging_ = false;
   bool playing_ = false;
+  Flavour flavour_ = Flavour::kOriginal;
   CostTally tally_;
   bool frameOpen_ = false;
   FrameCost frame_;

@@ -2,10 +2,10 @@
 
 namespace boom::sim {
 
-std::int64_t HeldUs(const ForeignWork& work) {
+std::int64_t HeldUs(const ForeignWork& work, Flavour flavour) {
   std::int64_t us = kForeignMessageUs;
   if (work.copyOrClear) {
-    us += kCopyOrClearUs;
+    us += flavour == Flavour::kLegacy ? kLegacyCopyOrClearUs : kCopyOrClearUs;
   }
   us += (static_cast<std::int64_t>(work.textHanded) * kTextHandedNsPerChar + 500) / 1000;
   if (work.clipboardWritten) {

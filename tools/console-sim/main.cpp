@@ -266,7 +266,9 @@ int main(int argc, char** argv) {
   }
   sim.cost = std::make_unique<CostMeter>(sim.startUs);
   // A kinder console than the game's proves nothing: the frame loop plays its costs.
-  sim.cost->PlayGameCosts(options.frameMs > 0);
+  if (options.frameMs > 0) {
+    sim.cost->PlayGameCosts(options.flavour);
+  }
   if (!options.costLogPath.empty()) {
     if (const DWORD error = sim.cost->Open(options.costLogPath)) {
       return Fail(kExitUsage,

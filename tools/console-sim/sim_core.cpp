@@ -195,11 +195,13 @@ std::int64_t NextFrame(std::int64_t current, std::int64_t nowUs, std::int64_t fr
   return std::max(current + 1, firstNotPast);
 }
 
-void UncopiedText::Printed(std::string_view text, bool replaced) {
+std::string UncopiedText::Printed(std::string_view text, bool replaced) {
+  std::string wiped;
   if (replaced) {
-    text_.clear();
+    wiped.swap(text_);
   }
   text_ += text;
+  return wiped;
 }
 
 std::string UncopiedText::Cleared() {

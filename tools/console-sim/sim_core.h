@@ -79,12 +79,13 @@ class LineStamper {
 };
 
 // The part of the output that no copy has taken yet. The tool copies and then clears with two
-// posted commands, so text printed between the two is cleared unseen; the log names it "lost".
+// posted commands, so text printed between the two is cleared unseen, and a print that replaces
+// the whole output wipes it too; the log names it "lost".
 class UncopiedText {
  public:
   // `text` as the output holds it; `replaced` when it took the place of the whole output, and
-  // with it of whatever was not copied before.
-  void Printed(std::string_view text, bool replaced);
+  // with it of whatever was not copied before: that text is returned and forgotten.
+  std::string Printed(std::string_view text, bool replaced);
   void Copied() { text_.clear(); }
   // What the clear wipes that no copy held, empty when there is none; forgets it.
   std::string Cleared();
