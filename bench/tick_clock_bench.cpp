@@ -65,7 +65,7 @@ std::vector<std::int64_t> PlainPeriod(std::int64_t startUs) {
 // Each wake-up is asked for when the schedule says the next tick is due.
 std::vector<std::int64_t> Scheduled(std::int64_t startUs) {
   boom::TickSchedule schedule(kPeriodMs);
-  schedule.Start(startUs / 1000);
+  schedule.StartAt(startUs / 1000 + kPeriodMs);
   std::vector<std::int64_t> ticks;
   std::int64_t now = startUs;
   for (int n = 0; static_cast<int>(ticks.size()) < kAnnouncingTicks[6]; ++n) {

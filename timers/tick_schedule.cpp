@@ -2,10 +2,9 @@
 
 namespace boom {
 
-void TickSchedule::Start(std::int64_t nowMs) {
-  startMs_ = nowMs;
+void TickSchedule::StartAt(std::int64_t firstDueMs) {
+  startMs_ = firstDueMs - periodMs_;
   next_ = 1;
-  lastTaken_ = 0;
 }
 
 bool TickSchedule::TakeDueTick(std::int64_t nowMs) {
@@ -14,9 +13,7 @@ bool TickSchedule::TakeDueTick(std::int64_t nowMs) {
   }
   // Move to the first tick still in the future: overdue ticks collapse into this one delivery,
   // and the rhythm stays anchored to the start.
-  const std::int64_t following = (nowMs - startMs_) / periodMs_ + 1;
-  lastTaken_ = following - next_;
-  next_ = following;
+  next_ = (nowMs - startMs_) / periodMs_ + 1;
   return true;
 }
 

@@ -43,12 +43,12 @@ WinTimer::~WinTimer() {
   }
 }
 
-void WinTimer::Start(std::int64_t startMs) {
+void WinTimer::StartAt(std::int64_t firstDueMs) {
   // A running timer keeps its rhythm: the countdown relies on it when a slot is re-armed.
   if (running_) {
     return;
   }
-  schedule_.Start(startMs);
+  schedule_.StartAt(firstDueMs);
   running_ = true;
   Arm(MonotonicMs());
 }

@@ -23,16 +23,14 @@ class WinTimer {
   WinTimer(const WinTimer&) = delete;
   WinTimer& operator=(const WinTimer&) = delete;
 
-  // Starts a run whose ticks are due at startMs + n * period; a running timer keeps its rhythm.
-  void Start(std::int64_t startMs);
+  // Starts a run whose ticks are due at firstDueMs + n * period; a running timer keeps its rhythm.
+  void StartAt(std::int64_t firstDueMs);
   void Stop();
   bool Running() const { return running_; }
 
   // Call on WM_TIMER with this timer's id. True when a tick is due: the caller then runs the
   // timer's handler.
   bool OnWmTimer();
-  // How many due times the last tick stood for: more than 1 after this thread was held up.
-  std::int64_t TicksTaken() const { return schedule_.LastTaken(); }
 
   UINT_PTR Id() const { return id_; }
 

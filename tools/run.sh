@@ -36,14 +36,17 @@ log=$out/console.log
 rm -f "$log"
 # Wine's own desktop window draws title bars and frames without a window manager.
 desktop=/desktop=Boomcount,1280x720
-echo "run: the console opens, then Boomcount; the match lasts about 35 s" >&2
+echo "run: Boomcount starts, then the console opens; the match lasts about 35 s" >&2
+# Boomcount first: what a console holds when Boomcount first reads it is history, so the game's
+# lines of the match must come after that.
+wine explorer "$desktop" "$tree/bin/Boomcount.exe" &
+sleep 3
 wine explorer "$desktop" "$tree/bin/console-sim.exe" --show 660:20 --script "$out/demo.script" \
   --log "$(winepath -w "$log")" --quit-after 36000 &
 for ((i = 0; i < 200; i++)); do
   grep -q ' ready' "$log" 2>/dev/null && break
   sleep 0.1
 done
-wine explorer "$desktop" "$tree/bin/Boomcount.exe" &
 
 # The last announcement comes about 32 s after the console opened.
 sleep 33

@@ -6,20 +6,22 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "console/console_sender.h"
-#include "console/console_watch.h"
-#include "console/console_window.h"
-#include "console/poller.h"
+#include "console/console_reader.h"
+#include "console/effect_runner.h"
+#include "console/system_code_page.h"
 #include "settings/settings_store.h"
 #include "timers/win_timer.h"
+#include "tracker/phrases.h"
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
 #include "ui/layout.h"
 #include "ui/message_boxes.h"
 #include "ui/paint.h"
+#include "ui/window_text.h"
 
 namespace boom::ui {
 namespace {
@@ -29,9 +31,10 @@ static_assert(static_cast<int>(SysColour::kWindow) == COLOR_WINDOW);
 static_assert(static_cast<int>(SysColour::kMenuText) == COLOR_MENUTEXT);
 static_assert(static_cast<int>(SysColour::kBtnShadow) == COLOR_BTNSHADOW);
 
-enum WindowTimerId : UINT_PTR { kTimer1Id = 1, kDynamit1Id, kDynamit2Id, kPacerId };
+// The tracker's timers: Dynamit1, Dynamit2 and the send pacer's, from this id on.
+constexpr UINT_PTR kFirstTimerId = 1;
 
-// The clipboard thread posts each changed text's events with this; lParam owns them.
+// The reading thread posts what it found in the console's output with this; lParam owns it.
 constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 
 constexpr DWORD kFormStyle =
@@ -39,13 +42,6 @@ constexpr DWORD kFormStyle =
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 // Room for the four items when the selector drops down.
 constexpr int kComboBox1ListHeight = 100;
-
-std::string TextOf(HWND window) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  text.resize(
-      static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 // Everything the window owns. Made at WM_NCCREATE, reached through GWLP_USERDATA, destroyed at
 // WM_NCDESTROY.
@@ -94,19 +90,16 @@ struct Form1 {
   HWND FocusWhenDeactivated = nullptr;
   bool ButtonHot = false;
 
-  PlainTimer Timer1{Window, kTimer1Id, kPollPeriodMs};
-  WinTimer Dynamit1{Window, kDynamit1Id, static_cast<UINT>(kCountdownPeriodMs)};
-  WinTimer Dynamit2{Window, kDynamit2Id, static_cast<UINT>(kCountdownPeriodMs)};
-  OneShotTimer Pacer{Window, kPacerId};
-  // The decisions, made on this thread alone.
+  // The decisions, made on this thread alone, and what carries them out: the tracker's timers on
+  // this thread, and the typing thread, which alone types into the console.
   Tracker tracker;
-  // The threads that wait on other programs so that this one never does: one types into the
-  // console, one reads the clipboard (and holds Memo2, the current console text). Made with the
-  // window and ended before it goes.
-  std::unique_ptr<ConsoleSender> Sender;
-  std::unique_ptr<ClipboardReader> Reader;
-  // A third asks the console's output, every few milliseconds, whether something was printed.
-  std::unique_ptr<ConsoleWatch> Watch;
+  std::unique_ptr<EffectRunner> Runner;
+  // The reading thread, which alone reads the console's output and posts what it found. Made with
+  // the window and ended before it goes, as the typing thread is: those two wait on other
+  // programs so that this thread never does.
+  std::unique_ptr<ConsoleReader> Reader;
+  // Whether the player chose the clipboard road in the system menu; never stored.
+  bool ThroughTheClipboard = false;
   // The template list on its way between the file and the fields.
   TemplateSet Memo = DefaultTemplates();
   SettingsPaths Paths;
@@ -350,37 +343,8 @@ bool CreateControls(Form1& form) {
   return true;
 }
 
-// Carries out what the tracker decided: commands go to the typing thread, timers start or stop.
 void Carry(Form1& form, const Effects& effects) {
-  for (const Effect& effect : effects) {
-    if (const auto* type = std::get_if<TypeCommand>(&effect)) {
-      form.Sender->Send(*type);
-    } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
-      switch (start->timer) {
-        case TimerId::kDynamit1:
-          form.Dynamit1.Start(start->firstDueMs - kCountdownPeriodMs);
-          break;
-        case TimerId::kDynamit2:
-          form.Dynamit2.Start(start->firstDueMs - kCountdownPeriodMs);
-          break;
-        case TimerId::kPacer:
-          form.Pacer.StartAt(start->firstDueMs);
-          break;
-      }
-    } else {
-      switch (std::get<StopTimer>(effect).timer) {
-        case TimerId::kDynamit1:
-          form.Dynamit1.Stop();
-          break;
-        case TimerId::kDynamit2:
-          form.Dynamit2.Stop();
-          break;
-        case TimerId::kPacer:
-          form.Pacer.Stop();
-          break;
-      }
-    }
-  }
+  form.Runner->Carry(effects);
 }
 
 // The tracker's templates are the fields' texts, pushed in whenever a field changes, so that an
@@ -389,7 +353,8 @@ void TemplateFieldChange(Form1& form, std::size_t index) {
   if (form.TemplateFields[index] == nullptr) {
     return;  // still being made: it holds its default, as the tracker's template does
   }
-  Carry(form, form.tracker.SetTemplate(MonotonicMs(), index, TextOf(form.TemplateFields[index])));
+  Carry(form,
+        form.tracker.SetTemplate(MonotonicMs(), index, WindowText(form.TemplateFields[index])));
 }
 
 void FormCreate(Form1& form) {
@@ -413,22 +378,55 @@ void ComboBox1Change(Form1& form, int itemIndex) {
 void XiButton1Click(Form1& form) {
   TemplateSet fields;
   for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    fields[i] = TextOf(form.TemplateFields[i]);
+    fields[i] = WindowText(form.TemplateFields[i]);
   }
   SaveTemplates(form.Paths, fields, form.Memo, form.Boxes);
 }
 
-// The text counts from when the console was asked for the copy that brought it, not from when
-// the clipboard thread got round to it: the countdown keeps to the console's print.
+// What the console printed counts from when it printed it, not from when the reading thread got
+// round to it: the countdown keeps to the console's print.
 void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
   const std::int64_t now = MonotonicMs();
-  Carry(form, form.tracker.Memo2Change(std::min(read->seenMs, now), std::move(read->events)));
+  Carry(form, form.tracker.Memo2Change(std::min(read->printedMs, now), std::move(read->events)));
+}
+
+// A tick after the window's thread was held up past a due time (a slow disk in Save) stands for
+// every due time it passed; the tracker counts them, so that later announcements stay on time.
+void Dynamit1Timer(Form1& form) {
+  Carry(form, form.tracker.Dynamit1Timer(MonotonicMs()));
+}
+
+void Dynamit2Timer(Form1& form) {
+  Carry(form, form.tracker.Dynamit2Timer(MonotonicMs()));
+}
+
+// What waited for the chat spacing goes out.
+void PacerTimer(Form1& form) {
+  Carry(form, form.tracker.PacerTimer(MonotonicMs()));
+}
+
+// The player's switch between reading the console in place and through the clipboard: shown as
+// a check mark in the system menu, unchecked at every start.
+void ClipboardRoadClick(Form1& form) {
+  form.ThroughTheClipboard = !form.ThroughTheClipboard;
+  CheckMenuItem(GetSystemMenu(form.Window, FALSE), kSysClipboardRoad,
+                MF_BYCOMMAND | (form.ThroughTheClipboard ? MF_CHECKED : MF_UNCHECKED));
+  form.Reader->UseRoad(form.ThroughTheClipboard ? Road::kClipboard : Road::kInPlace);
 }
 
 void StatusBar1Click(Form1& form) {
   // Without a mail program there is nothing to open; that is no error of the tool's.
   const std::string link = MailLink();
   ShellExecuteA(form.Window, "open", link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
+}
+
+void AddClipboardRoadItem(Form1& form) {
+  const HMENU menu = GetSystemMenu(form.Window, FALSE);
+  if (menu == nullptr) {
+    return;  // the default road needs no menu
+  }
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSysClipboardRoad, kClipboardRoadItem);
 }
 
 LRESULT OnCreate(Form1& form) {
@@ -438,71 +436,53 @@ LRESULT OnCreate(Form1& form) {
   if (form.Font == nullptr || !CreateControls(form)) {
     return -1;
   }
-  form.Sender = std::make_unique<ConsoleSender>();
-  form.Reader = std::make_unique<ClipboardReader>(form.Window, kMsgConsoleEvents);
-  // What the clipboard holds at start-up is read before any copy is asked of the console, which
-  // would otherwise replace it unseen.
-  form.Reader->Request();
+  AddClipboardRoadItem(form);
+  form.Runner = std::make_unique<EffectRunner>(form.Window, kFirstTimerId);
+  // Before the start-up sequence, whose error box may wait on the player: what the console holds
+  // now is history, and what it prints meanwhile is posted, and handled once this thread pumps
+  // messages, after the tracker's start-up.
+  form.Reader = std::make_unique<ConsoleReader>(form.Window, kMsgConsoleEvents,
+                                                BuildPhrases(ToSystemCodePage));
   FormCreate(form);
-  // Started last, so that the first poll comes after the start-up sequence, error box and all.
-  form.Timer1.Start();
-#if !defined(BOOMCOUNT_NO_CLIPBOARD_LISTENER)
-  // The poll reads the clipboard before it asks for a copy, so it sees the copy asked for one
-  // poll earlier: a copy is examined the moment it lands instead. A failure leaves the poll
-  // alone to find it, as before.
-  AddClipboardFormatListener(form.Window);
-#endif
-#if !defined(BOOMCOUNT_NO_CONSOLE_WATCH)
-  // Copies a print as soon as the console shows it, for the listener to read; the poll goes on.
-  form.Watch = std::make_unique<ConsoleWatch>(form.Reader->EarlyCopies());
-#endif
   return 0;
 }
 
-// The poll's reading, asked for when the clipboard changes; the poll itself goes on unchanged.
-void OnClipboardUpdate(Form1& form) {
-  form.Reader->ClipboardChanged();
-}
-
 // The threads end before the window: nothing reaches a window that is gone, and what the
-// clipboard thread posted but this one did not take is freed.
+// reading thread posted but this one did not take is freed.
 void OnDestroy(Form1& form) {
-  form.Watch.reset();
   form.Reader.reset();
-  form.Sender.reset();
+  form.Runner.reset();
   MSG pending;
   while (PeekMessageA(&pending, form.Window, kMsgConsoleEvents, kMsgConsoleEvents, PM_REMOVE)) {
-    ClipboardReader::Received(pending.lParam);
+    ConsoleReader::Received(pending.lParam);
   }
 }
 
 void OnTimer(Form1& form, UINT_PTR id) {
-  switch (id) {
-    case kTimer1Id:
-      if (form.Timer1.OnWmTimer()) {
-        Timer1Timer(*form.Reader);
-      }
+  const std::optional<TimerId> due = form.Runner->Due(id);
+  if (!due) {
+    return;  // woken early to come close to its due time, or on its way when it stopped
+  }
+  switch (*due) {
+    case TimerId::kDynamit1:
+      Dynamit1Timer(form);
       break;
-    // After the thread was held up past a due time (a slow disk in Save), one tick stands for
-    // every due time it passed, so that later announcements stay on time.
-    case kDynamit1Id:
-      if (form.Dynamit1.OnWmTimer()) {
-        Carry(form, form.tracker.Dynamit1Timer(MonotonicMs()));
-      }
+    case TimerId::kDynamit2:
+      Dynamit2Timer(form);
       break;
-    case kDynamit2Id:
-      if (form.Dynamit2.OnWmTimer()) {
-        Carry(form, form.tracker.Dynamit2Timer(MonotonicMs()));
-      }
-      break;
-    case kPacerId:
-      if (form.Pacer.OnWmTimer()) {
-        Carry(form, form.tracker.PacerTimer(MonotonicMs()));
-      }
-      break;
-    default:
+    case TimerId::kPacer:
+      PacerTimer(form);
       break;
   }
+}
+
+// False for every command the window leaves to the system.
+bool OnSysCommand(Form1& form, WPARAM command) {
+  if ((command & 0xFFF0) != kSysClipboardRoad) {
+    return false;
+  }
+  ClipboardRoadClick(form);
+  return true;
 }
 
 void OnCommand(Form1& form, int id, int code) {
@@ -611,12 +591,14 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_TIMER:
       OnTimer(*form, wParam);
       return 0;
-    case WM_CLIPBOARDUPDATE:
-      OnClipboardUpdate(*form);
-      return 0;
     case kMsgConsoleEvents:
-      Memo2Change(*form, ClipboardReader::Received(lParam));
+      Memo2Change(*form, ConsoleReader::Received(lParam));
       return 0;
+    case WM_SYSCOMMAND:
+      if (OnSysCommand(*form, wParam)) {
+        return 0;
+      }
+      break;
     case WM_COMMAND:
       OnCommand(*form, LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -651,9 +633,6 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       OnActivate(*form, wParam);
       return 0;
     case WM_DESTROY:
-#if !defined(BOOMCOUNT_NO_CLIPBOARD_LISTENER)
-      RemoveClipboardFormatListener(window);
-#endif
       OnDestroy(*form);
       PostQuitMessage(0);
       return 0;

@@ -175,12 +175,12 @@ TEST(SendToConsoleSim, ACommandIsTypedAndEnteredOnceReplacingTheInputLine) {
   ASSERT_NE(input, nullptr);
   DWORD_PTR result = 0;
   ASSERT_NE(SendMessageTimeoutA(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("/kill half typ"),
-                                SMTO_NORMAL, 2000, &result),
+                                SMTO_NORMAL, testing::kReplyWithinMs, &result),
             0);
   ConsoleSender sender;
   sender.Send(DueNow("say_team ^3Dynamite was Defused at: ^7North Gate."));
-  ASSERT_TRUE(sim.WaitForCount("exec", 1, 5000));
-  testing::PumpMessagesFor(700);  // a second execution would show by now
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, testing::kReplyWithinMs));
+  testing::PumpMessagesFor(testing::kNothingMoreWithinMs);  // a second execution would show
   EXPECT_THAT(sim.TextsOf("exec"),
               ElementsAre("say_team ^3Dynamite was Defused at: ^7North Gate."));
   EXPECT_THAT(sim.TextsOf("print"), IsEmpty());
@@ -197,7 +197,7 @@ TEST(SendToConsoleSim, CommandsAreExecutedInOrder) {
     sender.Send(DueNow(command));
     testing::PumpMessagesFor(50);
   }
-  ASSERT_TRUE(sim.WaitForCount("exec", commands.size(), 5000));
+  ASSERT_TRUE(sim.WaitForCount("exec", commands.size(), testing::kReplyWithinMs));
   EXPECT_EQ(sim.TextsOf("exec"), commands);
 }
 
@@ -216,8 +216,8 @@ TEST(SendToConsoleSim, CommandsSentBackToBackAllRunOnceInOrder) {
     sender.Send(DueNow(command));
   }
   EXPECT_LT(MonotonicMs() - start, 50) << "queued, not typed, on the caller's thread";
-  ASSERT_TRUE(sim.WaitForCount("exec", commands.size(), 5000));
-  testing::PumpMessagesFor(500);  // a doubled execution would show by now
+  ASSERT_TRUE(sim.WaitForCount("exec", commands.size(), testing::kReplyWithinMs));
+  testing::PumpMessagesFor(testing::kNothingMoreWithinMs);  // a doubled execution would show
   EXPECT_EQ(sim.TextsOf("exec"), commands);
 }
 
@@ -245,7 +245,7 @@ TEST(SendToConsoleSim, AHungConsoleCostsItsCommandsASecondEachAndNothingAfterIt)
           secondGivenUp = MonotonicMs();
         return secondGivenUp >= 0;
       },
-      5000));
+      testing::kReplyWithinMs));
   // Given up at its deadline, not before (the console might have woken) and not long after.
   EXPECT_GE(firstGivenUp - firstDue, kCommandLateLimitMs - 20);
   EXPECT_LE(firstGivenUp - firstDue, kCommandLateLimitMs + testing::kGiveUpSlackMs);
@@ -256,7 +256,7 @@ TEST(SendToConsoleSim, AHungConsoleCostsItsCommandsASecondEachAndNothingAfterIt)
   testing::PumpMessagesUntil(hungAt + 3500);
   const std::int64_t afterDue = MonotonicMs();
   sender.Send(DueNow("say_team after the hang"));
-  ASSERT_TRUE(sim.WaitForCount("exec", 1, 5000));
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, testing::kReplyWithinMs));
   testing::PumpMessagesFor(500);
   const auto execs = sim.EventsOf("exec");
   ASSERT_EQ(execs.size(), 1u) << sim.Describe();
@@ -270,12 +270,12 @@ TEST(SendToConsoleSim, AConsoleClosedAndReopenedIsFoundAgain) {
   ASSERT_TRUE(sim.Ready());
   ConsoleSender sender;
   sender.Send(DueNow("echo first"));
-  ASSERT_TRUE(sim.WaitForCount("exec", 1, 3000));
-  ASSERT_TRUE(sim.WaitForCount("close", 1, 5000));
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, testing::kReplyWithinMs));
+  ASSERT_TRUE(sim.WaitForCount("close", 1, testing::kReplyWithinMs));
   sender.Send(DueNow("echo while closed"));  // lost: there is no console
-  ASSERT_TRUE(sim.WaitForCount("open", 2, 5000));
+  ASSERT_TRUE(sim.WaitForCount("open", 2, testing::kReplyWithinMs));
   sender.Send(DueNow("echo again"));
-  ASSERT_TRUE(sim.WaitForCount("exec", 2, 3000));
+  ASSERT_TRUE(sim.WaitForCount("exec", 2, testing::kReplyWithinMs));
   EXPECT_THAT(sim.TextsOf("exec"), ElementsAre("echo first", "echo again"));
   EXPECT_EQ(sender.Dropped(), 0) << "no console is not a console too slow";
 }

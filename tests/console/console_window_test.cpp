@@ -12,6 +12,7 @@
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/tolerances.h"
 
 namespace boom {
 namespace {
@@ -89,7 +90,9 @@ namespace {
 
 long LinesOf(HWND output) {
   DWORD_PTR lines = 0;
-  EXPECT_NE(SendMessageTimeoutA(output, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &lines), 0);
+  EXPECT_NE(SendMessageTimeoutA(output, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG,
+                                testing::kReplyWithinMs, &lines),
+            0);
   return static_cast<long>(lines);
 }
 
@@ -100,10 +103,10 @@ TEST(FindOutputField, ItsLineCountGrowsWithEveryPrintAndFallsWithTheClear) {
   ASSERT_NE(output, nullptr);
   const long empty = LinesOf(output);
   ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
-  ASSERT_TRUE(sim.WaitForCount("print", 1, 3000));
+  ASSERT_TRUE(sim.WaitForCount("print", 1, testing::kReplyWithinMs));
   EXPECT_GT(LinesOf(output), empty);
   PostCopyAndClear(FindConsoleWindow());
-  ASSERT_TRUE(sim.WaitForCount("clear", 1, 3000));
+  ASSERT_TRUE(sim.WaitForCount("clear", 1, testing::kReplyWithinMs));
   EXPECT_EQ(LinesOf(output), empty);
 }
 

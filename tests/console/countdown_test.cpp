@@ -1,6 +1,6 @@
-// One whole dynamite against the console simulator, through the console link's own parts on this
-// thread's message loop: the poll on a PlainTimer, the clipboard read on its thread, the tracker,
-// the countdown on WinTimers and the commands typed on the typing thread.
+// One whole dynamite against the console simulator, through the shell's own parts on this
+// thread's message loop: the reading thread, the tracker, the effect runner's countdown timers
+// and the typing thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console_sender.h"
-#include "console/poller.h"
+#include "console/console_reader.h"
+#include "console/effect_runner.h"
+#include "console/system_code_page.h"
 #include "tests/support/announcements.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
@@ -22,69 +23,56 @@
 namespace boom {
 namespace {
 
-enum WindowTimerId : UINT_PTR { kTimer1 = 1, kDynamit1, kDynamit2 };
-constexpr UINT kMsgEvents = WM_APP + 3;
+constexpr UINT_PTR kFirstTimerId = 1;
+constexpr UINT kMsgRead = WM_APP + 3;
 
-TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
-  // The game prints on its own, between the messages it handles: a print sent in a message could
-  // fall between a poll's copy and clear and be lost, as the game's own could in that moment.
+class Countdown : public ::testing::TestWithParam<Road> {};
+
+TEST_P(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   testing::ConsoleSim sim(
       {"--script", testing::WriteSimScript({{1500, "Planted at the North Gate.\\n"}})});
   ASSERT_TRUE(sim.Ready());
 
   testing::TimerWindow window;
-  PlainTimer timer1(window.Handle(), kTimer1, kPollPeriodMs);
-  WinTimer dynamit1(window.Handle(), kDynamit1, kCountdownPeriodMs);
-  WinTimer dynamit2(window.Handle(), kDynamit2, kCountdownPeriodMs);
-  ConsoleSender sender;
-  ClipboardReader reader(window.Handle(), kMsgEvents);
+  EffectRunner runner(window.Handle(), kFirstTimerId);
   Tracker tracker;
-  // One dynamite needs no pacing: only the countdowns' timers are carried out.
-  const auto carry = [&](const Effects& effects) {
-    for (const Effect& effect : effects) {
-      if (const auto* type = std::get_if<TypeCommand>(&effect)) {
-        sender.Send(*type);
-      } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
-        ASSERT_NE(start->timer, TimerId::kPacer);
-        (start->timer == TimerId::kDynamit1 ? dynamit1 : dynamit2)
-            .Start(start->firstDueMs - kCountdownPeriodMs);
-      } else {
-        ASSERT_NE(std::get<StopTimer>(effect).timer, TimerId::kPacer);
-        (std::get<StopTimer>(effect).timer == TimerId::kDynamit1 ? dynamit1 : dynamit2).Stop();
-      }
-    }
-  };
-
   std::int64_t armedMs = -1;
-  window.Bind(timer1, [&] { Timer1Timer(reader); });
-  window.OnMessage(kMsgEvents, [&](WPARAM, LPARAM lParam) {
-    const std::unique_ptr<ReadText> read = ClipboardReader::Received(lParam);
-    carry(tracker.Memo2Change(std::min(read->seenMs, MonotonicMs()), std::move(read->events)));
-    if (armedMs < 0 && dynamit1.Running()) {
-      armedMs = MonotonicMs();
+  window.OnMessage(kMsgRead, [&](WPARAM, LPARAM lParam) {
+    const std::unique_ptr<ReadText> read = ConsoleReader::Received(lParam);
+    runner.Carry(
+        tracker.Memo2Change(std::min(read->printedMs, MonotonicMs()), std::move(read->events)));
+    if (armedMs < 0 && runner.Running(TimerId::kDynamit1)) {
+      armedMs = read->printedMs;
     }
   });
-  window.Bind(dynamit1, [&] { carry(tracker.Dynamit1Timer(MonotonicMs())); });
-  window.Bind(dynamit2, [&] { carry(tracker.Dynamit2Timer(MonotonicMs())); });
-  timer1.Start();
+  window.OnMessage(WM_TIMER, [&](WPARAM id, LPARAM) {
+    if (const std::optional<TimerId> due = runner.Due(id)) {
+      ASSERT_NE(*due, TimerId::kPacer) << "one dynamite needs no pacing";
+      runner.Carry(*due == TimerId::kDynamit1 ? tracker.Dynamit1Timer(MonotonicMs())
+                                              : tracker.Dynamit2Timer(MonotonicMs()));
+    }
+  });
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage), GetParam());
 
-  ASSERT_TRUE(sim.WaitForCount("copy", 2, 3000));
-  ASSERT_TRUE(sim.EventsOf("print").empty()) << "started too late to see the plant come";
-  ASSERT_TRUE(testing::PumpUntil([&] { return armedMs >= 0; }, 5000))
+  ASSERT_TRUE(testing::PumpUntil([&] { return armedMs >= 0; }, testing::kReplyWithinMs))
       << "plant not seen at " << MonotonicMs() << "\n"
       << sim.Describe();
   EXPECT_EQ(tracker.Slot1.Place, "North Gate.");
-  EXPECT_FALSE(dynamit2.Running());
+  EXPECT_FALSE(runner.Running(TimerId::kDynamit2));
 
   const std::vector<testing::Expected> expected =
       testing::Countdown(testing::kDefaultTexts, "North Gate.", testing::kLastAnnouncementMs);
-  ASSERT_TRUE(sim.WaitForCount("exec", expected.size(), 29000 + 3000));
+  ASSERT_TRUE(sim.WaitForCount("exec", expected.size(),
+                               testing::kLastAnnouncementMs + testing::kReplyWithinMs));
   testing::PumpMessagesUntil(armedMs + 31500);  // the tick at 31 s stops the countdown
-  EXPECT_FALSE(dynamit1.Running());
+  EXPECT_FALSE(runner.Running(TimerId::kDynamit1));
   EXPECT_EQ(tracker.Slot1.Ticks, 31);
-  timer1.Stop();
 
   const std::vector<testing::LogEvent> execs = sim.EventsOf("exec");
+  const std::optional<std::int64_t> printedMs = sim.WaitForPrint("Planted at the North Gate.", 0);
+  ASSERT_TRUE(printedMs);
+  EXPECT_NEAR(static_cast<double>(armedMs), static_cast<double>(*printedMs),
+              testing::kPrintDatedWithinMs);
   ASSERT_EQ(execs.size(), expected.size());
   for (std::size_t i = 0; i < execs.size(); ++i) {
     EXPECT_EQ(execs[i].text, expected[i].command);
@@ -92,8 +80,14 @@ TEST(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
                 static_cast<double>(expected[i].afterMs), testing::kAnnouncedOffArmingMs)
         << execs[i].text;
   }
-  EXPECT_EQ(sender.Dropped(), 0);
+  EXPECT_EQ(runner.Dropped(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, Countdown, ::testing::Values(Road::kInPlace, Road::kClipboard),
+                         [](const auto& param) {
+                           return std::string(
+                               param.param == Road::kInPlace ? "InPlace" : "ThroughTheClipboard");
+                         });
 
 }  // namespace
 }  // namespace boom

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "tools/replay/code_pages.h"
 #include "tracker/phrases.h"
@@ -86,11 +88,27 @@ TEST(ToCodePage, AgreesWithTheReplaysTablesOnEveryCodePage) {
   }
 }
 
-// Wine takes the system's code page from LANG; ctest runs these under several
-// (BOOMCOUNT_EXPECTED_ACP names the code page that LANG gives).
+// Wine takes the system's code page from the locale (LC_ALL, which ctest sets for the runs of
+// these cases under the Polish and the Russian locale); a run under another locale checks no
+// number.
+std::optional<UINT> CodePageOfTheLocale() {
+  const char* locale = std::getenv("LC_ALL");
+  if (locale == nullptr) {
+    return std::nullopt;
+  }
+  const std::string_view name = locale;
+  if (name.starts_with("pl_PL")) {
+    return 1250;
+  }
+  if (name.starts_with("ru_RU")) {
+    return 1251;
+  }
+  return std::nullopt;
+}
+
 TEST(SystemCodePage, IsTheCodePageTheSystemReadsIn) {
-  if (const char* expected = std::getenv("BOOMCOUNT_EXPECTED_ACP")) {
-    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected)));
+  if (const std::optional<UINT> expected = CodePageOfTheLocale()) {
+    EXPECT_EQ(GetACP(), *expected);
   }
   for (const char* text : {"Plantée à ", "Podłożony pod ", "Заложен у ", "FIGHT!"}) {
     EXPECT_EQ(ToSystemCodePage(text), ToCodePage(GetACP(), text)) << text;

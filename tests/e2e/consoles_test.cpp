@@ -68,21 +68,21 @@ TEST_P(RoadOfFlavour, LaunchLineCountdownDefusalAndChannelPickFromStampedOrPlain
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-  ASSERT_TRUE(LaunchedAndPolling(sim)) << sim.Describe();
+  ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
 
   const Dynamite whole = Plant(sim, "North Gate.");
-  PumpMessagesUntil(whole.seenMs + 2000);
+  PumpMessagesUntil(whole.printedMs + 2000);
   const Dynamite defused = Plant(sim, "Old Depot.");
-  PumpMessagesUntil(defused.seenMs + 2000);
-  const std::optional<std::int64_t> defusedMs = sim.PrintSeen("Defused at the Old Depot.\n");
+  PumpMessagesUntil(defused.printedMs + 2000);
+  const std::optional<std::int64_t> defusedMs = sim.PrintedAt("Defused at the Old Depot.\n");
   ASSERT_TRUE(defusedMs) << sim.Describe();
   ASSERT_FALSE(HasFailure());
   // Past the whole countdown's end, and the last line the defused one would have had.
-  PumpMessagesUntil(whole.seenMs + kLastAnnouncementMs + 3000);
+  PumpMessagesUntil(whole.printedMs + kLastAnnouncementMs + 3000);
 
   ASSERT_TRUE(PickChannel(app, "FireTeam"));
   const std::optional<std::int64_t> bridgeMs =
-      sim.PrintSeen("Planted at the Bridge.\nDefused at the Bridge.\n");
+      sim.PrintedAt("Planted at the Bridge.\nDefused at the Bridge.\n");
   ASSERT_TRUE(bridgeMs) << sim.Describe();
   // The launch line, seven lines of the whole countdown and the two defusals.
   constexpr std::size_t kLines = 1 + 7 + 2;
@@ -97,30 +97,32 @@ TEST_P(RoadOfFlavour, LaunchLineCountdownDefusalAndChannelPickFromStampedOrPlain
             1)
       << sim.Describe();
   EXPECT_EQ(
-      CheckExecs(AnnouncementsOf(execs, whole.place), whole.seenMs,
-                 Countdown(kDefaultTexts, whole.place, kLastAnnouncementMs), kAnnouncedAfterCopy),
+      CheckExecs(AnnouncementsOf(execs, whole.place), whole.printedMs,
+                 Countdown(kDefaultTexts, whole.place, kLastAnnouncementMs), kAnnouncedAfterPrint),
       "")
       << sim.Describe();
   EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, defused.place), *defusedMs,
-                       {{0, DefusalOf("say_team", defused.place)}}, kAnnouncedAfterCopy),
+                       {{0, DefusalOf("say_team", defused.place)}}, kAnnouncedAfterPrint),
             "")
       << sim.Describe();
   EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "Bridge."), *bridgeMs,
-                       {{0, DefusalOf("say_buddy", "Bridge.")}}, kAnnouncedAfterCopy),
+                       {{0, DefusalOf("say_buddy", "Bridge.")}}, kAnnouncedAfterPrint),
             "")
       << sim.Describe();
 
-  // Every event line the tool read came stamped from the modern client, and plain from the
-  // original.
+  // Every event line the tool read came stamped from the modern client, which stamps a print's
+  // first line, and plain from the original.
   std::set<std::string> read;
-  for (const LogEvent& copy : sim.EventsOf("copy")) {
-    std::string_view rest = copy.text;
+  for (const LogEvent& reading : sim.EventsOf("read")) {
+    std::string_view rest = reading.text;
     while (!rest.empty()) {
       const std::string_view line = rest.substr(0, rest.find("\r\n"));
       rest.remove_prefix(std::min(rest.size(), line.size() + 2));
       for (const std::string_view event : {"Planted at the ", "Defused at the "}) {
         if (const std::size_t at = line.find(event); at != std::string_view::npos) {
-          EXPECT_EQ(IsTimeStamp(line.substr(0, at)), GetParam().stamped) << line;
+          const bool secondOfItsPrint = line.substr(at) == "Defused at the Bridge.";
+          EXPECT_EQ(IsTimeStamp(line.substr(0, at)), GetParam().stamped && !secondOfItsPrint)
+              << line;
           read.emplace(line.substr(at));
         }
       }
@@ -142,7 +144,7 @@ struct StartOrder {
 class BothConsoles : public EndToEnd, public ::testing::WithParamInterface<StartOrder> {};
 
 // The original's console is the one read, whichever window came first; the modern client's is
-// never copied, cleared or typed into, and what it prints is not acted on.
+// never read, copied, cleared or typed into, and what it prints is not acted on.
 TEST_P(BothConsoles, TheOriginalIsReadAndTypedIntoAndTheOtherIsLeftAlone) {
   std::optional<ConsoleSim> original;
   std::optional<ConsoleSim> legacy;
@@ -157,23 +159,23 @@ TEST_P(BothConsoles, TheOriginalIsReadAndTypedIntoAndTheOtherIsLeftAlone) {
   ASSERT_TRUE(legacy->Ready()) << legacy->Describe();
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-  ASSERT_TRUE(LaunchedAndPolling(*original)) << original->Describe();
+  ASSERT_TRUE(LaunchedAndReading(*original)) << original->Describe();
 
   ASSERT_TRUE(legacy->Print("Planted at the Depot.\n")) << legacy->Describe();
   const Dynamite bridge = Plant(*original, "Bridge.");
   ASSERT_FALSE(HasFailure());
   // Past the Bridge's 20-second line, and the Depot's, printed earlier, had it been read.
-  PumpMessagesUntil(bridge.seenMs + 10000 + kAnnouncedAfterCopy.lateMs + 1000);
+  PumpMessagesUntil(bridge.printedMs + 10000 + kAnnouncedAfterPrint.lateMs + 1000);
 
   const std::vector<LogEvent> execs = original->EventsOf("exec");
   EXPECT_THAT(original->TextsOf("exec"),
               ElementsAre(kLaunchLine, "say_team ^320 sec to Explosion ^7Bridge."))
       << original->Describe();
-  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, bridge.place), bridge.seenMs,
-                       Countdown(kDefaultTexts, bridge.place, 10000), kAnnouncedAfterCopy),
+  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, bridge.place), bridge.printedMs,
+                       Countdown(kDefaultTexts, bridge.place, 10000), kAnnouncedAfterPrint),
             "")
       << original->Describe();
-  for (const char* kind : {"exec", "dropped", "copy", "clear"}) {
+  for (const char* kind : {"exec", "dropped", "read", "copy", "clear"}) {
     EXPECT_THAT(legacy->EventsOf(kind), IsEmpty()) << kind << "\n" << legacy->Describe();
   }
   // Nothing typed and left there without an Enter either.
@@ -206,12 +208,12 @@ TEST_P(LegacyTitle, DecidesWhetherTheWindowIsReadAndTypedInto) {
   const bool found = !GetParam().executed.empty();
   std::int64_t printedMs = 0;
   if (found) {
-    ASSERT_TRUE(LaunchedAndPolling(sim)) << sim.Describe();
+    ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
     const Dynamite depot = Plant(sim, "Depot.");
     ASSERT_FALSE(HasFailure());
-    printedMs = depot.seenMs;
+    printedMs = depot.printedMs;
   } else {
-    // No copy would come to wait for: a while of polls, then the plant.
+    // No read would come to wait for: a while of looks, then the plant.
     PumpMessagesFor(1000);
     printedMs = MonotonicMs();
     ASSERT_TRUE(sim.Print("Planted at the Depot.\n")) << sim.Describe();
@@ -220,10 +222,10 @@ TEST_P(LegacyTitle, DecidesWhetherTheWindowIsReadAndTypedInto) {
 
   EXPECT_THAT(sim.TextsOf("exec"), ElementsAreArray(GetParam().executed)) << sim.Describe();
   EXPECT_THAT(sim.EventsOf("dropped"), IsEmpty()) << sim.Describe();
-  EXPECT_EQ(sim.EventsOf("copy").empty(), !found) << sim.Describe();
+  EXPECT_EQ(sim.EventsOf("read").empty(), !found) << sim.Describe();
   if (found) {
     EXPECT_EQ(CheckExecs(AnnouncementsOf(sim.EventsOf("exec"), "Depot."), printedMs,
-                         Countdown(kDefaultTexts, "Depot.", 10000), kAnnouncedAfterCopy),
+                         Countdown(kDefaultTexts, "Depot.", 10000), kAnnouncedAfterPrint),
               "")
         << sim.Describe();
   }
@@ -289,14 +291,14 @@ TEST_P(HiddenConsole, IsReadAndTypedIntoAndStaysHidden) {
 
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-  ASSERT_TRUE(LaunchedAndPolling(sim)) << sim.Describe();
+  ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
   const Dynamite depot = Plant(sim, "Depot.");
   ASSERT_FALSE(HasFailure());
   const std::optional<LogEvent> first = sim.WaitForCount("exec", 2, 10000 + kReplyWithinMs);
   ASSERT_TRUE(first) << sim.Describe();
   // Past the chat spacing, which would hold the defusal back.
   PumpMessagesUntil(first->ms + 1500);
-  const std::optional<std::int64_t> defusedMs = sim.PrintSeen("Defused at the Depot.\n");
+  const std::optional<std::int64_t> defusedMs = sim.PrintedAt("Defused at the Depot.\n");
   ASSERT_TRUE(defusedMs) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 3)) << sim.Describe();
   PumpMessagesFor(kNothingMoreWithinMs);
@@ -311,10 +313,10 @@ TEST_P(HiddenConsole, IsReadAndTypedIntoAndStaysHidden) {
                           DefusalOf("say_team", "Depot.")))
       << sim.Describe();
   const std::vector<LogEvent> execs = sim.EventsOf("exec");
-  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "Depot."), depot.seenMs,
+  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "Depot."), depot.printedMs,
                        {{10000, "say_team ^320 sec to Explosion ^7Depot."},
-                        {*defusedMs - depot.seenMs, DefusalOf("say_team", "Depot.")}},
-                       kAnnouncedAfterCopy),
+                        {*defusedMs - depot.printedMs, DefusalOf("say_team", "Depot.")}},
+                       kAnnouncedAfterPrint),
             "")
       << sim.Describe();
 }

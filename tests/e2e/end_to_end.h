@@ -1,6 +1,7 @@
 // What every end-to-end case starts from: the real Boomcount.exe and the console simulator are
 // driven through tests/support; each case begins in a prefix without the settings file, with an
-// empty clipboard and with none of the programs of an earlier case left.
+// empty clipboard and with none of the programs of an earlier case left. Boomcount reads the
+// console where it stands (the default road) unless a case picks the clipboard road.
 #pragma once
 
 #include <windows.h>
@@ -14,9 +15,11 @@
 #include <vector>
 
 #include "console/console_window.h"
+#include "tests/support/announcements.h"
 #include "tests/support/boomcount.h"
 #include "tests/support/clipboard.h"
 #include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
 #include "ui/form.h"
 
 namespace boom::e2e {
@@ -29,12 +32,19 @@ class EndToEnd : public ::testing::Test {
     ASSERT_EQ(FindWindowA(kLegacyConsoleClass, nullptr), nullptr) << "a console of an earlier case";
     testing::RemoveSettingsFile();
     ASSERT_EQ(testing::ReadSettingsFile(), std::nullopt);
-    // The first poll examines what the clipboard holds at start-up.
     ASSERT_TRUE(testing::EmptyClipboardNow());
   }
 };
 
-// Boomcount first, then the console with ConsoleArgs(), so that the console holds no launch line.
+// Boomcount has read `sim`'s console at least once, which takes what it holds then as history:
+// only what is printed after is news. Boomcount reads the output field where it stands, and the
+// console logs each read.
+inline bool ToolHasRead(const testing::ConsoleSim& sim) {
+  return sim.WaitForCount("read", 1, testing::kStartWithinMs).has_value();
+}
+
+// Boomcount first, then the console with ConsoleArgs(), so that the console holds no launch line;
+// set up once Boomcount has read the new console.
 class ToolThenConsole : public EndToEnd {
  protected:
   void SetUp() override {
@@ -44,6 +54,7 @@ class ToolThenConsole : public EndToEnd {
     ASSERT_NE(app_->WaitForForm(), nullptr) << app_->Describe();
     sim_.emplace(ConsoleArgs());
     ASSERT_TRUE(sim_->Ready()) << sim_->Describe();
+    ASSERT_TRUE(ToolHasRead(*sim_)) << sim_->Describe();
   }
   virtual std::vector<std::string> ConsoleArgs() const { return {}; }
 
@@ -52,28 +63,44 @@ class ToolThenConsole : public EndToEnd {
   std::optional<testing::ConsoleSim> sim_;
 };
 
-// Boomcount, started beside the open console `sim`, has entered its launch line there and polled a
-// few times since. Until then its window's thread is still busy with the start, and a plant
-// printed then would test the start-up's timing rather than the road.
-inline bool LaunchedAndPolling(const testing::ConsoleSim& sim) {
-  if (!sim.WaitForCount("exec", 1, testing::kStartWithinMs)) {
-    return false;
-  }
-  const std::size_t copies = sim.EventsOf("copy").size();
-  return sim.WaitForCount("copy", copies + 5).has_value();
+// The console's echo of the launch line, its colour codes dropped as the console drops them.
+inline constexpr char kLaunchEcho[] = "]echo \"Boomcount Launch\"";
+
+// Boomcount, started beside the open console `sim` at `sinceMs` or later, has entered its launch
+// line there and read the console since, the echo of the launch line too.
+inline bool LaunchedAndReading(const testing::ConsoleSim& sim, std::int64_t sinceMs = 0) {
+  const std::string_view echo = kLaunchEcho;
+  return testing::PumpUntil(
+      [&] {
+        std::optional<std::int64_t> launchedMs;
+        for (const testing::LogEvent& event : sim.Events()) {
+          if (event.ms < sinceMs) {
+            continue;
+          }
+          if (!launchedMs && event.kind == "exec" && event.text == testing::kLaunchLine) {
+            launchedMs = event.ms;
+          } else if (launchedMs && event.kind == "read" &&
+                     event.text.find(echo) != std::string::npos) {
+            return true;
+          }
+        }
+        return false;
+      },
+      testing::kStartWithinMs);
 }
 
 struct Dynamite {
   std::string place;
-  std::int64_t seenMs = 0;  // the copy that held the plant
+  std::int64_t printedMs = 0;
 };
 
-// Plants a dynamite at `place` (a place after "the ") in `sim`'s console and returns it as seen.
+// Plants a dynamite at `place` (a place after "the ") in `sim`'s console and returns it with the
+// time the console printed it, which the countdown counts from.
 inline Dynamite Plant(const testing::ConsoleSim& sim, const std::string& place) {
   Dynamite dynamite{place};
-  const std::optional<std::int64_t> seen = sim.PrintSeen("Planted at the " + place + "\n");
-  EXPECT_TRUE(seen) << sim.Describe();
-  dynamite.seenMs = seen.value_or(0);
+  const std::optional<std::int64_t> printed = sim.PrintedAt("Planted at the " + place + "\n");
+  EXPECT_TRUE(printed) << sim.Describe();
+  dynamite.printedMs = printed.value_or(0);
   return dynamite;
 }
 

@@ -48,6 +48,7 @@ TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
 
   // Each step ends with a plant and its defusal in one text, which is announced at once.
   const struct {
@@ -72,7 +73,7 @@ TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
     ASSERT_TRUE(step.act());
     EXPECT_EQ(TextOf(app.Control(ui::kComboBox1)), step.selectorShows);
     const std::string place = step.place;
-    ASSERT_TRUE(sim.PrintSeen("Planted at the " + place + "\nDefused at the " + place + "\n"))
+    ASSERT_TRUE(sim.PrintedAt("Planted at the " + place + "\nDefused at the " + place + "\n"))
         << sim.Describe();
     announced.push_back(step.announced);
     ASSERT_TRUE(sim.WaitForCount("exec", announced.size())) << sim.Describe();
@@ -86,7 +87,8 @@ TEST_F(Form, AnEditedFieldChangesTheRunningCountdownWithoutBeingSaved) {
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  const std::optional<std::int64_t> armedMs = sim.PrintSeen("Planted at the North Gate.\n");
+  ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
+  const std::optional<std::int64_t> armedMs = sim.PrintedAt("Planted at the North Gate.\n");
   ASSERT_TRUE(armedMs) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();
   // Between the 20-second line and the 10-second line: the countdown runs.
@@ -97,7 +99,7 @@ TEST_F(Form, AnEditedFieldChangesTheRunningCountdownWithoutBeingSaved) {
   texts[2] = "^3FIVE seconds, run from ^7";
   // Four announcements: the countdown's first four, the third from the edited field.
   EXPECT_EQ(CheckExecs(sim.EventsOf("exec"), *armedMs, Countdown(texts, "North Gate.", 26000),
-                       kAnnouncedAfterCopy),
+                       kAnnouncedAfterPrint),
             "")
       << sim.Describe();
   EXPECT_THAT(sim.TextsOf("exec"), ElementsAre("say_team ^320 sec to Explosion ^7North Gate.",

@@ -28,10 +28,10 @@ constexpr std::int64_t kServerFloodMs = 800;
 // Boomcount keeps its chat lines this far apart: a tick due within that time of a line it sends
 // shares the line, said early, and anything else waits for the time to pass.
 constexpr std::int64_t kChatSpacingMs = 900;
-constexpr Tolerance kOnItsOwnOrASharedLine{kAnnouncedAfterCopy.earlyMs + kChatSpacingMs,
-                                           kAnnouncedAfterCopy.lateMs};
-constexpr Tolerance kAtOnceOrAfterTheSpacing{kAnnouncedAfterCopy.earlyMs,
-                                             kAnnouncedAfterCopy.lateMs + kChatSpacingMs};
+constexpr Tolerance kOnItsOwnOrASharedLine{kAnnouncedAfterPrint.earlyMs + kChatSpacingMs,
+                                           kAnnouncedAfterPrint.lateMs};
+constexpr Tolerance kAtOnceOrAfterTheSpacing{kAnnouncedAfterPrint.earlyMs,
+                                             kAnnouncedAfterPrint.lateMs + kChatSpacingMs};
 
 constexpr std::string_view kPlanted = "Planted at the ";
 constexpr std::string_view kDefused = "Defused at the ";
@@ -42,7 +42,7 @@ class Pacing : public ToolThenConsole {
   std::vector<std::string> ConsoleArgs() const override { return {"--server"}; }
 };
 
-// One print of a case, made `afterMs` after its anchor: the copy that held the print before it,
+// One print of a case, made `afterMs` after its anchor: the print before it,
 // or, when `afterExecs` is set, the exec that made that many.
 struct TimedPrint {
   std::int64_t afterMs;
@@ -53,27 +53,27 @@ struct TimedPrint {
 struct ServerCase {
   const char* name;
   std::vector<TimedPrint> prints;
-  // How long after the last print's copy the run is watched: past every tick that could come.
+  // How long after the last print the run is watched: past every tick that could come.
   std::int64_t watchMs;
 };
 
-// What became of one place: the copies that held its plant and its defusal.
+// What became of one place: when its plant and its defusal were printed.
 struct PlaceSeen {
   std::optional<std::int64_t> plantedMs;
   std::optional<std::int64_t> defusedMs;
 };
 
-// Each line of a print that names a place, as the copy at `seenMs` brought it.
+// Each line of a print that names a place, printed at `printedMs`.
 void Record(std::map<std::string, PlaceSeen>& places, const std::string& text,
-            std::int64_t seenMs) {
+            std::int64_t printedMs) {
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::string_view line = rest.substr(0, rest.find('\n'));
     rest.remove_prefix(std::min(rest.size(), line.size() + 1));
     if (line.starts_with(kPlanted)) {
-      places[std::string(line.substr(kPlanted.size()))].plantedMs = seenMs;
+      places[std::string(line.substr(kPlanted.size()))].plantedMs = printedMs;
     } else if (line.starts_with(kDefused)) {
-      places[std::string(line.substr(kDefused.size()))].defusedMs = seenMs;
+      places[std::string(line.substr(kDefused.size()))].defusedMs = printedMs;
     }
   }
 }
@@ -82,10 +82,10 @@ class BesideTheServer : public Pacing, public ::testing::WithParamInterface<Serv
 
 TEST_P(BesideTheServer, EveryAnnouncementGoesOutOnceNoneIsDroppedAndLinesKeepTheirDistance) {
   std::map<std::string, PlaceSeen> places;
-  std::int64_t lastSeenMs = 0;
+  std::int64_t lastPrintedMs = 0;
   for (const TimedPrint& print : GetParam().prints) {
     SCOPED_TRACE(print.text);
-    std::int64_t anchorMs = lastSeenMs;
+    std::int64_t anchorMs = lastPrintedMs;
     if (print.afterExecs > 0) {
       const std::optional<LogEvent> exec =
           sim_->WaitForCount("exec", print.afterExecs, kCountdownEndsWithinMs);
@@ -93,12 +93,12 @@ TEST_P(BesideTheServer, EveryAnnouncementGoesOutOnceNoneIsDroppedAndLinesKeepThe
       anchorMs = exec->ms;
     }
     PumpMessagesUntil(anchorMs + print.afterMs);
-    const std::optional<std::int64_t> seen = sim_->PrintSeen(print.text);
-    ASSERT_TRUE(seen) << sim_->Describe();
-    Record(places, print.text, *seen);
-    lastSeenMs = *seen;
+    const std::optional<std::int64_t> printed = sim_->PrintedAt(print.text);
+    ASSERT_TRUE(printed) << sim_->Describe();
+    Record(places, print.text, *printed);
+    lastPrintedMs = *printed;
   }
-  PumpMessagesUntil(lastSeenMs + GetParam().watchMs);
+  PumpMessagesUntil(lastPrintedMs + GetParam().watchMs);
 
   EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
   const std::vector<LogEvent> execs = sim_->EventsOf("exec");
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"ADefusal300MsAfterATick",
                    {{0, "Planted at the North Gate.\n"}, {300, "Defused at the North Gate.\n", 1}},
                    11500},
-        // Both defusals of one copy fall due together and share a line. Watched past both
+        // Both defusals of one print fall due together and share a line. Watched past both
         // 20-second lines, which no longer come.
         ServerCase{"TwoDefusalsInOnePrint",
                    {{0, "Planted at the North Gate.\n"},
@@ -176,10 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Pacing, OnTheEchoChannelEveryAnnouncementGoesOutAloneOnTime) {
   ASSERT_TRUE(PickChannel(*app_, "Echo"));
   const Dynamite first = Plant(*sim_, "North Gate.");
-  PumpMessagesUntil(first.seenMs + 300);
+  PumpMessagesUntil(first.printedMs + 300);
   const Dynamite second = Plant(*sim_, "Old Depot.");
   ASSERT_FALSE(HasFailure());
-  PumpMessagesUntil(second.seenMs + kLastAnnouncementMs + 3000);
+  PumpMessagesUntil(second.printedMs + kLastAnnouncementMs + 3000);
 
   EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
   const std::vector<LogEvent> execs = sim_->EventsOf("exec");
@@ -192,8 +192,8 @@ TEST_F(Pacing, OnTheEchoChannelEveryAnnouncementGoesOutAloneOnTime) {
     SCOPED_TRACE(dynamite.place);
     const std::vector<Expected> countdown =
         Countdown(kDefaultTexts, dynamite.place, kLastAnnouncementMs, "echo");
-    EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, dynamite.place), dynamite.seenMs, countdown,
-                         kAnnouncedAfterCopy),
+    EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, dynamite.place), dynamite.printedMs, countdown,
+                         kAnnouncedAfterPrint),
               "")
         << sim_->Describe();
     expected += countdown.size();

@@ -26,13 +26,13 @@ class Road : public ToolThenConsole {};
 TEST_F(Road, ADefusalIsAnnouncedAtOnceAndEndsTheCountdown) {
   const Dynamite planted = Plant(*sim_, "North Gate.");
   PumpMessagesFor(2000);
-  const std::optional<std::int64_t> defusedMs = sim_->PrintSeen("Defused at the North Gate.\n");
+  const std::optional<std::int64_t> defusedMs = sim_->PrintedAt("Defused at the North Gate.\n");
   ASSERT_TRUE(defusedMs) << sim_->Describe();
   ASSERT_TRUE(sim_->WaitForCount("exec", 1)) << sim_->Describe();
-  EXPECT_LE(sim_->EventsOf("exec").front().ms - *defusedMs, kAnnouncedAfterCopy.lateMs);
+  EXPECT_LE(sim_->EventsOf("exec").front().ms - *defusedMs, kAnnouncedAfterPrint.lateMs);
 
   // Past the time of the 20-second line.
-  PumpMessagesUntil(planted.seenMs + 10000 + 1500);
+  PumpMessagesUntil(planted.printedMs + 10000 + 1500);
   EXPECT_THAT(sim_->TextsOf("exec"),
               ElementsAre("say_team ^3Dynamite was Defused at: ^7North Gate."))
       << sim_->Describe();
@@ -41,14 +41,14 @@ TEST_F(Road, ADefusalIsAnnouncedAtOnceAndEndsTheCountdown) {
 TEST_F(Road, APauseStopsBothCountdownsAndKeepsTheirPlaces) {
   Plant(*sim_, "North Gate.");
   const Dynamite second = Plant(*sim_, "Old Depot.");
-  ASSERT_TRUE(sim_->PrintSeen("*** INFO: Match is PAUSED! \n")) << sim_->Describe();
-  PumpMessagesUntil(second.seenMs + 10000 + 1500);
+  ASSERT_TRUE(sim_->PrintedAt("*** INFO: Match is PAUSED! \n")) << sim_->Describe();
+  PumpMessagesUntil(second.printedMs + 10000 + 1500);
   EXPECT_THAT(sim_->TextsOf("exec"), IsEmpty()) << sim_->Describe();
 
   // Both dynamites were followed: a defusal still finds each paused slot's place.
-  ASSERT_TRUE(sim_->PrintSeen("Defused at the Old Depot.\n")) << sim_->Describe();
+  ASSERT_TRUE(sim_->PrintedAt("Defused at the Old Depot.\n")) << sim_->Describe();
   ASSERT_TRUE(sim_->WaitForCount("exec", 1)) << sim_->Describe();
-  ASSERT_TRUE(sim_->PrintSeen("Defused at the North Gate.\n")) << sim_->Describe();
+  ASSERT_TRUE(sim_->PrintedAt("Defused at the North Gate.\n")) << sim_->Describe();
   ASSERT_TRUE(sim_->WaitForCount("exec", 2)) << sim_->Describe();
   PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_THAT(sim_->TextsOf("exec"),

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/end_to_end.h"
 #include "tests/support/announcements.h"
+#include "tests/support/clipboard.h"
 #include "tests/support/clock.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
@@ -19,75 +21,63 @@ namespace {
 
 using namespace boom::testing;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 using Startup = EndToEnd;
 
-// A plant at the Depot was armed at `armedMs` while no console ran: a second later the console
-// opens, and it gets the countdown's first line on time, the launch line having gone nowhere.
-void ExpectTheDepotsFirstLineInTheNextConsole(std::int64_t armedMs) {
-  PumpMessagesUntil(armedMs + 1000);
-  ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();
-  const std::vector<LogEvent> execs = sim.EventsOf("exec");
-  EXPECT_THAT(sim.TextsOf("exec"), ElementsAre("say_team ^320 sec to Explosion ^7Depot."))
-      << sim.Describe();
-  EXPECT_GE(execs[0].ms - armedMs, 10000 - kAnnouncedAfterCopy.earlyMs);
-  EXPECT_LE(execs[0].ms - armedMs, 10000 + kAnnouncedAfterCopy.lateMs);
-}
-
-TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceBeforeTheFirstPoll) {
-  ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  Boomcount app;
-  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-  // Enough polls that a second launch line, or one sent by a poll, would have come.
-  ASSERT_TRUE(sim.WaitForCount("copy", 20, kStartWithinMs)) << sim.Describe();
-
-  const std::vector<LogEvent> execs = sim.EventsOf("exec");
-  ASSERT_THAT(sim.TextsOf("exec"), ElementsAre(kLaunchLine)) << sim.Describe();
-  EXPECT_LT(execs[0].ms, sim.EventsOf("copy").front().ms) << sim.Describe();
-}
-
-// What the clipboard holds when Boomcount starts is console output like any other, read by the
-// first poll without waiting for the clipboard to change. No console runs yet, so nothing changes
-// the clipboard: only a poll that reads it unchanged finds the plant, and the first announcement,
-// 10 s after the arming, shows that the arming came with the first poll, 100 ms after the window
-// was made.
-TEST_F(Startup, TheClipboardsTextAtStartUpIsExaminedOnTheFirstPoll) {
-  ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
-  Boomcount app;
-  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-  ExpectTheDepotsFirstLineInTheNextConsole(MonotonicMs());
-}
-
-// With the console open, the first copy asked of it would replace the text: it is read first.
-TEST_F(Startup, WithTheConsoleOpenTheClipboardsTextAtStartUpIsStillExamined) {
+TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceAndTheOutputIsLeftAlone) {
   ConsoleSim sim({"--script", WriteSimScript({{0, "Server: welcome\\n"}})});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
+  ASSERT_TRUE(sim.WaitForPrint("Server: welcome", kReplyWithinMs)) << sim.Describe();
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-  const std::int64_t shownMs = MonotonicMs();
-  ASSERT_TRUE(sim.WaitForCount("exec", 2, 10000 + kReplyWithinMs)) << sim.Describe();
-  const std::vector<LogEvent> execs = sim.EventsOf("exec");
-  EXPECT_THAT(sim.TextsOf("exec"),
-              ElementsAre(kLaunchLine, "say_team ^320 sec to Explosion ^7Depot."))
-      << sim.Describe();
-  EXPECT_LE(execs[1].ms - shownMs, 10000 + kAnnouncedAfterCopy.lateMs) << sim.Describe();
+  ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
+  // A while of reads, in which a second launch line would have come.
+  PumpMessagesFor(2000);
+
+  EXPECT_THAT(sim.TextsOf("exec"), ElementsAre(kLaunchLine)) << sim.Describe();
+  for (const char* kind : {"copy", "clear"}) {
+    EXPECT_THAT(sim.EventsOf(kind), IsEmpty()) << kind << "\n" << sim.Describe();
+  }
+  EXPECT_EQ(TextOf(SimOutputOf(sim.Window())),
+            std::string("Server: welcome\r\n") + kLaunchEcho + "\r\n");
 }
 
-TEST_F(Startup, WithoutTheConsoleTheWindowOpensPollsAndShowsNothingElse) {
+// What the clipboard holds when Boomcount starts is another program's, never read: a plant there
+// arms nothing, and the text stays as it was put.
+TEST_F(Startup, TheClipboardsTextAtStartUpIsLeftAloneAndNeverExamined) {
+  ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
+  const DWORD sequence = GetClipboardSequenceNumber();
+  Boomcount app;
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  PumpMessagesFor(1000);
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
+  PumpMessagesFor(10000 + 1500);
+  EXPECT_THAT(sim.TextsOf("exec"), IsEmpty()) << sim.Describe();
+  EXPECT_EQ(ClipboardText(), "Planted at the Depot.\r\n");
+  EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
+}
+
+TEST_F(Startup, WithoutTheConsoleTheWindowOpensShowsNothingElseAndReadsAConsoleThatOpens) {
   Boomcount app;
   const HWND form = app.WaitForForm();
   ASSERT_NE(form, nullptr) << app.Describe();
-  // A while of polls with nobody to post to and the launch line lost: no box, no other window.
+  // A while with nobody to read or type into and the launch line lost: no box, no other window.
   PumpMessagesFor(1500);
   EXPECT_THAT(app.VisibleWindows(), ElementsAre(form)) << app.Describe();
 
-  // Polling runs: a plant that only the clipboard holds arms a slot.
-  ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
-  ExpectTheDepotsFirstLineInTheNextConsole(MonotonicMs());
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
+  const std::optional<std::int64_t> printedMs = sim.PrintedAt("Planted at the Depot.\n");
+  ASSERT_TRUE(printedMs) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();
+  EXPECT_EQ(CheckExecs(sim.EventsOf("exec"), *printedMs,
+                       {{10000, "say_team ^320 sec to Explosion ^7Depot."}}, kAnnouncedAfterPrint),
+            "")
+      << sim.Describe();
   EXPECT_THAT(app.VisibleWindows(), ElementsAre(form)) << app.Describe();
 }
 
@@ -97,22 +87,22 @@ TEST_F(Startup, AfterARunOnGlobalTheNextRunShowsTeamAndAnnouncesWithSayTeam) {
   {
     Boomcount first;
     ASSERT_NE(first.WaitForForm(), nullptr) << first.Describe();
+    ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
     ASSERT_TRUE(PickChannel(first, "Global"));
     // A plant and its defusal in one text: the defusal is announced at once.
-    ASSERT_TRUE(sim.PrintSeen("Planted at the Depot.\nDefused at the Depot.\n")) << sim.Describe();
+    ASSERT_TRUE(sim.PrintedAt("Planted at the Depot.\nDefused at the Depot.\n")) << sim.Describe();
     ASSERT_TRUE(sim.WaitForCount("exec", 2)) << sim.Describe();
     EXPECT_TRUE(first.CloseAndWait())
         << "closing the window ends the program; " << first.Describe();
   }
-  // The clipboard still holds the last copy, which the next run's first poll would read.
-  ASSERT_TRUE(EmptyClipboardNow());
-
+  const std::int64_t secondMs = MonotonicMs();
   Boomcount second;
   ASSERT_NE(second.WaitForForm(), nullptr) << second.Describe();
+  ASSERT_TRUE(LaunchedAndReading(sim, secondMs)) << sim.Describe();
   const HWND combo = second.Control(ui::kComboBox1);
   EXPECT_EQ(TextOf(combo), "Team");
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
-  ASSERT_TRUE(sim.PrintSeen("Planted at the Bridge.\nDefused at the Bridge.\n")) << sim.Describe();
+  ASSERT_TRUE(sim.PrintedAt("Planted at the Bridge.\nDefused at the Bridge.\n")) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 4)) << sim.Describe();
   PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_THAT(sim.TextsOf("exec"),

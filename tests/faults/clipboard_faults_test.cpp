@@ -1,5 +1,7 @@
 // Hostile clipboards while a countdown runs: the real Boomcount.exe beside the console
-// simulator, and another program putting on the clipboard what no console would.
+// simulator, and another program putting on the clipboard what no console would. On the
+// clipboard road Boomcount reads them; on the default road it never opens the clipboard.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,12 +72,13 @@ const std::vector<ClipboardCase>& Cases() {
 
 class ClipboardFault : public ::testing::TestWithParam<ClipboardCase> {};
 
-// Whatever another program does with the clipboard holds up only the thread that reads it: the
-// window answers as promptly as the console's own window throughout (under Wine a huge text stalls
-// every program while the wineserver moves it), and every announcement comes at its second.
+// On the clipboard road, whatever another program does with the clipboard holds up only the
+// thread that reads it: the window answers as promptly as the console's own window throughout
+// (under Wine a huge text stalls every program while the wineserver moves it), and every
+// announcement comes at its second.
 TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsIntact) {
   const ClipboardCase& c = GetParam();
-  PlantRun run(TestSettingsBytes());
+  PlantRun run(TestSettingsBytes(), {}, {}, Road::kClipboard);
   const PlantRun::Seen seen = run.WaitForFormAndPlant();
   ASSERT_EQ(seen.why, "");
   const HWND form = seen.form;
@@ -145,6 +148,42 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
 
 INSTANTIATE_TEST_SUITE_P(Clipboards, ClipboardFault, ::testing::ValuesIn(Cases()),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// On the default road another program's clipboard text is never read: a text of 200 MiB ending
+// in a defusal, put there mid-countdown, changes nothing, and stays as it was put.
+TEST(ClipboardOnTheDefaultRoad, AHugeTextEndingInADefusalChangesNothing) {
+  PlantRun run(TestSettingsBytes());
+  const PlantRun::Seen seen = run.WaitForFormAndPlant();
+  ASSERT_EQ(seen.why, "");
+  AnswerWatch watch(seen.form, kPromptProbeEveryMs);
+  AnswerWatch reference(run.Sim().Window(), kPromptProbeEveryMs);
+  PumpMessagesUntil(seen.seenMs + 12000);
+  EXPECT_EQ(RunHelper({"clip-big", "200", Hex("Defused at the Depot.")}), 0u);
+  const DWORD sequence = GetClipboardSequenceNumber();
+  PumpMessagesUntil(seen.seenMs + 30500);
+  watch.Stop();
+  reference.Stop();
+
+  ExpectAnsweredPromptlyBeside(watch, reference, 400);
+  std::vector<LogEvent> execs = run.Sim().EventsOf("exec");
+  std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
+  // The moving of the text stalls the console's own window too: an announcement due then may be
+  // dropped, as beside any console that stops answering.
+  for (const Expected& e : expected) {
+    if (reference.StalledAt(seen.seenMs + e.afterMs, kAnswersPromptlyWithinMs)) {
+      std::erase_if(execs, [&](const LogEvent& x) { return x.text == e.command; });
+    }
+  }
+  std::erase_if(expected, [&](const Expected& e) {
+    return reference.StalledAt(seen.seenMs + e.afterMs, kAnswersPromptlyWithinMs);
+  });
+  EXPECT_EQ(CheckExecs(execs, seen.seenMs, expected, kAnnouncedOnTimeBesideFault), "")
+      << run.Sim().Describe(kDescribedTextBytes);
+  EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "the clipboard was written";
+  for (const char* kind : {"copy", "clear"}) {
+    EXPECT_THAT(run.Sim().EventsOf(kind), ::testing::IsEmpty()) << kind;
+  }
+}
 
 }  // namespace
 }  // namespace boom::faults

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/faults/fault_support.h"
+#include "tests/support/processes.h"
 #include "tests/support/pump.h"
 #include "tests/support/tolerances.h"
 
@@ -169,6 +170,41 @@ TEST(ConsoleFault, AConsoleThatEndsWhileTakingACommandLeavesTheNextAnnouncementF
   again.End();
   run.Tool().End();
   EXPECT_EQ(ReadSettingsFile(), TestSettingsBytes());
+}
+
+// A window of the console's class and title whose output holds 100 MiB, plants among its lines,
+// and whose line count keeps changing: the tool follows no such output (no console holds a tenth
+// of it), copies no more of it than its bound, and holds nothing up; when it closes and the game's
+// console opens, a plant there is announced on time.
+TEST(ConsoleFault, AWindowWhoseOutputHoldsAHundredMebibytesHoldsNothingUp) {
+  constexpr int kHostileForMs = 8000;
+  NamedEvent ready;
+  ChildProcess hostile;
+  ASSERT_TRUE(hostile.Start(ProgramPath(kHelperExe),
+                            {"console", "100", std::to_string(kHostileForMs), ready.Name()}));
+  ASSERT_TRUE(ready.Wait(kHelperEndsWithinMs));
+  Boomcount tool;
+  const HWND form = tool.WaitForForm();
+  ASSERT_NE(form, nullptr) << tool.Describe();
+  AnswerWatch watch(form, kPromptProbeEveryMs);
+  ASSERT_TRUE(hostile.WaitExit(kHostileForMs + kReplyWithinMs).has_value());
+  const std::optional<std::size_t> privateBytes = PrivateBytesOf(tool.Handle());
+  ASSERT_TRUE(privateBytes);
+  EXPECT_LT(*privateBytes, std::size_t{64} << 20) << "the tool copied the output whole";
+
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  PumpMessagesFor(500);  // the tool's first look, which is history
+  const std::optional<std::int64_t> printedMs = sim.PrintedAt("Planted at the Depot.\n");
+  ASSERT_TRUE(printedMs) << sim.Describe();
+  PumpMessagesUntil(*printedMs + 10000 + 1000);
+  watch.Stop();
+  ExpectAnsweredPromptly(watch, 100);
+  EXPECT_EQ(
+      CheckExecs(sim.EventsOf("exec"), *printedMs,
+                 {{10000, "say_team ^320 sec to Explosion ^7Depot."}}, kAnnouncedOnTimeBesideFault),
+      "")
+      << sim.Describe();
 }
 
 }  // namespace

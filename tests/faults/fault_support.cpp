@@ -54,7 +54,8 @@ std::string TestSettingsBytes() {
 }
 
 PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
-                   const std::function<void()>& beforeTool) {
+                   const std::function<void()>& beforeTool, Road road)
+    : road_(road) {
   EXPECT_TRUE(WriteSettingsFile(settings));
   simArgs.insert(simArgs.begin(),
                  {"--script", WriteSimScript({{kPlantAtMs, std::string(kPlantLine) + "\\n"}})});
@@ -68,10 +69,10 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
 std::optional<std::int64_t> PlantRun::WaitForPlant() const {
   const std::optional<std::int64_t> printMs =
       sim_->WaitForPrint(kPlantLine, kPlantAtMs + kReplyWithinMs);
-  if (!printMs) {
-    return std::nullopt;
+  if (!printMs || road_ == Road::kInPlace) {
+    return printMs;
   }
-  return sim_->SeenInCopy(kPlantLine, *printMs, std::string(kPlantLine) + "\n", 10000);
+  return sim_->SeenInCopy(kPlantLine, *printMs, std::string(kPlantLine) + "\n", kReplyWithinMs);
 }
 
 std::vector<std::string> PlantRun::ExecsBefore(std::int64_t ms) const {
@@ -94,6 +95,13 @@ PlantRun::Seen PlantRun::WaitForFormAndPlant() {
   if (seen.form == nullptr) {
     seen.why = "no window: " + tool_->Describe();
     return seen;
+  }
+  if (road_ == Road::kClipboard) {
+    ClickClipboardRoadItem(*tool_);
+    if (!sim_->WaitForCount("copy", 1)) {
+      seen.why = "the clipboard road asked for no copy\n" + sim_->Describe(kDescribedTextBytes);
+      return seen;
+    }
   }
   const std::optional<std::int64_t> seenMs = WaitForPlant();
   if (!seenMs) {

@@ -54,25 +54,30 @@ inline constexpr int kPlantAtMs = 5000;
 inline constexpr char kPlantLine[] = "Planted at the Depot.";
 inline constexpr char kPlace[] = "Depot.";
 
+// How Boomcount reads the console in a run: where it stands (the default), or through the
+// clipboard, the system menu's choice.
+enum class Road { kInPlace, kClipboard };
+
 // One run of a dynamite: the settings file written, the simulator started with a script that
 // prints kPlantLine at kPlantAtMs, then Boomcount. `beforeTool` runs between the two.
 class PlantRun {
  public:
   explicit PlantRun(std::string_view settings, std::vector<std::string> simArgs = {},
-                    const std::function<void()>& beforeTool = {});
+                    const std::function<void()>& beforeTool = {}, Road road = Road::kInPlace);
 
   ConsoleSim& Sim() { return *sim_; }
   Boomcount& Tool() { return *tool_; }
-  // When the tool could first see the plant: the copy that carried it, the script's print or,
-  // when the console's clear wiped that one unseen, a print of it again. None when no copy held
-  // it.
+  // When the tool could first see the plant. In place: when the console printed it. Through the
+  // clipboard: the copy that carried it, the script's print or, when the console's clear wiped
+  // that one unseen, a print of it again. None when it did not come.
   std::optional<std::int64_t> WaitForPlant() const;
   // The commands the console executed before `ms`, which must be the launch line alone.
   std::vector<std::string> ExecsBefore(std::int64_t ms) const;
 
-  // Boomcount's window and the copy that carried the plant, once the console, the window and
-  // that copy came, and only the launch line ran before the copy (Boomcount was up before the
-  // plant); otherwise why not, and the console's log.
+  // Boomcount's window and the moment the plant could first be seen, once the console, the window
+  // and the plant came, and only the launch line ran before (Boomcount was up before the plant);
+  // otherwise why not, and the console's log. On the clipboard road the window's switch is picked
+  // once the window shows, and the road is taken once its first copy came.
   struct Seen {
     HWND form = nullptr;
     std::int64_t seenMs = 0;
@@ -81,6 +86,7 @@ class PlantRun {
   Seen WaitForFormAndPlant();
 
  private:
+  Road road_;
   std::unique_ptr<ConsoleSim> sim_;
   std::unique_ptr<Boomcount> tool_;
 };

@@ -142,6 +142,11 @@ bool TypeIntoSelector(const Boomcount& app, std::string_view text) {
   return PumpUntil([&] { return TextOf(combo) == text; }, kReplyWithinMs);
 }
 
+void ClickClipboardRoadItem(const Boomcount& app) {
+  // What the system sends the window when the item is picked from its menu.
+  PostMessageA(app.Form(), WM_SYSCOMMAND, ui::kSysClipboardRoad, 0);
+}
+
 std::optional<TemplateSet> TemplateFieldTexts(const Boomcount& app) {
   const std::array<int, kTemplateCount> ids = TemplateFieldIds();
   TemplateSet texts;

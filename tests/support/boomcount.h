@@ -60,6 +60,9 @@ class Boomcount {
 bool PickChannel(const Boomcount& app, std::string_view label);
 // Types `text` into the selector's edit field, one WM_CHAR a character, over what it held.
 bool TypeIntoSelector(const Boomcount& app, std::string_view text);
+// Picks the system menu's item that switches between reading the console in place and through
+// the clipboard, as the user does; returns at once.
+void ClickClipboardRoadItem(const Boomcount& app);
 // What the eight template fields show, in template order; none when one of them did not answer.
 std::optional<TemplateSet> TemplateFieldTexts(const Boomcount& app);
 // Puts each text into its template field by WM_SETTEXT, as another program can; whether every

@@ -174,7 +174,29 @@ std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::i
   return copiedMs;
 }
 
-std::optional<std::int64_t> ConsoleSim::PrintSeen(std::string_view text) const {
+std::optional<std::int64_t> ConsoleSim::PrintedAt(std::string_view text) const {
+  const std::size_t printsBefore = EventsOf("print").size();
+  if (!Print(text)) {
+    return std::nullopt;
+  }
+  // Logged as the console prints it: at once, or in its frame's work after the pump that took it.
+  std::optional<std::int64_t> printedMs;
+  PumpUntil(
+      [&] {
+        const std::vector<LogEvent> prints = EventsOf("print");
+        for (std::size_t i = printsBefore; i < prints.size(); ++i) {
+          if (prints[i].text == text) {
+            printedMs = prints[i].ms;
+            return true;
+          }
+        }
+        return false;
+      },
+      kReplyWithinMs);
+  return printedMs;
+}
+
+std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const {
   const std::string firstLine(text.substr(0, text.find('\n')));
   // The console echoes every command it executes into its output. Until a clear has taken the
   // echo away, the print would follow it, and the print's second line would be line 2 of the

@@ -80,9 +80,14 @@ class ConsoleSim {
   // within `timeoutMs`.
   std::optional<std::int64_t> SeenInCopy(std::string_view line, std::int64_t sinceMs,
                                          std::string_view reprint, DWORD timeoutMs) const;
-  // Prints `text` (no colour codes) once the console's output holds no echo of a command, and
-  // waits until a copy holds its first line, as SeenInCopy: the time of that copy, or none.
-  std::optional<std::int64_t> PrintSeen(std::string_view text) const;
+  // Prints `text` (no colour codes) and waits until its first line is in the console's output:
+  // when the console printed it, on MonotonicMs's clock, which is what the tool reading the output
+  // in place dates it by; none when the console did not take it.
+  std::optional<std::int64_t> PrintedAt(std::string_view text) const;
+  // For the tool on the clipboard road: prints `text` (no colour codes) once the console's output
+  // holds no echo of a command, and waits until a copy holds its first line, as SeenInCopy: the
+  // time of that copy, or none.
+  std::optional<std::int64_t> PrintCopied(std::string_view text) const;
 
   std::optional<DWORD> WaitExit(DWORD timeoutMs = kReplyWithinMs) {
     return process_.WaitExit(timeoutMs);

@@ -9,6 +9,12 @@
 //                                   bytes HEX when given
 //   test-helper clip-hold MS READY  opens the clipboard, signals READY, keeps it open MS
 //   test-helper lock FILE MS READY  opens FILE without sharing, signals READY, keeps it MS
+//   test-helper console MIB MS READY
+//                                   a window of the game console's class and title whose output
+//                                   field (control id 100) holds MIB mebibytes of text, plants
+//                                   among them, and says it holds a line more every 50 ms: it
+//                                   answers every question as a console would, for MS, then
+//                                   closes; signals READY once it is there
 //   test-helper record FILE ARG...  writes how it was started to FILE: "show N" (the window
 //                                   state asked for) and then each ARG on a line of its own; the
 //                                   program a test registers as the mailto handler
@@ -16,6 +22,7 @@
 // 5 events not opened.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -169,6 +176,86 @@ int Lock(int argc, char** argv) {
   return 0;
 }
 
+// The hostile console's output: a huge text, answered as an edit field answers.
+struct HugeOutput {
+  std::string text;
+  LRESULT lines = 1;
+};
+
+LRESULT CALLBACK HugeOutputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* output = reinterpret_cast<HugeOutput*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (output) {
+    switch (msg) {
+      case EM_GETLINECOUNT:
+        return output->lines;
+      case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(output->text.size());
+      case WM_GETTEXT: {
+        if (wParam == 0) {
+          return 0;
+        }
+        const std::size_t n = std::min<std::size_t>(output->text.size(), wParam - 1);
+        std::memcpy(reinterpret_cast<char*>(lParam), output->text.data(), n);
+        reinterpret_cast<char*>(lParam)[n] = '\0';
+        return static_cast<LRESULT>(n);
+      }
+      default:
+        break;
+    }
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+int HostileConsole(int argc, char** argv) {
+  if (argc < 5) {
+    return 2;
+  }
+  HugeOutput output;
+  const std::size_t size = static_cast<std::size_t>(Ms(argv[2])) << 20;
+  const std::string line = "Planted at the Hostile Gate.\r\n";
+  output.text.reserve(size + line.size());
+  while (output.text.size() < size) {
+    output.text += line;
+  }
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA console{};
+  console.lpfnWndProc = DefWindowProcA;
+  console.hInstance = instance;
+  console.lpszClassName = "ET WinConsole";
+  WNDCLASSA field{};
+  field.lpfnWndProc = HugeOutputProc;
+  field.hInstance = instance;
+  field.lpszClassName = "BoomHugeOutput";
+  if (!RegisterClassA(&console) || !RegisterClassA(&field)) {
+    return 4;
+  }
+  const HWND window = CreateWindowExA(0, console.lpszClassName, "ET Console", WS_OVERLAPPEDWINDOW,
+                                      0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
+  const HWND input = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 300, 20, window,
+                                     reinterpret_cast<HMENU>(101), instance, nullptr);
+  const HWND huge = CreateWindowExA(0, field.lpszClassName, "", WS_CHILD, 0, 30, 300, 200, window,
+                                    reinterpret_cast<HMENU>(100), instance, nullptr);
+  if (!window || !input || !huge) {
+    return 4;
+  }
+  SetWindowLongPtrA(huge, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&output));
+  if (!Signal(argv[4])) {
+    return 5;
+  }
+  const DWORD endAt = GetTickCount() + Ms(argv[3]);
+  SetTimer(window, 1, 50, nullptr);
+  MSG msg;
+  while (static_cast<LONG>(endAt - GetTickCount()) > 0 && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == window) {
+      ++output.lines;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  DestroyWindow(window);
+  return 0;
+}
+
 int Record(int argc, char** argv) {
   if (argc < 3) {
     return 2;
@@ -210,6 +297,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "record") {
     return Record(argc, argv);
+  }
+  if (mode == "console") {
+    return HostileConsole(argc, argv);
   }
   return Clipboard(argc, argv, mode);
 }

@@ -1,5 +1,8 @@
 #include "tests/support/processes.h"
 
+// After windows.h, whose types it uses.
+#include <psapi.h>
+
 #include "tests/support/tolerances.h"
 
 namespace boom::testing {
@@ -17,6 +20,16 @@ std::string Quote(const std::string& arg) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> PrivateBytesOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof counters)) {
+    return std::nullopt;
+  }
+  return counters.PrivateUsage;
+}
 
 std::string ProgramPath(std::string_view exeName) {
   char path[MAX_PATH];

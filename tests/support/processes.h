@@ -41,6 +41,9 @@ class ChildProcess {
   DWORD startError_ = 0;
 };
 
+// The private bytes a process holds, as the system counts them; none when it cannot be asked.
+std::optional<std::size_t> PrivateBytesOf(HANDLE process);
+
 inline constexpr char kHelperExe[] = "test-helper.exe";
 
 // Runs test-helper.exe with `args` to its end: its exit code, none when it could not start or

@@ -1,9 +1,11 @@
 // A top-level window of the test's own under a given class and title, as a console that the
-// console link finds, recording the commands posted to it.
+// console link finds, recording the commands posted to it; given an output field, a console whose
+// output the test writes.
 #pragma once
 
 #include <windows.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,11 @@ class RecordingWindow {
   RecordingWindow& operator=(const RecordingWindow&) = delete;
 
   HWND Handle() const { return window_; }
+  // Adds the output field (the console's control id) holding `text` from its creation on.
+  HWND AddOutput(std::string_view text);
+  // Appends `text` to the output as the console prints.
+  void Print(std::string_view text);
+  HWND Output() const { return output_; }
   // The WM_COMMANDs it got, as (wParam, lParam), in order.
   std::vector<std::pair<WPARAM, LPARAM>> commands;
 
@@ -25,6 +32,7 @@ class RecordingWindow {
 
   const char* class_;
   HWND window_ = nullptr;
+  HWND output_ = nullptr;
 };
 
 }  // namespace boom::testing

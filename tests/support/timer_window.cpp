@@ -33,8 +33,8 @@ LRESULT CALLBACK TimerWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   if (msg == WM_TIMER && self) {
     if (const auto found = self->bound_.find(wParam); found != self->bound_.end()) {
       found->second();
+      return 0;
     }
-    return 0;
   }
   if (self) {
     if (const auto found = self->handlers_.find(msg); found != self->handlers_.end()) {

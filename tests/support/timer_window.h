@@ -20,7 +20,8 @@ class TimerWindow {
   TimerWindow& operator=(const TimerWindow&) = delete;
 
   HWND Handle() const { return hwnd_; }
-  // Runs `onTick` for every tick `timer` delivers; other WM_TIMERs of its id are swallowed.
+  // Runs `onTick` for every tick `timer` delivers; other WM_TIMERs of its id are swallowed. A
+  // WM_TIMER of an id no timer is bound to goes to the handler of WM_TIMER, if there is one.
   template <class Timer>
   void Bind(Timer& timer, std::function<void()> onTick) {
     bound_[timer.Id()] = [&timer, onTick = std::move(onTick)] {

@@ -51,10 +51,14 @@ struct Tolerance {
   std::int64_t lateMs;
 };
 
-// An announcement against the copy of the console that carried its plant, end to end under Wine
-// (Boomcount.exe beside the simulator). Boomcount arms at its first read of that copy, at once
-// through its clipboard listener or at the latest a poll (100 ms) later: a little before is the
-// countdown timer's jitter, and later is that poll, the console's frame loop, or a loaded machine.
+// An announcement against the console's print of its plant, end to end under Wine (Boomcount.exe
+// beside the simulator). Boomcount reads the console where it stands every 10 ms and dates a print
+// between two answers; a little before is that dating and the countdown timer's jitter, and later
+// is the console's frame loop taking the typed command, or a loaded machine.
+inline constexpr Tolerance kAnnouncedAfterPrint{150, 500};
+// The same against the copy that carried the plant, for Boomcount on the clipboard road: it arms
+// at its first read of that copy, at once when the copy lands or at the latest a poll (100 ms)
+// later.
 inline constexpr Tolerance kAnnouncedAfterCopy{150, 500};
 // The same while a fault of the clipboard or the console is on, for what the console can take:
 // nothing of the fault reaches the window's thread or the typing, so what is left is the hand-over
@@ -70,6 +74,10 @@ inline constexpr Tolerance kAnnouncedAfterCopyBesideFault{150, 1200};
 // countdown that drifts by a system tick a second (29 ticks of 15.6 ms) or one that starts from
 // the wrong poll misses it.
 inline constexpr std::int64_t kAnnouncedOffArmingMs = 250;
+// When the reading thread dates a print against when the console printed it: it asks every 10 ms
+// and dates a print between the answer that showed it and the one before, so a few milliseconds
+// either side; more is a loaded machine's delay of an answer.
+inline constexpr std::int64_t kPrintDatedWithinMs = 60;
 // A soak's announcement against the replay's time for it, which reads a print the moment it is
 // printed: Boomcount reads it one or two polls later, whatever the poll grid's phase, and a long
 // run meets every stall the machine has.

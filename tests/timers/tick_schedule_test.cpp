@@ -10,7 +10,8 @@
 namespace boom {
 namespace {
 
-// One moment of virtual time: the timer is (re)started, or a wake-up asks whether a tick is due.
+// One moment of virtual time: the timer is (re)started, its first tick a period later, or a
+// wake-up asks whether a tick is due.
 struct Step {
   enum Kind { kStart, kWake } kind;
   std::int64_t nowMs;
@@ -74,7 +75,7 @@ TEST_P(TickScheduleTest, DeliversTicksAtTheirDueTimes) {
     const Step& step = c.steps[i];
     SCOPED_TRACE("step " + std::to_string(i) + " at " + std::to_string(step.nowMs) + " ms");
     if (step.kind == Step::kStart) {
-      schedule.Start(step.nowMs);
+      schedule.StartAt(step.nowMs + c.periodMs);
     } else {
       EXPECT_EQ(schedule.TakeDueTick(step.nowMs), step.ticks);
     }
@@ -88,27 +89,11 @@ INSTANTIATE_TEST_SUITE_P(Schedules, TickScheduleTest, ::testing::ValuesIn(kCases
 
 TEST(TickSchedule, DelayUntilNextIsZeroForAnOverdueTick) {
   TickSchedule schedule(1000);
-  schedule.Start(0);
+  schedule.StartAt(1000);
   EXPECT_EQ(schedule.DelayUntilNext(1000), 0);
   EXPECT_EQ(schedule.DelayUntilNext(2500), 0);
   EXPECT_TRUE(schedule.TakeDueTick(2500));
   EXPECT_EQ(schedule.DelayUntilNext(2500), 500);
-}
-
-TEST(TickSchedule, ATickTellsHowManyDueTimesItStandsFor) {
-  TickSchedule schedule(1000);
-  schedule.Start(0);
-  ASSERT_TRUE(schedule.TakeDueTick(1003));
-  EXPECT_EQ(schedule.LastTaken(), 1) << "on time";
-  ASSERT_TRUE(schedule.TakeDueTick(4200));
-  EXPECT_EQ(schedule.LastTaken(), 3) << "due times 2000, 3000 and 4000 passed";
-  EXPECT_FALSE(schedule.TakeDueTick(4900));
-  EXPECT_EQ(schedule.LastTaken(), 3) << "a wake-up without a tick changes nothing";
-  ASSERT_TRUE(schedule.TakeDueTick(5000));
-  EXPECT_EQ(schedule.LastTaken(), 1);
-  schedule.Start(5500);
-  ASSERT_TRUE(schedule.TakeDueTick(6500));
-  EXPECT_EQ(schedule.LastTaken(), 1) << "counted from the restart";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class WinTimerTest : public ::testing::Test {
 
 TEST_F(WinTimerTest, TicksComeEveryPeriodWithoutDrift) {
   const std::int64_t start = MonotonicMs();
-  timer.Start(start);
+  timer.StartAt(start + 100);
   EXPECT_TRUE(timer.Running());
   testing::PumpMessagesUntil(start + 3050);
   timer.Stop();
@@ -59,9 +59,9 @@ TEST_F(WinTimerTest, StartingARunningTimerKeepsItsRhythm) {
   WinTimer slow(window.Handle(), 8, 200);
   window.Bind(slow, [&] { ticks.push_back(MonotonicMs()); });
   const std::int64_t start = MonotonicMs();
-  slow.Start(start);
+  slow.StartAt(start + 200);
   testing::PumpMessagesUntil(start + 300);
-  slow.Start(MonotonicMs());  // a restart would move the next ticks to 500 and 700
+  slow.StartAt(MonotonicMs() + 200);  // a restart would move the next ticks to 500 and 700
   EXPECT_TRUE(slow.Running());
   testing::PumpMessagesUntil(start + 650);
   slow.Stop();
@@ -72,7 +72,7 @@ TEST_F(WinTimerTest, StartingARunningTimerKeepsItsRhythm) {
 TEST_F(WinTimerTest, StoppingAStoppedTimerDoesNothing) {
   timer.Stop();
   EXPECT_FALSE(timer.Running());
-  timer.Start(MonotonicMs());
+  timer.StartAt(MonotonicMs() + 100);
   timer.Stop();
   timer.Stop();
   EXPECT_FALSE(timer.Running());
@@ -81,7 +81,7 @@ TEST_F(WinTimerTest, StoppingAStoppedTimerDoesNothing) {
 }
 
 TEST_F(WinTimerTest, AStoppedTimerDeliversNoStaleTick) {
-  timer.Start(MonotonicMs());
+  timer.StartAt(MonotonicMs() + 100);
   Sleep(250);  // the WM_TIMER is due but not yet taken from the queue
   timer.Stop();
   EXPECT_FALSE(timer.OnWmTimer()) << "a WM_TIMER arriving after Stop";
@@ -90,13 +90,13 @@ TEST_F(WinTimerTest, AStoppedTimerDeliversNoStaleTick) {
 }
 
 TEST_F(WinTimerTest, RestartAfterStopCountsAFullPeriodFromTheRestart) {
-  timer.Start(MonotonicMs());
+  timer.StartAt(MonotonicMs() + 100);
   testing::PumpMessagesFor(230);
   timer.Stop();
   ticks.clear();
   testing::PumpMessagesFor(170);
   const std::int64_t restart = MonotonicMs();
-  timer.Start(restart);
+  timer.StartAt(restart + 100);
   testing::PumpMessagesUntil(restart + 350);
   timer.Stop();
   ASSERT_EQ(ticks.size(), 3u);
@@ -112,7 +112,7 @@ TEST_F(WinTimerTest, ALateTickIsNotMadeUpByABurst) {
       Sleep(330);  // ticks 2, 3 and 4 fall due meanwhile
     }
   };
-  timer.Start(start);
+  timer.StartAt(start + 100);
   testing::PumpMessagesUntil(start + 750);
   timer.Stop();
   // Tick 1 at 100, one delivery for the overdue ticks at about 430, then 500, 600, 700.
@@ -129,7 +129,7 @@ TEST_F(WinTimerTest, ARunStartedInThePastTicksOnItsOwnDueTimes) {
   // The tracker starts a countdown at the moment of its decision; carried out a little later,
   // the timer still keeps to that moment's rhythm.
   const std::int64_t start = MonotonicMs() - 40;
-  timer.Start(start);
+  timer.StartAt(start + 100);
   testing::PumpMessagesUntil(start + 350);
   timer.Stop();
   ASSERT_EQ(ticks.size(), 3u);

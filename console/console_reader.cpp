@@ -1,0 +1,255 @@
+#include "console/console_reader.h"
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/clipboard.h"
+#include "console/console_window.h"
+#include "console/reading.h"
+#include "timers/win_timer.h"
+#include "tracker/poll_text.h"
+
+namespace boom {
+
+namespace {
+
+// The reading thread's state on one road, made afresh whenever the road changes: whatever the
+// console holds then is history.
+class Reading {
+ public:
+  Reading(HWND window, UINT message, const Phrases& phrases, Road road)
+      : window_(window), message_(message), phrases_(phrases) {
+    if (road == Road::kInPlace) {
+      field_.emplace();
+      buffer_.resize(kFieldReadBound);
+    } else {
+      clipboard_.emplace();
+      clipboard_->History.Restart();
+      sequence_ = GetClipboardSequenceNumber();
+    }
+  }
+
+  // One look at the console, due at `nowMs` on the watch's grid.
+  void Tick(std::int64_t nowMs) {
+    if (clipboard_) {
+      // Before any copy of this look is asked for: a change seen now came before it.
+      NoteClipboardChange(nowMs);
+    }
+    const HWND output = FollowConsole(nowMs);
+    if (output) {
+      if (const std::optional<long> lines = AskLineCount(output)) {
+        Counted(output, MonotonicMs(), *lines);
+      }
+    }
+    if (clipboard_) {
+      ThroughTheClipboard(MonotonicMs());
+    }
+  }
+
+ private:
+  // The console's output field, when there is a console. A console that appears, or replaces the
+  // one followed so far, is new: what it holds is history.
+  HWND FollowConsole(std::int64_t nowMs) {
+    if (!console_ && nowMs < lookForConsoleAtMs_) {
+      return nullptr;
+    }
+    const HWND found = FindConsoleWindow();
+    if (found != console_) {
+      console_ = found;
+      lastAnswerMs_ = kNoAnswer;
+      if (field_) {
+        field_->Restart();
+      }
+      if (clipboard_ && found) {
+        clipboard_->History.ConsoleFound();
+        watch_.Lost();
+      }
+    }
+    if (!console_) {
+      lookForConsoleAtMs_ = nowMs + kLookForConsoleMs;
+      return nullptr;
+    }
+    return FindOutputField(console_);
+  }
+
+  void Counted(HWND output, std::int64_t answerMs, long lines) {
+    if (field_) {
+      if (field_->Counted(answerMs, lines)) {
+        InPlace(output);
+      }
+    } else if (watch_.Saw(answerMs, lines)) {
+      AskForCopy(PrintedAround(lastAnswerMs_, answerMs));
+    }
+    lastAnswerMs_ = answerMs;
+  }
+
+  // The default road: the field's text read where it stands, and what follows what was read
+  // before handed on.
+  void InPlace(HWND output) {
+    const std::optional<FieldText> read = ReadFieldText(output, buffer_);
+    if (!read) {
+      return;  // no answer in time: the count asks again
+    }
+    if (std::optional<PrintedLines> printed = field_->Read(read->text, read->whole)) {
+      Post(ReadConsoleEvents(printed->text, phrases_), printed->printedMs);
+    }
+  }
+
+  // The clipboard road: whether the clipboard changed, and whether that was the copy on its way.
+  void NoteClipboardChange(std::int64_t nowMs) {
+    const DWORD sequence = GetClipboardSequenceNumber();
+    if (sequence != sequence_) {
+      sequence_ = sequence;
+      clipboardChanged_ = true;
+      if (copyOnItsWay_) {
+        copyOnItsWay_ = false;
+        copyLanded_ = true;
+        copies_.Landed();
+      }
+    }
+    if (copyOnItsWay_ && nowMs >= copyDueByMs_) {
+      copyOnItsWay_ = false;  // the console copied nothing, or not yet: it had its time
+      clipboard_->History.CopyMissed();
+    }
+  }
+
+  // What a copy brought is read as it lands, and ten times a second the poll.
+  void ThroughTheClipboard(std::int64_t nowMs) {
+    if (nowMs >= nextPollMs_) {
+      pollDue_ = true;
+      // On the poll's own grid, started afresh after a long hold-up rather than in a burst.
+      nextPollMs_ =
+          nextPollMs_ + kPollPeriodMs > nowMs ? nextPollMs_ + kPollPeriodMs : nowMs + kPollPeriodMs;
+    }
+    // No read opens the clipboard while a copy is on its way: the console's copy would fail, and
+    // the clear after it wipe the output unseen.
+    if (copyOnItsWay_ || !(clipboardChanged_ || pollDue_)) {
+      return;
+    }
+    clipboardChanged_ = false;
+    ReadTheClipboard();
+    if (std::exchange(pollDue_, false)) {
+      Timer1Timer();
+    }
+  }
+
+  void ReadTheClipboard() {
+    std::optional<ConsoleEvents> events =
+        ExamineClipboard(*clipboard_, std::exchange(copyLanded_, false), phrases_);
+    const std::int64_t readMs = MonotonicMs();
+    // Taken once a read is made, whatever it found: a later read was not brought by this copy.
+    const std::optional<std::int64_t> copiedMs = copies_.Take(readMs, kCopyRequestFreshMs);
+    if (events) {
+      Post(std::move(*events), copiedMs.value_or(readMs));
+    }
+  }
+
+  // The poll, after its read: the console is asked to copy and clear its output, so that the
+  // next read holds only what it printed since.
+  void Timer1Timer() { AskForCopy(MonotonicMs()); }
+
+  void AskForCopy(std::int64_t datedMs) {
+    if (!console_) {
+      return;
+    }
+    copyOnItsWay_ = true;
+    copyDueByMs_ = MonotonicMs() + kCopyLandsWithinMs;
+    copies_.Asked(datedMs);
+    // Posted, not sent: this thread never waits for the console's copy.
+    PostCopyAndClear(console_);
+  }
+
+  void Post(ConsoleEvents events, std::int64_t printedMs) {
+    if (events.Empty()) {
+      return;  // nothing for the window to decide
+    }
+    auto read = std::make_unique<ReadText>(ReadText{std::move(events), printedMs});
+    if (PostMessageA(window_, message_, 0, reinterpret_cast<LPARAM>(read.get()))) {
+      read.release();  // the window owns it now
+    }
+  }
+
+  const HWND window_;
+  const UINT message_;
+  const Phrases& phrases_;
+  HWND console_ = nullptr;
+  std::int64_t lookForConsoleAtMs_ = 0;
+  std::int64_t lastAnswerMs_ = kNoAnswer;
+  // In place.
+  std::optional<FieldReading> field_;
+  std::vector<char> buffer_;
+  // Through the clipboard.
+  std::optional<ClipboardPoll> clipboard_;
+  OutputWatch watch_;
+  CopyRequests copies_;
+  DWORD sequence_ = 0;
+  bool clipboardChanged_ = false;
+  bool copyOnItsWay_ = false;
+  bool copyLanded_ = false;
+  std::int64_t copyDueByMs_ = 0;
+  std::int64_t nextPollMs_ = 0;
+  bool pollDue_ = false;
+};
+
+}  // namespace
+
+ConsoleReader::ConsoleReader(HWND window, UINT message, Phrases phrases, Road road)
+    : shared_(std::make_shared<Shared>(window, message, std::move(phrases), road)),
+      thread_([shared = shared_] { Run(shared); }) {}
+
+ConsoleReader::~ConsoleReader() {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->stopping = true;
+  }
+  shared_->wake.notify_all();
+}
+
+void ConsoleReader::UseRoad(Road road) {
+  {
+    const std::lock_guard lock(shared_->mutex);
+    shared_->road = road;
+    shared_->roadChanged = true;
+  }
+  shared_->wake.notify_all();
+}
+
+std::unique_ptr<ReadText> ConsoleReader::Received(LPARAM lParam) {
+  return std::unique_ptr<ReadText>(reinterpret_cast<ReadText*>(lParam));
+}
+
+// The reading thread: it alone asks the console's output, opens the clipboard and asks the
+// console for copies.
+void ConsoleReader::Run(const std::shared_ptr<Shared>& shared) {
+  std::optional<Reading> reading;
+  // The looks keep to a grid: a console that answers once a frame is asked again as soon as the
+  // grid allows, not a whole period after its answer.
+  std::int64_t nextMs = MonotonicMs();
+  for (;;) {
+    {
+      std::unique_lock lock(shared->mutex);
+      const std::int64_t waitMs = nextMs - MonotonicMs();
+      if (waitMs > 0) {
+        shared->wake.wait_for(lock, std::chrono::milliseconds(waitMs),
+                              [&] { return shared->stopping || shared->roadChanged; });
+      }
+      if (shared->stopping) {
+        return;
+      }
+      if (std::exchange(shared->roadChanged, false)) {
+        reading.emplace(shared->window, shared->message, shared->phrases, shared->road);
+      }
+    }
+    const std::int64_t nowMs = MonotonicMs();
+    reading->Tick(nowMs);
+    nextMs += kWatchPeriodMs;
+    if (nextMs < nowMs) {
+      nextMs = nowMs;  // held up by a slow console: the grid starts afresh rather than bursts
+    }
+  }
+}
+
+}  // namespace boom

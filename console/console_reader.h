@@ -1,0 +1,72 @@
+// The reading thread, the one owner of the game console's output. Every kWatchPeriodMs it asks the
+// console's output field how many lines it holds and takes what the console printed since it last
+// looked, by one of two roads:
+// - in place (the default): it reads the output field's text itself, and takes what follows
+//   what it read before; the console's output and the clipboard are left as they are;
+// - through the clipboard (the player's choice): ten times a second, and at once when the output
+//   has grown, it asks the console to copy its output to the clipboard and to clear it, and reads
+//   the clipboard.
+// It finds the events in what is new, dates them by when the console printed them and posts them
+// to the window. It may wait on a hung console or a clipboard owner that does not answer; the
+// window's thread never does.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "console/worker_thread.h"
+#include "tracker/phrases.h"
+#include "tracker/recogniser.h"
+
+namespace boom {
+
+enum class Road { kInPlace, kClipboard };
+
+// What the reading thread found in what the console printed, and when it printed it.
+struct ReadText {
+  ConsoleEvents events;
+  std::int64_t printedMs = 0;
+};
+
+class ConsoleReader {
+ public:
+  // Posts each ReadText to `window` as `message`, with a `ReadText*` in lParam that the window then
+  // owns (see Received). The events are read with `phrases`, the system's.
+  ConsoleReader(HWND window, UINT message, Phrases phrases, Road road = Road::kInPlace);
+  // Tells the thread to stop; what it posted and the window did not take is the window's to free.
+  ~ConsoleReader();
+  ConsoleReader(const ConsoleReader&) = delete;
+  ConsoleReader& operator=(const ConsoleReader&) = delete;
+
+  // Switches road: what the console holds then is history on the new one. Returns at once.
+  void UseRoad(Road road);
+
+  // The window's side of the message: takes ownership of what the thread posted.
+  static std::unique_ptr<ReadText> Received(LPARAM lParam);
+
+ private:
+  // Shared with the thread, which may outlive this object (see WorkerThread).
+  struct Shared {
+    Shared(HWND w, UINT m, Phrases p, Road r)
+        : window(w), message(m), phrases(std::move(p)), road(r) {}
+    const HWND window;
+    const UINT message;
+    const Phrases phrases;
+    std::mutex mutex;
+    std::condition_variable wake;
+    Road road;
+    bool roadChanged = true;
+    bool stopping = false;
+  };
+  static void Run(const std::shared_ptr<Shared>& shared);
+
+  std::shared_ptr<Shared> shared_;
+  WorkerThread thread_;
+};
+
+}  // namespace boom

@@ -1,0 +1,144 @@
+// What the reading thread decides from what it sees of the game's console, apart from any window,
+// so that it is built and tested natively as the core is: when a print happened, what of the
+// console's output is new and what is history, and, on the clipboard road, when to ask for an
+// early copy and how a read is dated.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace boom {
+
+// How often the reading thread asks the console's output field how many lines it holds; a
+// console that runs its window in a game frame answers once a frame.
+inline constexpr std::int64_t kWatchPeriodMs = 10;
+// How often a missing console is looked for: each look is a round trip to the window manager.
+inline constexpr std::int64_t kLookForConsoleMs = 100;
+// Two answers at most this far apart date a print they part by its middle.
+inline constexpr std::int64_t kPrintBetweenAnswersMs = 3 * kWatchPeriodMs;
+
+// No answer yet from the console the road follows.
+inline constexpr std::int64_t kNoAnswer = INT64_MIN;
+
+// When the console printed what its answer at `answerMs` showed first: between that answer and
+// the one before it (`quietAnswerMs`), so at their middle when they are close enough to tell,
+// else at the answer. The countdown counts from there.
+std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t answerMs);
+
+// What the console printed since the road last took its output: whole lines, each ending in CR
+// LF, as a copy and a clear would have given them, and when they were printed.
+struct PrintedLines {
+  std::string text;
+  std::int64_t printedMs = 0;
+};
+
+// The default road: the console's output field read where it stands. Its line count is asked
+// every kWatchPeriodMs and its text read when the count changed; what was read before is kept,
+// so that only what follows it is new.
+// - Only whole lines are handed on: the field's last line may still be growing (a print that
+//   comes in pieces), and a line is whole once the CR LF after it is there. So each line is
+//   handed on once, whole.
+// - The console replaces its whole text by its newest print once its own count passes its limit,
+//   and the player may clear it: a text that no longer begins with what was taken before is
+//   taken from its start, as new.
+// - What the field holds when the road first reads it (at start, or when a console appears) is
+//   history: taken, never handed on.
+class FieldReading {
+ public:
+  // The console is new to the road, or the road has just begun: what the field holds when it is
+  // next read is history.
+  void Restart();
+  // The field held `lines` lines at `answerMs`. True when its text is to be read now.
+  bool Counted(std::int64_t answerMs, std::int64_t lines);
+  // The field's text, read after the count that asked for it. `whole` is false when the text
+  // filled the read's bound, which no console's output does: such a field is taken as unknown,
+  // and not read again until its count shrinks.
+  std::optional<PrintedLines> Read(std::string_view text, bool whole);
+
+ private:
+  bool history_ = true;
+  // The field's text up to where the road took it, as history or handed on.
+  std::string taken_;
+  std::int64_t lines_ = -1;
+  std::int64_t lastAnswerMs_ = kNoAnswer;
+  bool readDue_ = false;
+  // When the console printed what the count that asked for the read showed.
+  std::int64_t changedMs_ = 0;
+  // The count of a field that held more than the bound: unread while it holds as many or more.
+  std::optional<std::int64_t> unknownAtLines_;
+};
+
+// The largest text the road reads from the field. The original console keeps 16384 characters and
+// the modern one 32768 UTF-16 units (two bytes each at most in the system's code page), each
+// plus one print; a field holding more is no console's, and is never copied whole.
+inline constexpr std::size_t kFieldReadBound = 256 * 1024;
+
+// The clipboard road's early copy: when the output has grown, a copy is asked for at once, at most
+// one every kEarlyCopySpacingMs (each writes the clipboard); the poll goes on beside it.
+inline constexpr std::int64_t kEarlyCopySpacingMs = 30;
+
+class OutputWatch {
+ public:
+  // The output holds `lines` lines at `nowMs`. True when an early copy is to be asked for now.
+  bool Saw(std::int64_t nowMs, std::int64_t lines);
+  // There is no console, or the road has just begun.
+  void Lost() { lines_ = 0; }
+
+ private:
+  std::int64_t lines_ = 0;  // what the last early copy saw, or less once the output was cleared
+  std::int64_t lastCopyMs_ = -kEarlyCopySpacingMs;
+};
+
+// On the clipboard road, when the console was last asked to copy its output, for a read to date
+// what the copy brought: the console printed it before then.
+class CopyRequests {
+ public:
+  // A copy was asked for, to be dated `datedMs` (a print's time, or the request's own).
+  void Asked(std::int64_t datedMs);
+  // The clipboard changed: the copy asked for last has landed. A request made after it and
+  // before the read does not date what the read finds.
+  void Landed();
+  // The date of the copy that brought the next read, once, when it came within `freshMs`
+  // before `nowMs`; none when no copy of ours brought it.
+  std::optional<std::int64_t> Take(std::int64_t nowMs, std::int64_t freshMs);
+
+ private:
+  static constexpr std::int64_t kNone = INT64_MIN;
+  std::int64_t latest_ = kNone;
+  std::int64_t landed_ = kNone;
+};
+
+// A copy request older than this did not bring what is read now: the console answers a copy
+// within a frame or two, and the next poll asks again anyway.
+inline constexpr std::int64_t kCopyRequestFreshMs = 150;
+// How long a console may take to run a copy asked of it; a read waits no longer for it. A
+// console's copy fails while the clipboard is open, and the clear after it would then wipe the
+// output unseen, so no read opens the clipboard while a copy is on its way.
+inline constexpr std::int64_t kCopyLandsWithinMs = 50;
+
+// On the clipboard road, which reads are history: what the clipboard holds when the road begins,
+// and what the console held when it was first asked for a copy after the road began or the
+// console appeared.
+class ClipboardHistory {
+ public:
+  // The road has just begun: what the clipboard holds now is history.
+  void Restart() { state_ = State::kNextRead; }
+  // A console appeared: every read is history until its first copy has landed and been read, or
+  // has had its time without landing (a console with an empty output copies nothing).
+  void ConsoleFound() { state_ = State::kFirstCopy; }
+  // A copy asked of the console had its time and did not land.
+  void CopyMissed();
+  // A read of the clipboard: true when it is history. `ofOurCopy` when a copy asked of the
+  // console brought it.
+  bool Read(bool ofOurCopy);
+
+ private:
+  enum class State { kNone, kNextRead, kFirstCopy };
+  State state_ = State::kNone;
+};
+
+}  // namespace boom

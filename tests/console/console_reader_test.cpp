@@ -1,0 +1,262 @@
+// The reading thread against the console simulator and consoles of the test's own, posting to a
+// window of the test's own: what the console held before is history, what it prints after is
+// posted once and dated by its print, on either road; the default road leaves the clipboard and
+// the console's output as they are.
+#include "console/console_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console_window.h"
+#include "console/reading.h"
+#include "console/system_code_page.h"
+#include "tests/support/clipboard.h"
+#include "tests/support/clock.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/timer_window.h"
+#include "tests/support/tolerances.h"
+#include "tests/support/window_access.h"
+
+namespace boom {
+namespace {
+
+using testing::ConsoleSim;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A post's events, in order: "+place" and "-place" for a plant and a defusal, else the kind.
+std::vector<std::string> Named(const ConsoleEvents& events) {
+  std::vector<std::string> named;
+  for (const ConsoleEvent& e : events.lines) {
+    switch (e.kind) {
+      case LineKind::kPlanted:
+        named.push_back("+" + e.place);
+        break;
+      case LineKind::kDefused:
+        named.push_back("-" + e.place);
+        break;
+      default:
+        named.emplace_back("another kind");
+        break;
+    }
+  }
+  return named;
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  static constexpr UINT kMsgRead = WM_APP + 7;
+
+  ReaderTest() {
+    window.OnMessage(kMsgRead, [this](WPARAM, LPARAM lParam) {
+      posts.push_back(std::move(*ConsoleReader::Received(lParam)));
+    });
+  }
+
+  // Every event posted so far, in order.
+  std::vector<std::string> AllNamed() const {
+    std::vector<std::string> all;
+    for (const ReadText& post : posts) {
+      for (std::string& named : Named(post.events)) {
+        all.push_back(std::move(named));
+      }
+    }
+    return all;
+  }
+  bool WaitForPosts(std::size_t count) {
+    return testing::PumpUntil([&] { return posts.size() >= count; }, testing::kReplyWithinMs);
+  }
+  // Long enough for the reading thread to have read the console a few times over.
+  static void AFewLooks() { testing::PumpMessagesFor(20 * kWatchPeriodMs); }
+
+  testing::TimerWindow window;
+  std::vector<ReadText> posts;
+};
+
+TEST_F(ReaderTest, WhatTheConsoleHeldBeforeIsHistoryAndWhatItPrintsAfterIsPostedOnce) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ASSERT_TRUE(
+      sim.Print("Planted at the North Gate.\nDefused at the North Gate.\n"
+                "Planted at the Side Entrance.\n*** INFO: Match is PAUSED! \n"));
+  ASSERT_TRUE(sim.WaitForCount("print", 1));
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  EXPECT_THAT(posts, IsEmpty()) << "history was posted";
+
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+  AFewLooks();
+  EXPECT_THAT(AllNamed(), ElementsAre("+Depot.")) << sim.Describe();
+  const std::optional<std::int64_t> printedMs = sim.WaitForPrint("Planted at the Depot.", 0);
+  ASSERT_TRUE(printedMs);
+  EXPECT_NEAR(static_cast<double>(posts[0].printedMs), static_cast<double>(*printedMs),
+              testing::kPrintDatedWithinMs);
+}
+
+TEST_F(ReaderTest, TheDefaultRoadLeavesTheClipboardAndTheConsolesOutputAlone) {
+  ASSERT_TRUE(testing::SetClipboardText("Planted at the Clipboard.\r\n"));
+  const DWORD sequence = GetClipboardSequenceNumber();
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+  // Another program copies mid-road: never read.
+  ASSERT_TRUE(testing::SetClipboardText("Defused at the Depot.\r\n"));
+  const DWORD copied = GetClipboardSequenceNumber();
+  AFewLooks();
+
+  EXPECT_THAT(AllNamed(), ElementsAre("+Depot."));
+  EXPECT_NE(sequence, copied);
+  EXPECT_EQ(GetClipboardSequenceNumber(), copied) << "the reader wrote the clipboard";
+  EXPECT_EQ(testing::ClipboardText(), "Defused at the Depot.\r\n");
+  for (const char* kind : {"copy", "clear"}) {
+    EXPECT_THAT(sim.EventsOf(kind), IsEmpty()) << kind;
+  }
+  EXPECT_EQ(testing::TextOf(testing::SimOutputOf(sim.Window())), "Planted at the Depot.\r\n");
+}
+
+TEST_F(ReaderTest, TheSameLinePrintedAgainIsReadAgain) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+  testing::PumpMessagesFor(1000);
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(WaitForPosts(2)) << sim.Describe();
+  AFewLooks();
+  EXPECT_THAT(AllNamed(), ElementsAre("+Depot.", "+Depot."));
+}
+
+TEST_F(ReaderTest, AfterAClearWhatTheConsolePrintsIsReadFromTheStart) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ASSERT_TRUE(sim.Print("a line of the session\nand another\n"));
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  ASSERT_TRUE(sim.PostCommandAndWait(ClearCommandId, "clear"));
+  AFewLooks();
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+  AFewLooks();
+  EXPECT_THAT(AllNamed(), ElementsAre("+Depot."));
+}
+
+// The console replaces its whole output by the print that takes it past its limit: that print's
+// plant is read once, and nothing of what the output held before is read again.
+TEST_F(ReaderTest, APlantInThePrintThatReplacesTheOutputIsReadOnce) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+  std::string filler;
+  while (filler.size() < 16000) {
+    filler += "Player: a line of chat that fills the console's output\n";
+  }
+  ASSERT_TRUE(sim.Print(filler));
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n" + std::string(1000, 'x') + "\n"));
+  ASSERT_TRUE(WaitForPosts(2)) << sim.Describe(200);
+  AFewLooks();
+  EXPECT_THAT(AllNamed(), ElementsAre("+North Gate.", "+Depot.")) << sim.Describe(200);
+  const std::optional<std::string> output = testing::TextOf(testing::SimOutputOf(sim.Window()));
+  ASSERT_TRUE(output);
+  EXPECT_TRUE(output->starts_with("Planted at the Depot.")) << "the output was not replaced";
+}
+
+// A console that appears while the reader runs: what it holds from the first is history.
+TEST_F(ReaderTest, AConsoleThatAppearsIsReadFromWhatItHoldsThen) {
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  testing::RecordingWindow console(kConsoleClass, kConsoleTitle);
+  console.AddOutput("Planted at the North Gate.\r\nDefused at the Bank.\r\n");
+  testing::PumpMessagesFor(3 * kLookForConsoleMs);
+  EXPECT_THAT(posts, IsEmpty());
+  console.Print("Planted at the Depot.\r\n");
+  ASSERT_TRUE(WaitForPosts(1));
+  EXPECT_THAT(AllNamed(), ElementsAre("+Depot."));
+}
+
+// A print in pieces is read once it is whole.
+TEST_F(ReaderTest, ALinePrintedInPiecesIsReadWhole) {
+  testing::RecordingWindow console(kConsoleClass, kConsoleTitle);
+  console.AddOutput("");
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  console.Print("Planted at ");
+  AFewLooks();
+  console.Print("the Depot.");
+  AFewLooks();
+  EXPECT_THAT(posts, IsEmpty()) << "a line without its break may still grow";
+  console.Print("\r\n");
+  ASSERT_TRUE(WaitForPosts(1));
+  EXPECT_THAT(AllNamed(), ElementsAre("+Depot."));
+}
+
+TEST_F(ReaderTest, TheClipboardRoadCopiesAndClearsAndTakesWhatTheConsoleHeldAsHistory) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
+  ASSERT_TRUE(testing::SetClipboardText("Planted at the Clipboard.\r\n"));
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage), Road::kClipboard);
+  ASSERT_TRUE(sim.WaitForCount("clear", 3)) << sim.Describe();
+  EXPECT_THAT(posts, IsEmpty()) << "the console's and the clipboard's texts were history";
+  EXPECT_EQ(sim.EventsOf("copy").front().text, "Planted at the North Gate.\r\n");
+
+  const std::int64_t printedMs = testing::MonotonicMs();
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+  AFewLooks();
+  EXPECT_THAT(AllNamed(), ElementsAre("+Depot."));
+  // Copied early, as soon as the output grew, and dated by then.
+  EXPECT_NEAR(static_cast<double>(posts[0].printedMs), static_cast<double>(printedMs),
+              testing::kPrintDatedWithinMs);
+}
+
+TEST_F(ReaderTest, SwitchingRoadsTakesWhatTheConsoleHoldsThenAsHistory) {
+  ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+
+  // The plant still stands in the output: the clipboard road's first copy holds it.
+  reader.UseRoad(Road::kClipboard);
+  ASSERT_TRUE(sim.WaitForCount("clear", 3)) << sim.Describe();
+  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
+  ASSERT_TRUE(WaitForPosts(2)) << sim.Describe();
+
+  // Back in place: the Depot's line may stand in the output, unless a clear took it.
+  ASSERT_TRUE(sim.Print("Defused at the Depot.\n"));
+  reader.UseRoad(Road::kInPlace);
+  AFewLooks();
+  const std::size_t clears = sim.EventsOf("clear").size();
+  ASSERT_TRUE(sim.Print("Planted at the Bank.\n"));
+  ASSERT_TRUE(
+      testing::PumpUntil([&] { return AllNamed().size() >= 3 && AllNamed().back() == "+Bank."; },
+                         testing::kReplyWithinMs))
+      << sim.Describe();
+  AFewLooks();
+  EXPECT_EQ(sim.EventsOf("clear").size(), clears) << "copies and clears after the switch back";
+  const std::vector<std::string> named = AllNamed();
+  EXPECT_EQ(std::count(named.begin(), named.end(), "+North Gate."), 1);
+  EXPECT_EQ(std::count(named.begin(), named.end(), "+Depot."), 1);
+  EXPECT_EQ(named.back(), "+Bank.");
+}
+
+}  // namespace
+}  // namespace boom

@@ -1,0 +1,289 @@
+// What the reading thread decides, fed answers and texts at chosen times: what of the console's
+// output is new, what is history, when it was printed; on the clipboard road, the early copies,
+// the dating of a read and which reads are history.
+#include "console/reading.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace boom {
+namespace {
+
+// The field as the console holds it, and what the road handed on of it, read by read.
+class FieldReadingTest : public ::testing::Test {
+ protected:
+  // The console's output now holds `text`, asked at `atMs` and read at once: what was handed on.
+  std::optional<PrintedLines> Holds(std::int64_t atMs, const std::string& text) {
+    ++lines;  // any change of the count asks for the text
+    if (!reading.Counted(atMs, lines)) {
+      return std::nullopt;
+    }
+    return reading.Read(text, true);
+  }
+
+  FieldReading reading;
+  std::int64_t lines = 1;
+};
+
+TEST_F(FieldReadingTest, WhatTheFieldHoldsAtFirstIsHistoryAndOnlyWhatFollowsIsHanded) {
+  EXPECT_EQ(Holds(0, "Planted at the Depot.\r\nDefused at the Depot.\r\n"), std::nullopt);
+  const std::optional<PrintedLines> printed =
+      Holds(10, "Planted at the Depot.\r\nDefused at the Depot.\r\nPlanted at the Bank.\r\n");
+  ASSERT_TRUE(printed);
+  EXPECT_EQ(printed->text, "Planted at the Bank.\r\n");
+}
+
+TEST_F(FieldReadingTest, ARestartMakesTheNextReadHistoryAgain) {
+  Holds(0, "a\r\n");
+  EXPECT_TRUE(Holds(10, "a\r\nb\r\n"));
+  reading.Restart();
+  EXPECT_EQ(Holds(20, "a\r\nb\r\nc\r\n"), std::nullopt) << "a console just found";
+  EXPECT_EQ(Holds(30, "a\r\nb\r\nc\r\nd\r\n")->text, "d\r\n");
+}
+
+struct ReadsCase {
+  const char* name;
+  // What the field holds at each read after the first, which is history.
+  std::vector<std::string> texts;
+  std::string handed;  // all that was handed on, in order
+};
+
+class FieldReads : public FieldReadingTest, public ::testing::WithParamInterface<ReadsCase> {};
+
+TEST_P(FieldReads, HandEveryWholeLineOnOnce) {
+  Holds(0, "old\r\n");
+  std::string handed;
+  std::int64_t at = 10;
+  for (const std::string& text : GetParam().texts) {
+    if (const auto printed = Holds(at, text)) {
+      handed += printed->text;
+    }
+    at += 10;
+  }
+  EXPECT_EQ(handed, GetParam().handed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FieldReads,
+    ::testing::Values(
+        ReadsCase{"LinesAppended", {"old\r\na\r\n", "old\r\na\r\nb\r\nc\r\n"}, "a\r\nb\r\nc\r\n"},
+        // A print in pieces: its line is handed on once its line break is there, whole.
+        ReadsCase{
+            "ALineInPieces",
+            {"old\r\nPlanted at ", "old\r\nPlanted at the Dep", "old\r\nPlanted at the Depot.\r\n"},
+            "Planted at the Depot.\r\n"},
+        // The same line printed again with nothing between is a line of its own.
+        ReadsCase{"TheSameLineTwice",
+                  {"old\r\nPlanted at the Depot.\r\n",
+                   "old\r\nPlanted at the Depot.\r\nPlanted at the Depot.\r\n"},
+                  "Planted at the Depot.\r\nPlanted at the Depot.\r\n"},
+        // The console replaced its whole text by its newest print, which held the plant.
+        ReadsCase{"ReplacedByTheNewestPrint",
+                  {"old\r\na\r\n", "Planted at the Depot.\r\n", "Planted at the Depot.\r\nb\r\n"},
+                  "a\r\nPlanted at the Depot.\r\nb\r\n"},
+        // The player cleared the output: what stands after the clear is all new.
+        ReadsCase{"ClearedThenPrinted",
+                  {"old\r\na\r\n", "", "Defused at the Depot.\r\n"},
+                  "a\r\nDefused at the Depot.\r\n"},
+        ReadsCase{"ClearedWhileALineGrew",
+                  {"old\r\nPlanted at ", "", "the Depot.\r\n"},
+                  "the Depot.\r\n"},
+        // Lone breaks of a field that holds them are handed on as CR LF.
+        ReadsCase{"LoneBreaks", {"old\r\na\nb\r\n"}, "a\r\nb\r\n"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(FieldReadingTest, TheRestOfALineGrowingAtTheFirstReadIsHandedAsALineOfItsOwn) {
+  Holds(0, "old\r\nhal");
+  EXPECT_EQ(Holds(10, "old\r\nhalf\r\n")->text, "f\r\n");
+}
+
+TEST_F(FieldReadingTest, TheTextIsReadOnlyWhenTheCountChanged) {
+  EXPECT_TRUE(reading.Counted(0, 3));
+  reading.Read("a\r\nb\r\n", true);
+  EXPECT_FALSE(reading.Counted(10, 3));
+  EXPECT_FALSE(reading.Counted(20, 3));
+  EXPECT_TRUE(reading.Counted(30, 4));
+  EXPECT_TRUE(reading.Counted(40, 4)) << "a read asked for and not made is still due";
+  EXPECT_EQ(reading.Read("a\r\nb\r\nc\r\n", true)->text, "c\r\n");
+  EXPECT_TRUE(reading.Counted(50, 2)) << "a smaller count is a change too";
+}
+
+TEST_F(FieldReadingTest, APrintIsDatedBetweenTheAnswerThatShowedItAndTheOneBefore) {
+  reading.Counted(1000, 1);
+  reading.Read("a\r\n", true);
+  reading.Counted(1010, 1);
+  ASSERT_TRUE(reading.Counted(1020, 2));
+  EXPECT_EQ(reading.Read("a\r\nb\r\n", true)->printedMs, 1015);
+  // A read that could not be made at once keeps the date of the change that asked for it.
+  ASSERT_TRUE(reading.Counted(1030, 3));
+  ASSERT_TRUE(reading.Counted(1040, 4));
+  EXPECT_EQ(reading.Read("a\r\nb\r\nc\r\nd\r\n", true)->printedMs, 1025);
+  // After a long silence the answer itself dates it.
+  ASSERT_TRUE(reading.Counted(1040 + kPrintBetweenAnswersMs + 1, 5));
+  EXPECT_EQ(reading.Read("a\r\nb\r\nc\r\nd\r\ne\r\n", true)->printedMs,
+            1040 + kPrintBetweenAnswersMs + 1);
+}
+
+TEST_F(FieldReadingTest, AFieldLargerThanTheBoundIsNotFollowedUntilItShrinks) {
+  Holds(0, "old\r\n");
+  ASSERT_TRUE(reading.Counted(10, 500));
+  EXPECT_EQ(reading.Read("Planted at the Depot.\r\n...", false), std::nullopt);
+  EXPECT_FALSE(reading.Counted(20, 501)) << "still as big: not read again";
+  EXPECT_FALSE(reading.Counted(30, 900));
+  EXPECT_TRUE(reading.Counted(40, 3)) << "cleared or replaced: read again";
+  EXPECT_EQ(reading.Read("a\r\nb\r\n", true), std::nullopt) << "what it holds now is history";
+  ASSERT_TRUE(reading.Counted(50, 4));
+  EXPECT_EQ(reading.Read("a\r\nb\r\nPlanted at the Bank.\r\n", true)->text,
+            "Planted at the Bank.\r\n");
+}
+
+struct AroundCase {
+  std::int64_t quietAnswerMs;
+  std::int64_t answerMs;
+  std::int64_t printedMs;
+};
+
+class PrintedAroundTest : public ::testing::TestWithParam<AroundCase> {};
+
+TEST_P(PrintedAroundTest, IsTheMiddleOfTwoCloseAnswersElseTheAnswer) {
+  EXPECT_EQ(PrintedAround(GetParam().quietAnswerMs, GetParam().answerMs), GetParam().printedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedAroundTest,
+                         ::testing::Values(AroundCase{1000, 1010, 1005},
+                                           AroundCase{1000, 1000 + kPrintBetweenAnswersMs,
+                                                      1000 + kPrintBetweenAnswersMs / 2},
+                                           AroundCase{1000, 1001 + kPrintBetweenAnswersMs,
+                                                      1001 + kPrintBetweenAnswersMs},
+                                           AroundCase{kNoAnswer, 1010, 1010}));
+
+struct Look {
+  std::int64_t atMs;
+  std::int64_t lines;
+  bool copies;
+};
+
+struct WatchCase {
+  const char* name;
+  std::vector<Look> looks;
+};
+
+class OutputWatchTest : public ::testing::TestWithParam<WatchCase> {};
+
+TEST_P(OutputWatchTest, AsksForACopyWhenTheOutputGrewAndNotTooOften) {
+  OutputWatch watch;
+  for (const Look& look : GetParam().looks) {
+    EXPECT_EQ(watch.Saw(look.atMs, look.lines), look.copies)
+        << "at " << look.atMs << " with " << look.lines << " lines";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputWatchTest,
+    ::testing::Values(
+        WatchCase{"APrintAfterTheClearCopies",
+                  {{0, 1, true}, {10, 1, false}, {20, 1, false}, {40, 2, true}, {50, 2, false}}},
+        WatchCase{"GrowthTooSoonWaitsForTheSpacing",
+                  {{0, 1, true}, {10, 2, false}, {20, 3, false}, {30, 3, true}, {40, 4, false}}},
+        WatchCase{"AClearThenAPrintCopiesAgain",
+                  {{0, 3, true}, {40, 1, false}, {50, 2, true}, {90, 1, false}, {130, 2, true}}},
+        WatchCase{"AnOutputThatOnlyShrinksNeverCopies",
+                  {{0, 5, true}, {40, 4, false}, {80, 1, false}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(OutputWatch, AConsoleLostAndFoundCountsItsOutputAfresh) {
+  OutputWatch watch;
+  EXPECT_TRUE(watch.Saw(0, 4));
+  watch.Lost();
+  EXPECT_TRUE(watch.Saw(100, 1)) << "a new console's output is new";
+}
+
+TEST(CopyRequests, TheLatestFreshRequestDatesTheNextReadOnce) {
+  CopyRequests requests;
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt);
+  requests.Asked(900);
+  requests.Asked(950);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), 950);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "taken once";
+  requests.Asked(800);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt)
+      << "a copy asked for long ago did not bring this read";
+  requests.Asked(1200);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "nor one asked after it";
+}
+
+TEST(CopyRequests, ARequestMadeAfterTheCopyLandedDoesNotDateIt) {
+  CopyRequests requests;
+  requests.Asked(900);  // the early copy, which lands
+  requests.Landed();
+  requests.Asked(916);  // the poll's, before the read
+  EXPECT_EQ(requests.Take(920, kCopyRequestFreshMs), 900);
+  requests.Asked(1000);
+  EXPECT_EQ(requests.Take(1010, kCopyRequestFreshMs), 1000) << "the landing was taken with it";
+}
+
+// Each read in order: whether a copy of ours brought it, and whether it is history.
+struct HistoryStep {
+  enum Kind { kRead, kCopyMissed, kConsoleFound } kind;
+  bool ofOurCopy = false;
+  bool history = false;
+};
+
+struct HistoryCase {
+  const char* name;
+  std::vector<HistoryStep> steps;
+};
+
+class ClipboardHistoryTest : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(ClipboardHistoryTest, TakesTheClipboardAtTheStartAndTheConsolesFirstCopyAsHistory) {
+  ClipboardHistory history;
+  history.Restart();
+  int step = 0;
+  for (const HistoryStep& s : GetParam().steps) {
+    ++step;
+    switch (s.kind) {
+      case HistoryStep::kConsoleFound:
+        history.ConsoleFound();
+        break;
+      case HistoryStep::kCopyMissed:
+        history.CopyMissed();
+        break;
+      case HistoryStep::kRead:
+        EXPECT_EQ(history.Read(s.ofOurCopy), s.history) << "step " << step;
+        break;
+    }
+  }
+}
+
+constexpr HistoryStep kFound{HistoryStep::kConsoleFound};
+constexpr HistoryStep kMissed{HistoryStep::kCopyMissed};
+constexpr HistoryStep HistoryRead(bool ofOurCopy) {
+  return {HistoryStep::kRead, ofOurCopy, true};
+}
+constexpr HistoryStep NewsRead(bool ofOurCopy) {
+  return {HistoryStep::kRead, ofOurCopy, false};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipboardHistoryTest,
+    ::testing::Values(
+        // No console: what another program copied before the road began is not examined; what
+        // it copies after is, on this road.
+        HistoryCase{"WithoutAConsole", {HistoryRead(false), NewsRead(false), NewsRead(false)}},
+        HistoryCase{
+            "WithAConsole",
+            {kFound, HistoryRead(false), HistoryRead(true), NewsRead(true), NewsRead(false)}},
+        // The console held nothing when first asked: its copy never landed, and the next is news.
+        HistoryCase{"AConsoleWithAnEmptyOutput",
+                    {kFound, HistoryRead(false), kMissed, NewsRead(true)}},
+        HistoryCase{
+            "AConsoleFoundLater",
+            {HistoryRead(false), NewsRead(false), kFound, HistoryRead(true), NewsRead(true)}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace boom

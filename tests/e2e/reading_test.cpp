@@ -1,0 +1,201 @@
+// How Boomcount reads the game's console: where it stands by default, history never taken for
+// news, the player's clipboard and console left alone, every line read once however the console
+// holds it; and through the clipboard when the player picks that road in the system menu.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console_window.h"
+#include "tests/e2e/end_to_end.h"
+#include "tests/support/announcements.h"
+#include "tests/support/clipboard.h"
+#include "tests/support/console_sim.h"
+#include "tests/support/pump.h"
+#include "tests/support/window_access.h"
+
+namespace boom::e2e {
+namespace {
+
+using namespace boom::testing;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string TwentyOf(const std::string& place) {
+  return "say_team " + kDefaultTexts[kTemplate20Sec] + place;
+}
+
+struct FlavourCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+class DefaultRoad : public EndToEnd, public ::testing::WithParamInterface<FlavourCase> {};
+
+// A player starts Boomcount while the game has been running: its console holds the session's
+// lines, plants, a defusal and a pause of earlier rounds among them, and the clipboard holds what
+// the player copied. None of it is news. A plant printed after the start gives its whole road on
+// time, and what another program puts on the clipboard mid-countdown is never read. At the end
+// the player's clipboard and the console's text are as they were left.
+TEST_P(DefaultRoad, HistoryIsNotNewsAndTheClipboardAndTheConsolesTextStayThePlayers) {
+  ConsoleSim sim(GetParam().args);
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(sim.PrintedAt("Planted at the North Gate.\n")) << sim.Describe();
+  ASSERT_TRUE(sim.PrintedAt("Planted at the Old Depot.\n")) << sim.Describe();
+  ASSERT_TRUE(sim.PrintedAt("Defused at the Old Depot.\n")) << sim.Describe();
+  ASSERT_TRUE(sim.PrintedAt("*** INFO: Match is PAUSED! \n")) << sim.Describe();
+  ASSERT_TRUE(sim.PrintedAt("Planted at the Side Entrance.\n")) << sim.Describe();
+  const std::string copiedBefore = "connect 192.0.2.7:27960\r\nPlanted at the Clipboard.\r\n";
+  ASSERT_TRUE(SetClipboardText(copiedBefore));
+
+  Boomcount app;
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
+  const Dynamite depot = Plant(sim, "Depot.");
+  ASSERT_FALSE(HasFailure());
+  PumpMessagesUntil(depot.printedMs + 12000);
+  const std::string copiedMidway = "Defused at the Depot.\r\nhttps://example.org/\r\n";
+  ASSERT_TRUE(SetClipboardText(copiedMidway));
+  PumpMessagesUntil(depot.printedMs + kLastAnnouncementMs + 2000);
+
+  const std::vector<LogEvent> execs = sim.EventsOf("exec");
+  ASSERT_FALSE(execs.empty()) << sim.Describe();
+  EXPECT_EQ(execs.front().text, kLaunchLine);
+  EXPECT_EQ(
+      CheckExecs(execs, depot.printedMs, Countdown(kDefaultTexts, depot.place, kLastAnnouncementMs),
+                 kAnnouncedAfterPrint),
+      "")
+      << sim.Describe();
+  EXPECT_EQ(ClipboardText(), copiedMidway) << "the player's clipboard was touched";
+  for (const char* kind : {"copy", "clear"}) {
+    EXPECT_THAT(sim.EventsOf(kind), IsEmpty()) << kind;
+  }
+  const std::optional<std::string> output = TextOf(SimOutputOf(sim.Window()));
+  ASSERT_TRUE(output);
+  for (const char* line :
+       {"Planted at the North Gate.", "*** INFO: Match is PAUSED! ", "Planted at the Depot.",
+        // The echo of the last announcement, its colour codes dropped as the
+        // console drops them.
+        "]say_team 1 sec to Explosion Depot."}) {
+    EXPECT_NE(output->find(ThroughWindow(line)), std::string::npos)
+        << "the console's text lost " << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, DefaultRoad,
+                         ::testing::Values(FlavourCase{"Original", {}},
+                                           FlavourCase{"Legacy", {"--flavour", "legacy"}}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+// Boomcount first, then the console.
+class InPlace : public ToolThenConsole {};
+
+TEST_F(InPlace, TheSamePlantLinePrintedTwiceSecondsApartIsReadTwice) {
+  const Dynamite first = Plant(*sim_, "Depot.");
+  PumpMessagesUntil(first.printedMs + 3000);
+  const Dynamite second = Plant(*sim_, "Depot.");
+  ASSERT_FALSE(HasFailure());
+  PumpMessagesUntil(second.printedMs + 10000 + 1000);
+  // Two dynamites at one place: slot 1's and slot 2's 20-second lines, three seconds apart.
+  EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), first.printedMs,
+                       {{10000, TwentyOf("Depot.")},
+                        {10000 + second.printedMs - first.printedMs, TwentyOf("Depot.")}},
+                       kAnnouncedAfterPrint),
+            "")
+      << sim_->Describe();
+}
+
+// The console replaces its whole text by the print that takes it past its limit: the plant in
+// that print is found once, and nothing the output held before is read again.
+TEST_F(InPlace, APlantInThePrintThatReplacesTheConsolesTextIsFoundOnce) {
+  std::string chat;
+  while (chat.size() < 16000) {
+    chat += "Player: a line of chat among the many of a match\n";
+  }
+  ASSERT_TRUE(sim_->PrintedAt(chat)) << sim_->Describe(200);
+  const std::optional<std::int64_t> printedMs =
+      sim_->PrintedAt("Planted at the Depot.\n" + std::string(600, '-') + "\n");
+  ASSERT_TRUE(printedMs) << sim_->Describe(200);
+  const std::optional<std::string> output = TextOf(SimOutputOf(sim_->Window()));
+  ASSERT_TRUE(output);
+  ASSERT_TRUE(output->starts_with("Planted at the Depot.")) << "the console kept its text";
+  PumpMessagesUntil(*printedMs + 10000 + 1500);
+  EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *printedMs, {{10000, TwentyOf("Depot.")}},
+                       kAnnouncedAfterPrint),
+            "")
+      << sim_->Describe(200);
+}
+
+// The player empties the console mid-match with its Clear button, as it holds a match's lines: a
+// defusal printed right after is read, and ends the countdown.
+TEST_F(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {
+  ASSERT_TRUE(
+      sim_->PrintedAt("Server: Allies have 20 minutes to escape.\n"
+                      "Player: going for the gate\n"))
+      << sim_->Describe();
+  const Dynamite depot = Plant(*sim_, "Depot.");
+  PumpMessagesUntil(depot.printedMs + 2000);
+  ASSERT_TRUE(sim_->PressClear()) << sim_->Describe();
+  const std::optional<std::int64_t> defusedMs = sim_->PrintedAt("Defused at the Depot.\n");
+  ASSERT_TRUE(defusedMs) << sim_->Describe();
+  PumpMessagesUntil(depot.printedMs + 10000 + 1500);
+  EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *defusedMs,
+                       {{0, "say_team " + kDefaultTexts[kTemplateDefused] + "Depot."}},
+                       kAnnouncedAfterPrint),
+            "")
+      << sim_->Describe();
+}
+
+// The player picks the clipboard road in the system menu, and later picks it again to leave it:
+// each switch takes what the console holds then as history, and the clipboard road copies and
+// clears as it did before the tool read in place.
+TEST_F(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHistory) {
+  const Dynamite gate = Plant(*sim_, "North Gate.");
+  PumpMessagesUntil(gate.printedMs + 1000);
+
+  ClickClipboardRoadItem(*app_);
+  ASSERT_TRUE(sim_->WaitForCount("clear", 1)) << sim_->Describe();
+  // Its first copy holds the North Gate's plant, which must not arm a second countdown.
+  EXPECT_NE(sim_->EventsOf("copy").front().text.find("Planted at the North Gate."),
+            std::string::npos)
+      << sim_->Describe();
+  PumpMessagesFor(500);
+  const std::optional<std::int64_t> depotMs = sim_->PrintCopied("Planted at the Depot.\n");
+  ASSERT_TRUE(depotMs) << sim_->Describe();
+  PumpMessagesUntil(*depotMs + 1000);
+  const std::optional<std::int64_t> defusedMs = sim_->PrintCopied("Defused at the North Gate.\n");
+  ASSERT_TRUE(defusedMs) << sim_->Describe();
+
+  PumpMessagesUntil(*defusedMs + 1000);
+  ClickClipboardRoadItem(*app_);
+  PumpMessagesFor(500);  // the copies still on their way land
+  const std::size_t clears = sim_->EventsOf("clear").size();
+  const std::size_t copies = sim_->EventsOf("copy").size();
+  // Slot 1 is free again: the Bank's countdown keeps its own rhythm.
+  const Dynamite bank = Plant(*sim_, "Bank.");
+  ASSERT_FALSE(HasFailure());
+  PumpMessagesUntil(bank.printedMs + 10000 + 1500);
+
+  EXPECT_EQ(sim_->EventsOf("clear").size(), clears) << "cleared after the switch back";
+  EXPECT_EQ(sim_->EventsOf("copy").size(), copies) << "copied after the switch back";
+  const std::vector<LogEvent> execs = sim_->EventsOf("exec");
+  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "North Gate."), *defusedMs,
+                       {{0, "say_team " + kDefaultTexts[kTemplateDefused] + "North Gate."}},
+                       kAnnouncedAfterCopy),
+            "")
+      << sim_->Describe();
+  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "Depot."), *depotMs, {{10000, TwentyOf("Depot.")}},
+                       kAnnouncedAfterCopy),
+            "")
+      << sim_->Describe();
+  EXPECT_EQ(CheckExecs(AnnouncementsOf(execs, "Bank."), bank.printedMs,
+                       {{10000, TwentyOf("Bank.")}}, kAnnouncedAfterPrint),
+            "")
+      << sim_->Describe();
+}
+
+}  // namespace
+}  // namespace boom::e2e
