@@ -19,29 +19,6 @@ namespace {
 
 using namespace boom::testing;
 
-// When the console played the game event `name` (its "event" log line, logged as it prints the
-// event's first line); none when it did not.
-std::optional<std::int64_t> PlayedAt(const ConsoleSim& sim, const std::string& name) {
-  const std::size_t before = sim.EventsOf("event").size();
-  if (!sim.Event(name)) {
-    return std::nullopt;
-  }
-  std::optional<std::int64_t> playedMs;
-  PumpUntil(
-      [&] {
-        const std::vector<LogEvent> events = sim.EventsOf("event");
-        for (std::size_t i = before; i < events.size(); ++i) {
-          if (events[i].text == name) {
-            playedMs = events[i].ms;
-            return true;
-          }
-        }
-        return false;
-      },
-      kReplyWithinMs);
-  return playedMs;
-}
-
 // The countdown of a dynamite printed at `plantedMs`, paused at `pausedMs` and resumed by the
 // "FIGHT!" at `fightMs`: every announcement due after the pause comes as much later as the fuse
 // stood frozen; none comes while it stands.
@@ -81,18 +58,18 @@ struct PausedRoad {
 PausedRoad PlayAPausedRoad(const ConsoleSim& sim, const std::string& pause,
                            const std::string& unpause) {
   PausedRoad road;
-  const std::optional<std::int64_t> planted = PlayedAt(sim, "plant the Depot");
+  const std::optional<std::int64_t> planted = sim.PlayedAt("plant the Depot");
   EXPECT_TRUE(planted) << sim.Describe();
   road.plantedMs = planted.value_or(0);
   PumpMessagesUntil(road.plantedMs + kPauseAfterPlantMs);
-  const std::optional<std::int64_t> paused = PlayedAt(sim, pause);
+  const std::optional<std::int64_t> paused = sim.PlayedAt(pause);
   EXPECT_TRUE(paused) << sim.Describe();
   road.pausedMs = paused.value_or(0);
   PumpMessagesUntil(road.pausedMs + kUnpauseAfterPauseMs);
-  const std::optional<std::int64_t> unpaused = PlayedAt(sim, unpause);
+  const std::optional<std::int64_t> unpaused = sim.PlayedAt(unpause);
   EXPECT_TRUE(unpaused) << sim.Describe();
   PumpMessagesUntil(unpaused.value_or(0) + kFightAfterUnpauseMs);
-  const std::optional<std::int64_t> fight = PlayedAt(sim, "fight");
+  const std::optional<std::int64_t> fight = sim.PlayedAt("fight");
   EXPECT_TRUE(fight) << sim.Describe();
   road.fightMs = fight.value_or(0);
   PumpMessagesUntil(road.plantedMs + kLastAnnouncementMs + (road.fightMs - road.pausedMs) + 1500);

@@ -180,20 +180,33 @@ std::optional<std::int64_t> ConsoleSim::PrintedAt(std::string_view text) const {
     return std::nullopt;
   }
   // Logged as the console prints it: at once, or in its frame's work after the pump that took it.
-  std::optional<std::int64_t> printedMs;
+  return WaitForLogged("print", text, printsBefore);
+}
+
+std::optional<std::int64_t> ConsoleSim::PlayedAt(std::string_view name) const {
+  const std::size_t eventsBefore = EventsOf("event").size();
+  if (!Event(name)) {
+    return std::nullopt;
+  }
+  return WaitForLogged("event", name, eventsBefore);
+}
+
+std::optional<std::int64_t> ConsoleSim::WaitForLogged(std::string_view kind, std::string_view text,
+                                                      std::size_t after) const {
+  std::optional<std::int64_t> loggedMs;
   PumpUntil(
       [&] {
-        const std::vector<LogEvent> prints = EventsOf("print");
-        for (std::size_t i = printsBefore; i < prints.size(); ++i) {
-          if (prints[i].text == text) {
-            printedMs = prints[i].ms;
+        const std::vector<LogEvent> events = EventsOf(kind);
+        for (std::size_t i = after; i < events.size(); ++i) {
+          if (events[i].text == text) {
+            loggedMs = events[i].ms;
             return true;
           }
         }
         return false;
       },
       kReplyWithinMs);
-  return printedMs;
+  return loggedMs;
 }
 
 std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const {

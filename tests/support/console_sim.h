@@ -89,27 +89,14 @@ class ConsoleSim {
   // time of that copy, or none.
   std::optional<std::int64_t> PrintCopied(std::string_view text) const;
 
-  std::optional<DWORD> WaitExit(DWORD timeoutMs = kReplyWithinMs) {
-    return process_.WaitExit(timeoutMs);
-  }
-  bool Running() const { return process_.Running(); }
-  void End() { process_.End(); }
-
- private:
-  // Sends WM_COPYDATA to the console; whether it answered within `timeoutMs` and took the data.
-  bool SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD timeoutMs) const;
-
-  std::string logPath_;
-  ChildProcess process_;
-  std::int64_t startedMs_ = 0;
-  std::int64_t readyMs_ = -1;
-
- public:
   // The game's side, so that tests never spell the game's texts: plays the game event `name`
   // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000", ...;
   // the simulator's README section lists them) in the console's flavour and language
   // (WM_COPYDATA 3). Whether the console knew the event.
   bool Event(std::string_view name) const;
+  // Plays the game event `name` as Event does and waits until the console played it: when it did
+  // (its "event" log line, logged as it prints the event's first line), or none.
+  std::optional<std::int64_t> PlayedAt(std::string_view name) const;
   // Prints one line in `pieces`, one a frame, the break only in the last (WM_COPYDATA 4).
   bool PrintPieces(const std::vector<std::string>& pieces) const;
   // The player's own input, which the console's thread handles as a click or a key of its own
@@ -117,6 +104,25 @@ class ConsoleSim {
   // input and Enter pressed (WM_COPYDATA 6).
   bool PressClear() const;
   bool EnterAsPlayer(std::string_view line) const;
+
+  std::optional<DWORD> WaitExit(DWORD timeoutMs = kReplyWithinMs) {
+    return process_.WaitExit(timeoutMs);
+  }
+  bool Running() const { return process_.Running(); }
+  void End() { process_.End(); }
+
+ private:
+  // When the log held an event of `kind` with exactly `text`, past its first `after` events of
+  // that kind; none when it did not come within kReplyWithinMs.
+  std::optional<std::int64_t> WaitForLogged(std::string_view kind, std::string_view text,
+                                            std::size_t after) const;
+  // Sends WM_COPYDATA to the console; whether it answered within `timeoutMs` and took the data.
+  bool SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD timeoutMs) const;
+
+  std::string logPath_;
+  ChildProcess process_;
+  std::int64_t startedMs_ = 0;
+  std::int64_t readyMs_ = -1;
 };
 
 // The modern client's time stamp: a number right-aligned in eight characters, then a space.
