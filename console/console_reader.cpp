@@ -32,7 +32,7 @@ class Reading {
     }
   }
 
-  // One look at the console, due at `nowMs` on the watch's grid.
+  // One look at the console, due at `nowMs` on the reading thread's grid.
   void Tick(std::int64_t nowMs) {
     if (clipboard_) {
       // Before any copy of this look is asked for: a change seen now came before it.
