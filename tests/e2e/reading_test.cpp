@@ -90,10 +90,30 @@ INSTANTIATE_TEST_SUITE_P(Flavours, DefaultRoad,
                                            FlavourCase{"Legacy", {"--flavour", "legacy"}}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
-// Boomcount first, then the console.
-class InPlace : public ToolThenConsole {};
+struct InPlaceCase {
+  const char* name;
+  std::vector<std::string> args;
+  // How many characters the console's output takes before its next print replaces it.
+  std::size_t limit;
+};
 
-TEST_F(InPlace, TheSamePlantLinePrintedTwiceSecondsApartIsReadTwice) {
+// Boomcount first, then the console of either client.
+class InPlace : public ToolThenConsole, public ::testing::WithParamInterface<InPlaceCase> {
+ protected:
+  std::vector<std::string> ConsoleArgs() const override { return GetParam().args; }
+};
+
+// The first line of the console's output, without the modern client's time stamp.
+std::string FirstLineOf(const ConsoleSim& sim) {
+  const std::optional<std::string> output = TextOf(SimOutputOf(sim.Window()));
+  if (!output) {
+    return {};
+  }
+  const std::string line = output->substr(0, output->find("\r\n"));
+  return SimStampOf(line) ? line.substr(kSimStampSize) : line;
+}
+
+TEST_P(InPlace, TheSamePlantLinePrintedTwiceSecondsApartIsReadTwice) {
   const Dynamite first = Plant(*sim_, "Depot.");
   PumpMessagesUntil(first.printedMs + 3000);
   const Dynamite second = Plant(*sim_, "Depot.");
@@ -110,18 +130,17 @@ TEST_F(InPlace, TheSamePlantLinePrintedTwiceSecondsApartIsReadTwice) {
 
 // The console replaces its whole text by the print that takes it past its limit: the plant in
 // that print is found once, and nothing the output held before is read again.
-TEST_F(InPlace, APlantInThePrintThatReplacesTheConsolesTextIsFoundOnce) {
+TEST_P(InPlace, APlantInThePrintThatReplacesTheConsolesTextIsFoundOnce) {
+  // Short of the limit by less than the next print.
   std::string chat;
-  while (chat.size() < 16000) {
+  while (chat.size() + 400 < GetParam().limit) {
     chat += "Player: a line of chat among the many of a match\n";
   }
   ASSERT_TRUE(sim_->PrintedAt(chat)) << sim_->Describe(200);
   const std::optional<std::int64_t> printedMs =
       sim_->PrintedAt("Planted at the Depot.\n" + std::string(600, '-') + "\n");
   ASSERT_TRUE(printedMs) << sim_->Describe(200);
-  const std::optional<std::string> output = TextOf(SimOutputOf(sim_->Window()));
-  ASSERT_TRUE(output);
-  ASSERT_TRUE(output->starts_with("Planted at the Depot.")) << "the console kept its text";
+  ASSERT_EQ(FirstLineOf(*sim_), "Planted at the Depot.") << "the console kept its text";
   PumpMessagesUntil(*printedMs + 10000 + 1500);
   EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *printedMs, {{10000, TwentyOf("Depot.")}},
                        kAnnouncedAfterPrint),
@@ -129,9 +148,22 @@ TEST_F(InPlace, APlantInThePrintThatReplacesTheConsolesTextIsFoundOnce) {
       << sim_->Describe(200);
 }
 
+// The game prints a line in pieces, one a frame, its break in the last: the line is read once it
+// is whole, once, and the countdown counts from then.
+TEST_P(InPlace, APlantPrintedInPiecesIsReadOnceWhole) {
+  ASSERT_TRUE(sim_->PrintPieces({"Planted at ", "the Dep", "ot.\n"})) << sim_->Describe();
+  const std::optional<std::int64_t> wholeMs = sim_->WaitForPrint("ot.", kReplyWithinMs);
+  ASSERT_TRUE(wholeMs) << sim_->Describe();
+  PumpMessagesUntil(*wholeMs + 10000 + 1500);
+  EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *wholeMs, {{10000, TwentyOf("Depot.")}},
+                       kAnnouncedAfterPrint),
+            "")
+      << sim_->Describe();
+}
+
 // The player empties the console mid-match with its Clear button, as it holds a match's lines: a
 // defusal printed right after is read, and ends the countdown.
-TEST_F(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {
+TEST_P(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {
   ASSERT_TRUE(
       sim_->PrintedAt("Server: Allies have 20 minutes to escape.\n"
                       "Player: going for the gate\n"))
@@ -152,7 +184,7 @@ TEST_F(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {
 // The player picks the clipboard road in the system menu, and later picks it again to leave it:
 // each switch takes what the console holds then as history, and the clipboard road copies and
 // clears as it did before the tool read in place.
-TEST_F(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHistory) {
+TEST_P(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHistory) {
   const Dynamite gate = Plant(*sim_, "North Gate.");
   PumpMessagesUntil(gate.printedMs + 1000);
 
@@ -196,6 +228,11 @@ TEST_F(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHis
             "")
       << sim_->Describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(Flavours, InPlace,
+                         ::testing::Values(InPlaceCase{"Original", {}, 16384},
+                                           InPlaceCase{"Legacy", {"--flavour", "legacy"}, 32768}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace boom::e2e
