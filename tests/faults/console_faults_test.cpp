@@ -186,6 +186,9 @@ TEST(ConsoleFault, AWindowWhoseOutputHoldsAHundredMebibytesHoldsNothingUp) {
   Boomcount tool;
   const HWND form = tool.WaitForForm();
   ASSERT_NE(form, nullptr) << tool.Describe();
+  // Watched once its start is behind it, as the other fault cases watch it after the plant: the
+  // window's first moments under Wine are its own start's, whatever the console does.
+  PumpMessagesFor(1000);
   AnswerWatch watch(form, kPromptProbeEveryMs);
   ASSERT_TRUE(hostile.WaitExit(kHostileForMs + kReplyWithinMs).has_value());
   const std::optional<std::size_t> privateBytes = PrivateBytesOf(tool.Handle());
