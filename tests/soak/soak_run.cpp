@@ -2,10 +2,11 @@
 // Boomcount.exe beside console-sim.exe (both from this program's folder) for MINUTES: the console
 // prints a plant, a defusal or a pause every few seconds; the commands Boomcount should type are
 // worked out by the replay on the same timeline. Prints what arrived against what was due, the
-// timing errors, and Boomcount's working set over the run. A print that the console's clear wiped
-// before any copy held it (its "lost" line) Boomcount never saw: what it would have set off is
-// reported apart, and the rest is worked out again without it. Exit code 0 when every
-// announcement still due arrived on time, none extra, and the working set did not grow.
+// timing errors, and Boomcount's working set over the run. A print that the console wiped before
+// Boomcount's reading or copy held it (its "lost" line: the output replaced at its limit, or a
+// clear) Boomcount never saw: what it would have set off is reported apart, and the rest is
+// worked out again without it. Exit code 0 when every announcement still due arrived on time,
+// none extra, and the working set did not grow.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <psapi.h>
@@ -125,8 +126,8 @@ std::optional<Sample> Measure(HANDLE process, Millis atMs) {
 // What the replay says Boomcount types for the events that are not `unseen`.
 std::vector<boom::SentCommand> DueFor(const std::vector<Event>& events,
                                       const std::vector<bool>& unseen, Millis runMs) {
-  // The console copies what it printed as ConsoleText makes it; the replay reads that copy at
-  // the moment of the print, on a poll grid that starts with the simulator.
+  // The console holds what it printed as ConsoleText makes it; the replay reads it at the first
+  // poll after the print, on a poll grid that starts with the simulator.
   boom::replay::Scenario scenario;
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (!unseen[i]) {
@@ -243,24 +244,30 @@ int main(int argc, char** argv) {
   std::vector<std::int64_t> offsets;
   std::size_t nextEvent = 0;
   std::vector<const LogEvent*> execs;
-  // The events printed since the last copy or clear; a "lost" line holding one wiped it unseen.
-  std::vector<std::size_t> uncopied;
+  // The events printed that no read or copy of Boomcount's has held yet; a "lost" line holding one
+  // wiped it unseen.
+  std::vector<std::size_t> unseen;
   std::vector<bool> lost(events.size(), false);
+  const auto holds = [&](const LogEvent& line, std::size_t i) {
+    return line.text.find(boom::sim::ConsoleText(events[i].printed)) != std::string::npos;
+  };
   for (const LogEvent& line : log) {
     if (line.kind == "print" && nextEvent < events.size() &&
         line.text == events[nextEvent].printed) {
       offsets.push_back(line.ms - events[nextEvent].atMs);
-      uncopied.push_back(nextEvent);
+      unseen.push_back(nextEvent);
       ++nextEvent;
     } else if (line.kind == "exec" && line.text != boom::kLaunchCommand) {
       execs.push_back(&line);
     } else if (line.kind == "lost") {
-      for (const std::size_t i : uncopied) {
-        lost[i] = line.text.find(boom::sim::ConsoleText(events[i].printed)) != std::string::npos;
+      for (const std::size_t i : unseen) {
+        lost[i] = holds(line, i);
       }
-      uncopied.clear();
-    } else if (line.kind == "copy" || line.kind == "clear") {
-      uncopied.clear();
+      unseen.clear();
+    } else if (line.kind == "read" || line.kind == "copy") {
+      std::erase_if(unseen, [&](std::size_t i) { return holds(line, i); });
+    } else if (line.kind == "clear") {
+      unseen.clear();  // copied just before, or logged lost
     }
   }
   const std::int64_t offset = Median(offsets);
@@ -312,8 +319,10 @@ int main(int argc, char** argv) {
   std::printf("  Boomcount ran to the end: %s; console ran to the end: %s\n",
               toolLived ? "yes" : "NO", simLived ? "yes" : "NO");
   std::printf("  announcements due:   %zu\n", allDue.size());
-  std::printf("  lost to the console's copy/clear window: %zu prints, %zu announcements not due\n",
-              lostPrints, lostDue.size());
+  std::printf(
+      "  wiped by the console before Boomcount saw them: %zu prints, %zu announcements not "
+      "due\n",
+      lostPrints, lostDue.size());
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (lost[i]) {
       std::printf("    print at %lld.%03lld: %s", static_cast<long long>(events[i].atMs / 1000),
@@ -344,8 +353,8 @@ int main(int argc, char** argv) {
       spread = std::max(spread, error > median ? error - median : median - error);
     }
     std::printf(
-        "  timing error (arrival minus the replay's time, which reads a print at once; the poll "
-        "takes one or two periods):\n    median %lld ms, min %lld ms, max %lld ms, most off the "
+        "  timing error (arrival minus the replay's time, which reads a print at its next poll, "
+        "up to 100 ms after it):\n    median %lld ms, min %lld ms, max %lld ms, most off the "
         "median %lld ms\n",
         static_cast<long long>(median),
         static_cast<long long>(*std::min_element(errors.begin(), errors.end())),

@@ -61,9 +61,10 @@ inline constexpr Tolerance kAnnouncedAfterPrint{150, 500};
 // later.
 inline constexpr Tolerance kAnnouncedAfterCopy{150, 500};
 // The same while a fault of the clipboard or the console is on, for what the console can take:
-// nothing of the fault reaches the window's thread or the typing, so what is left is the hand-over
-// between threads and the console's reply on a loaded Wine. Early is the read dated by the copy
-// asked for before the one that carried the plant.
+// nothing of the fault reaches the window's thread or the typing, so what is left is the dating of
+// the print, the hand-over between threads and the console's reply on a loaded Wine. Early is a
+// print dated between two answers, or on the clipboard road a read dated by the copy asked for
+// before the one that carried the plant.
 inline constexpr Tolerance kAnnouncedOnTimeBesideFault{30, 50};
 // Beside a settings file that fails or is huge: reading and writing it is the window's own work,
 // shown in its boxes, and a stall of the disk holds the window's thread while it lasts.
@@ -78,9 +79,9 @@ inline constexpr std::int64_t kAnnouncedOffArmingMs = 250;
 // and dates a print between the answer that showed it and the one before, so a few milliseconds
 // either side; more is a loaded machine's delay of an answer.
 inline constexpr std::int64_t kPrintDatedWithinMs = 60;
-// A soak's announcement against the replay's time for it, which reads a print the moment it is
-// printed: Boomcount reads it one or two polls later, whatever the poll grid's phase, and a long
-// run meets every stall the machine has.
+// A soak's announcement against the replay's time for it. The replay reads a print at its next
+// poll, up to 100 ms after it, and Boomcount dates it by the print itself: a little before; a
+// long run meets every stall the machine has.
 inline constexpr Tolerance kAnnouncedAfterReplay{200, 1500};
 // A WinTimer's tick against its due time, in the test's own process. Early is only the clock read
 // in whole milliseconds; late is the system timer's tick and a shared machine. A timer that drifts
