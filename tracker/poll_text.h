@@ -1,6 +1,6 @@
-// The poll's text steps, shared by the Windows poller and the replay command: take the text read
-// from the clipboard, normalise its line breaks and, when that differs from the current text, read
-// it for events.
+// The poll's text steps, shared by the program's clipboard road and the replay command: take the
+// text read from the clipboard, normalise its line breaks and, when that differs from the current
+// text, read it for events.
 #pragma once
 
 #include <optional>
@@ -13,10 +13,10 @@
 
 namespace boom {
 
-// The poll reads the console's output ten times a second.
+// The clipboard road's poll, and the replay's, read the console's output ten times a second.
 inline constexpr Millis kPollPeriodMs = 100;
 
-// The poller's text state, one instance in the program.
+// The poll's text state, one instance on the program's clipboard road.
 struct PollText {
   // The current text: the normalised text last handed to the recogniser. The text last read is
   // not kept beside it: a failed read changes nothing, and the normal form of a read decides alone
