@@ -42,6 +42,8 @@ class Reading {
     if (output) {
       if (const std::optional<long> lines = AskLineCount(output)) {
         Counted(output, MonotonicMs(), *lines);
+      } else {
+        lookout_.Unanswered();
       }
     }
     if (clipboard_) {
@@ -53,12 +55,14 @@ class Reading {
   // The console's output field, when there is a console. A console that appears, or replaces the
   // one followed so far, is new: what it holds is history.
   HWND FollowConsole(std::int64_t nowMs) {
-    if (!console_ && nowMs < lookForConsoleAtMs_) {
-      return nullptr;
+    if (!lookout_.Due(nowMs)) {
+      return output_;
     }
+    lookout_.Looked(nowMs);
     const HWND found = FindConsoleWindow();
     if (found != console_) {
       console_ = found;
+      output_ = nullptr;
       lastAnswerMs_ = kNoAnswer;
       if (field_) {
         field_->Restart();
@@ -68,11 +72,10 @@ class Reading {
         watch_.Lost();
       }
     }
-    if (!console_) {
-      lookForConsoleAtMs_ = nowMs + kLookForConsoleMs;
-      return nullptr;
+    if (console_ && !output_) {
+      output_ = FindOutputField(console_);
     }
-    return FindOutputField(console_);
+    return output_;
   }
 
   void Counted(HWND output, std::int64_t answerMs, long lines) {
@@ -176,7 +179,8 @@ class Reading {
   const UINT message_;
   const Phrases& phrases_;
   HWND console_ = nullptr;
-  std::int64_t lookForConsoleAtMs_ = 0;
+  HWND output_ = nullptr;  // the console's output field, found once
+  ConsoleLookout lookout_;
   std::int64_t lastAnswerMs_ = kNoAnswer;
   // In place.
   std::optional<FieldReading> field_;

@@ -16,7 +16,8 @@ namespace boom {
 // How often the reading thread asks the console's output field how many lines it holds; a
 // console that runs its window in a game frame answers once a frame.
 inline constexpr std::int64_t kWatchPeriodMs = 10;
-// How often a missing console is looked for: each look is a round trip to the window manager.
+// How often the console window is looked for, missing or followed: each look is a round trip to
+// the window manager, and finding a console's output field one more for each of its controls.
 inline constexpr std::int64_t kLookForConsoleMs = 100;
 // Two answers at most this far apart date a print they part by its middle.
 inline constexpr std::int64_t kPrintBetweenAnswersMs = 3 * kWatchPeriodMs;
@@ -28,6 +29,27 @@ inline constexpr std::int64_t kNoAnswer = INT64_MIN;
 // the one before it (`quietAnswerMs`), so at their middle when they are close enough to tell,
 // else at the answer. The countdown counts from there.
 std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t answerMs);
+
+// When the reading thread looks for the console window. A console it follows is asked its line
+// count every kWatchPeriodMs by the handles found at the last look; it is looked for again every
+// kLookForConsoleMs, for a console that replaces it, and at once when a question to it fails
+// (closed, or not answering). No console: every kLookForConsoleMs.
+class ConsoleLookout {
+ public:
+  // Whether to look for the console at `nowMs`.
+  bool Due(std::int64_t nowMs) const { return failed_ || nowMs >= nextLookMs_; }
+  // The console was looked for at `nowMs`.
+  void Looked(std::int64_t nowMs) {
+    failed_ = false;
+    nextLookMs_ = nowMs + kLookForConsoleMs;
+  }
+  // A question to the console followed went unanswered.
+  void Unanswered() { failed_ = true; }
+
+ private:
+  std::int64_t nextLookMs_ = INT64_MIN;
+  bool failed_ = false;
+};
 
 // What the console printed since the road last took its output: whole lines, each ending in CR
 // LF, as a copy and a clear would have given them, and when they were printed.

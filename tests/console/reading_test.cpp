@@ -194,6 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 5, true}, {40, 4, false}, {80, 1, false}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// Asked every kWatchPeriodMs, the console followed is looked for once every kLookForConsoleMs,
+// and again at the next question after one it did not answer.
+TEST(ConsoleLookout, AFollowedConsoleIsLookedForEveryLookPeriodAndAtOnceAfterAFailedQuestion) {
+  ConsoleLookout lookout;
+  ASSERT_TRUE(lookout.Due(1000)) << "the first look";
+  lookout.Looked(1000);
+  std::vector<std::int64_t> looks;
+  for (std::int64_t at = 1000 + kWatchPeriodMs; at <= 1000 + 3 * kLookForConsoleMs;
+       at += kWatchPeriodMs) {
+    if (lookout.Due(at)) {
+      looks.push_back(at);
+      lookout.Looked(at);
+    }
+  }
+  EXPECT_EQ(looks,
+            (std::vector<std::int64_t>{1000 + kLookForConsoleMs, 1000 + 2 * kLookForConsoleMs,
+                                       1000 + 3 * kLookForConsoleMs}));
+  const std::int64_t last = looks.back();
+  EXPECT_FALSE(lookout.Due(last + kWatchPeriodMs));
+  lookout.Unanswered();
+  EXPECT_TRUE(lookout.Due(last + kWatchPeriodMs)) << "closed or hung: looked for at once";
+  lookout.Looked(last + kWatchPeriodMs);
+  EXPECT_FALSE(lookout.Due(last + 2 * kWatchPeriodMs)) << "found again, or missing: on the period";
+}
+
 TEST(OutputWatch, AConsoleLostAndFoundCountsItsOutputAfresh) {
   OutputWatch watch;
   EXPECT_TRUE(watch.Saw(0, 4));
