@@ -40,8 +40,9 @@ class Reading {
     }
     const HWND output = FollowConsole(nowMs);
     if (output) {
+      const std::int64_t askedMs = MonotonicMs();
       if (const std::optional<long> lines = AskLineCount(output)) {
-        Counted(output, MonotonicMs(), *lines);
+        Counted(output, askedMs, MonotonicMs(), *lines);
       } else {
         lookout_.Unanswered();
       }
@@ -78,13 +79,13 @@ class Reading {
     return output_;
   }
 
-  void Counted(HWND output, std::int64_t answerMs, long lines) {
+  void Counted(HWND output, std::int64_t askedMs, std::int64_t answerMs, long lines) {
     if (field_) {
-      if (field_->Counted(answerMs, lines)) {
+      if (field_->Counted(askedMs, answerMs, lines)) {
         InPlace(output);
       }
     } else if (watch_.Saw(answerMs, lines)) {
-      AskForCopy(PrintedAround(lastAnswerMs_, answerMs));
+      AskForCopy(PrintedAround(lastAnswerMs_, askedMs, answerMs));
     }
     lastAnswerMs_ = answerMs;
   }

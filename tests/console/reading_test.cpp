@@ -127,6 +127,17 @@ TEST_F(FieldReadingTest, APrintIsDatedBetweenTheAnswerThatShowedItAndTheOneBefor
             1040 + kPrintBetweenAnswersMs + 1);
 }
 
+// Beside a console that answers once a frame: the question waits for the console's pump, and
+// the print came in the work after an earlier pump.
+TEST_F(FieldReadingTest, APrintIsDatedBeforeTheQuestionAConsoleHeldToItsPump) {
+  reading.Counted(996, 1000, 1);
+  reading.Read("a\r\n", true);
+  reading.Counted(1006, 1008, 1);
+  // Asked after the pump of 1016: the print came after that pump or the one of 1008.
+  ASSERT_TRUE(reading.Counted(1017, 1024, 2));
+  EXPECT_EQ(reading.Read("a\r\nb\r\n", true)->printedMs, 1012);
+}
+
 TEST_F(FieldReadingTest, AFieldLargerThanTheBoundIsNotFollowedUntilItShrinks) {
   Holds(0, "old\r\n");
   ASSERT_TRUE(reading.Counted(10, 500));
@@ -141,24 +152,40 @@ TEST_F(FieldReadingTest, AFieldLargerThanTheBoundIsNotFollowedUntilItShrinks) {
 }
 
 struct AroundCase {
+  const char* name;
   std::int64_t quietAnswerMs;
+  std::int64_t askedMs;
   std::int64_t answerMs;
   std::int64_t printedMs;
 };
 
 class PrintedAroundTest : public ::testing::TestWithParam<AroundCase> {};
 
-TEST_P(PrintedAroundTest, IsTheMiddleOfTwoCloseAnswersElseTheAnswer) {
-  EXPECT_EQ(PrintedAround(GetParam().quietAnswerMs, GetParam().answerMs), GetParam().printedMs);
+TEST_P(PrintedAroundTest, IsTheMiddleOfAnAnswerAndTheNextQuestionElseTheAnswer) {
+  const AroundCase& c = GetParam();
+  EXPECT_EQ(PrintedAround(c.quietAnswerMs, c.askedMs, c.answerMs), c.printedMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrintedAroundTest,
-                         ::testing::Values(AroundCase{1000, 1010, 1005},
-                                           AroundCase{1000, 1000 + kPrintBetweenAnswersMs,
-                                                      1000 + kPrintBetweenAnswersMs / 2},
-                                           AroundCase{1000, 1001 + kPrintBetweenAnswersMs,
-                                                      1001 + kPrintBetweenAnswersMs},
-                                           AroundCase{kNoAnswer, 1010, 1010}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintedAroundTest,
+    ::testing::Values(
+        AroundCase{"AnsweredAtOnce", 1000, 1010, 1010, 1005},
+        AroundCase{"AnsweredAtOnceAtTheLimit", 1000, 1000 + kPrintBetweenAnswersMs,
+                   1000 + kPrintBetweenAnswersMs, 1000 + kPrintBetweenAnswersMs / 2},
+        AroundCase{"AnswersTooFarApart", 1000, 1001 + kPrintBetweenAnswersMs,
+                   1001 + kPrintBetweenAnswersMs, 1001 + kPrintBetweenAnswersMs},
+        AroundCase{"NoAnswerBefore", kNoAnswer, 1010, 1010, 1010},
+        // A console that answers at its pumps, every 8 ms: the quiet answer at the pump of 1000,
+        // the question after it held until the pump of 1008. The print was in the frame after
+        // 1000, and is dated in it.
+        AroundCase{"HeldToTheNextPump", 1000, 1002, 1008, 1001},
+        // No question in the frame of 1008: asked after its pump, answered at 1016. The print
+        // was after the pump of 1000 or of 1008: dated between, not at 1008.
+        AroundCase{"HeldPastAPumpNotAskedIn", 1000, 1010, 1016, 1005},
+        // Held so long that the answers are too far apart to tell: the answer dates it.
+        AroundCase{"HeldTooLong", 1000, 1010, 1001 + kPrintBetweenAnswersMs,
+                   1001 + kPrintBetweenAnswersMs}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct Look {
   std::int64_t atMs;
