@@ -355,17 +355,27 @@ rows.append("\n## 4. The tool's own CPU time over 60 s (Wine)\n")
 rows.append("CPU time (user and system, 10 ms ticks) of the program's Linux process, all its "
             "threads, over 60 s from 4 s after its start (or after the switch), and of its "
             "prefix's wineserver beside it. With a console open: the simulator in its frame loop "
-            "(`--frame-ms 8`), quiet.\n")
+            "(`--frame-ms 8`), quiet; the mean of two runs of each road.\n")
 rows.append("| Console | Program | CPU (ms) | Of one core | wineserver CPU (ms) | Goal | |")
 rows.append("|---|---|---|---|---|---|---|")
-console = {r: kv(work / "cpu" / f"console-{r}.txt") for r in ("none", "inplace", "clip")}
-inplace_cpu, clip_cpu = console["inplace"].get("cpu_ms"), console["clip"].get("cpu_ms")
+CPU_RUNS = 2
+alone = kv(work / "cpu" / "console-none.txt")
+console = {r: [kv(work / "cpu" / f"console-{r}-{k}.txt") for k in range(CPU_RUNS)] for r, _ in ROADS}
+
+
+def mean_of(runs, key):
+    values = [run[key] for run in runs if key in run]
+    return sum(values) / len(values) if len(values) == len(runs) and values else None
+
+
+clip_cpu = mean_of(console["clip"], "cpu_ms")
 rows.append(f"| frame loop, quiet | no tool (the console alone) | | | "
-            f"{fmt(console['none'].get('server_ms'))} | baseline | |")
+            f"{fmt(alone.get('server_ms'))} | baseline | |")
 for road, name in ROADS:
-    data = console[road]
-    cpu = data.get("cpu_ms")
+    runs = console[road]
+    cpu = mean_of(runs, "cpu_ms")
     share = f"{cpu / CORE_MS * 100:.2f} %" if cpu is not None else "n/a"
+    each = " + ".join(fmt(run.get("cpu_ms")) for run in runs)
     if road == "inplace":
         ok = cpu is not None and clip_cpu is not None and cpu <= clip_cpu and cpu <= 300
         target = "≤ the clipboard road's, ≤ 300 ms (0.5 %)"
@@ -374,8 +384,8 @@ for road, name in ROADS:
                     f"{fmt(clip_cpu)} ms", ok)
     else:
         target, mark = "beside it", ""
-    rows.append(f"| frame loop, quiet | Boomcount.exe, {name} | {fmt(cpu)} | {share} | "
-                f"{fmt(data.get('server_ms'))} | {target} | {mark} |")
+    rows.append(f"| frame loop, quiet | Boomcount.exe, {name} | {fmt(cpu)} (runs: {each}) | "
+                f"{share} | {fmt(mean_of(runs, 'server_ms'))} | {target} | {mark} |")
 
 rows.append("")
 rows.append("With no console and another program's text on the clipboard, unchanged: in place the "

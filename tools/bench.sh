@@ -158,10 +158,10 @@ sim_run() {
   ) >/dev/null 2>&1
 }
 
-# CPU time over 60 s of the program PROGRAM on ROAD (see sim_run), from 6 s after its start,
-# and of the prefix's wineserver: with no console and a clipboard holding BYTES of text, or
-# (CONSOLE=frames) beside a quiet console in the game's frame loop. PROGRAM "none": the console
-# alone, for its wineserver's time.
+# CPU time over 60 s of the program PROGRAM on ROAD (see sim_run), from 4 s after its start or
+# after the switch, and of the prefix's wineserver: with no console and a clipboard holding BYTES
+# of text, or (CONSOLE=frames) beside a quiet console in the game's frame loop. PROGRAM "none":
+# the console alone, for its wineserver's time.
 cpu_run() {
   local program=$1 road=$2 bytes=$3 console=$4 result=$5
   (
@@ -270,7 +270,7 @@ latency_script() {
   done
 }
 latency_quit_ms=73000
-latency_runs=3
+latency_runs=4
 
 # Two countdowns that overlap, for the game's cost while the tool announces.
 countdowns_script() {
@@ -330,8 +330,11 @@ for r in "${roads[@]}"; do
     --quit "$precision_quit_ms" -- --frame-ms 8 &
 done
 cpu_run none inplace 0 frames "$work/cpu/console-none.txt" &
+# Two runs of each road: a tenth of a second is the clock's step, and the roads differ by little.
 for r in "${roads[@]}"; do
-  cpu_run "$tool" "$r" 0 frames "$work/cpu/console-$r.txt" &
+  for k in 0 1; do
+    cpu_run "$tool" "$r" 0 frames "$work/cpu/console-$r-$k.txt" &
+  done
 done
 cpu_run "$bin/bench-idle-timer.exe" inplace 0 none "$work/cpu/idle.txt" &
 cpu_run "$tool" inplace 1048576 none "$work/cpu/inplace-1m.txt" &
