@@ -52,6 +52,13 @@ class Reading {
     }
   }
 
+  // When the next look is due, the watch's grid moved on to `gridMs`. In place, with no console
+  // to ask, none is due before the next look for one; the clipboard road also watches the
+  // clipboard at the grid's pace.
+  std::int64_t NextTickMs(std::int64_t gridMs) const {
+    return clipboard_ ? gridMs : lookout_.NextTickMs(gridMs, output_ != nullptr);
+  }
+
  private:
   // The console's output field, when there is a console. A console that appears, or replaces the
   // one followed so far, is new: what it holds is history.
@@ -250,7 +257,7 @@ void ConsoleReader::Run(const std::shared_ptr<Shared>& shared) {
     }
     const std::int64_t nowMs = MonotonicMs();
     reading->Tick(nowMs);
-    nextMs += kWatchPeriodMs;
+    nextMs = reading->NextTickMs(nextMs + kWatchPeriodMs);
     if (nextMs < nowMs) {
       nextMs = nowMs;  // held up by a slow console: the grid starts afresh rather than bursts
     }

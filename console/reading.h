@@ -38,7 +38,8 @@ std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t askedMs, std
 // When the reading thread looks for the console window. A console it follows is asked its line
 // count every kWatchPeriodMs by the handles found at the last look; it is looked for again every
 // kLookForConsoleMs, for a console that replaces it, and at once when a question to it fails
-// (closed, or not answering). No console: every kLookForConsoleMs.
+// (closed, or not answering). No console: every kLookForConsoleMs, and the thread, with nothing
+// to ask in between, sleeps until then.
 class ConsoleLookout {
  public:
   // Whether to look for the console at `nowMs`.
@@ -50,6 +51,11 @@ class ConsoleLookout {
   }
   // A question to the console followed went unanswered.
   void Unanswered() { failed_ = true; }
+  // When the thread has something to do next, its watch's grid moved on to `gridMs`: a question
+  // to the console it follows (`following`), else the next look for one.
+  std::int64_t NextTickMs(std::int64_t gridMs, bool following) const {
+    return following || failed_ || gridMs >= nextLookMs_ ? gridMs : nextLookMs_;
+  }
 
  private:
   std::int64_t nextLookMs_ = INT64_MIN;

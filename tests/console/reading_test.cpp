@@ -246,6 +246,21 @@ TEST(ConsoleLookout, AFollowedConsoleIsLookedForEveryLookPeriodAndAtOnceAfterAFa
   EXPECT_FALSE(lookout.Due(last + 2 * kWatchPeriodMs)) << "found again, or missing: on the period";
 }
 
+// With no console to ask, the thread has nothing to do before its next look for one.
+TEST(ConsoleLookout, WithNoConsoleTheThreadWakesOnlyToLookForOne) {
+  ConsoleLookout lookout;
+  lookout.Looked(1000);  // nothing found
+  EXPECT_EQ(lookout.NextTickMs(1000 + kWatchPeriodMs, false), 1000 + kLookForConsoleMs);
+  EXPECT_EQ(lookout.NextTickMs(1000 + kLookForConsoleMs + kWatchPeriodMs, false),
+            1000 + kLookForConsoleMs + kWatchPeriodMs)
+      << "the look is due already: the grid's time";
+  EXPECT_EQ(lookout.NextTickMs(1000 + kWatchPeriodMs, true), 1000 + kWatchPeriodMs)
+      << "a console followed is asked on the grid";
+  lookout.Unanswered();
+  EXPECT_EQ(lookout.NextTickMs(1000 + kWatchPeriodMs, false), 1000 + kWatchPeriodMs)
+      << "a look due at once";
+}
+
 TEST(OutputWatch, AConsoleLostAndFoundCountsItsOutputAfresh) {
   OutputWatch watch;
   EXPECT_TRUE(watch.Saw(0, 4));
