@@ -280,6 +280,9 @@ for condition, label in CONDITIONS:
             "handling": max(l.get("max_tool_us", math.nan) for l in lines) / 1000,
             "longest_pump": max(l.get("max_pump_us", math.nan) for l in lines) / 1000,
             "writes": sum(l["clipboard_writes"] for l in lines),
+            "over": sum(1 for l in lines if max(l["max_share"] * FRAME_MS,
+                                                l.get("max_tool_us", 0) / 1000) > 2),
+            "seconds": len(lines),
             "above": pump_median - alone if alone is not None else math.nan,
         }
         cost[(condition, kind)] = entry
@@ -292,25 +295,26 @@ for condition, label in CONDITIONS:
                     f"{entry['handling']:.2f} | {short} | {entry['writes']:.0f} |")
 rows.append("")
 rows.append("| Console | In place's tool time ÷ the clipboard road's (mean a second) | Goal | | "
-            "In place's largest frame loss (ms) | Goal | |")
-rows.append("|---|---|---|---|---|---|---|")
+            "In place's largest frame loss (ms) | Seconds with a frame over 2 ms | Goal | |")
+rows.append("|---|---|---|---|---|---|---|---|")
 for condition, label in CONDITIONS:
     inplace, clip = cost.get((condition, "inplace")), cost.get((condition, "clip"))
     if not inplace or not clip:
-        rows.append(f"| {label} | n/a | | | n/a | | |")
+        rows.append(f"| {label} | n/a | | | n/a | n/a | | |")
         continue
     ratio = inplace["mean"] / clip["mean"] if clip["mean"] else math.nan
     loss = max(inplace["loss"], inplace["handling"])
+    over = f"{inplace['over']} of {inplace['seconds']}"
     if condition == "busy":
-        rows.append(f"| {label} | {ratio:.2f} | beside it | | {loss:.2f} | beside it | |")
+        rows.append(f"| {label} | {ratio:.2f} | beside it | | {loss:.2f} | {over} | beside it | |")
         continue
     half = goal(f"Cost, {label}: in place ≤ half the clipboard road's",
                 f"{inplace['mean']:.2f} ms/s against {clip['mean']:.2f} ({ratio:.2f})",
                 ratio <= 0.5)
     frame = goal(f"Cost, {label}: no frame loses more than 2 ms to the tool (in place)",
                  f"share × 8 ms {inplace['loss']:.2f}, longest handling "
-                 f"{inplace['handling']:.2f} ms", loss <= 2)
-    rows.append(f"| {label} | {ratio:.2f} | ≤ 0.5 | {half} | {loss:.2f} | ≤ 2 | {frame} |")
+                 f"{inplace['handling']:.2f} ms (seconds over 2 ms: {over})", loss <= 2)
+    rows.append(f"| {label} | {ratio:.2f} | ≤ 0.5 | {half} | {loss:.2f} | {over} | ≤ 2 | {frame} |")
 
 # 3. The clipboard and the console left alone.
 rows.append("\n## 3. The clipboard and the console left alone\n")

@@ -350,8 +350,7 @@ sim_run --tool "$bin/bench-plain-counter.exe" --script "$work/precision/script.t
   --log "$work/precision/base-load.log" --quit "$precision_quit_ms" --load 2 &
 wait
 
-step "detection latency in the frame loop, $latency_runs runs of each road; the game's cost" \
-  "(~80 s)"
+step "detection latency in the frame loop, $latency_runs runs of each road (~75 s)"
 for ((k = 0; k < latency_runs; k++)); do
   for r in "${roads[@]}"; do
     sim_run --tool "$tool" --road "$r" --script "$work/latency/script-$k.txt" \
@@ -359,6 +358,11 @@ for ((k = 0; k < latency_runs; k++)); do
       --quit "$latency_quit_ms" -- --frame-ms 8 &
   done
 done
+wait
+
+# In a step of their own: a moment the console's thread loses to another process while it handles
+# one of the tool's messages counts as the tool's.
+step "the game's cost, quiet, during two countdowns and beside a busy console (~45 s)"
 # No event log here: the simulator's own logging would count as the tool's cost.
 for c in idle countdowns busy; do
   script=()
