@@ -1,10 +1,36 @@
 // bench-clip-fill BYTES HOLD_MS: puts BYTES of console text (CR LF lines) on the clipboard and
-// stays for HOLD_MS, answering messages, so that the clipboard's owner lives through a run.
+// stays for HOLD_MS, answering messages, so that the clipboard's owner lives through a run. Then
+// prints whether the clipboard was left alone meanwhile: "sequence_same=0|1 text_same=0|1" (its
+// sequence number as it was after the text was put there, and the text byte for byte).
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+namespace {
+
+// The clipboard's CF_TEXT is `text`, byte for byte.
+bool ClipboardHolds(const std::string& text) {
+  if (!OpenClipboard(nullptr)) {
+    return false;
+  }
+  bool same = false;
+  if (const HANDLE block = GetClipboardData(CF_TEXT)) {
+    if (const auto* data = static_cast<const char*>(GlobalLock(block))) {
+      const std::size_t size = GlobalSize(block);
+      same = size > text.size() && std::string_view(data, text.size()) == text &&
+             data[text.size()] == '\0';
+      GlobalUnlock(block);
+    }
+  }
+  CloseClipboard();
+  return same;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -37,10 +63,14 @@ int main(int argc, char** argv) {
   if (!set) {
     return 1;
   }
+  const DWORD sequence = GetClipboardSequenceNumber();
   const DWORD until = GetTickCount() + holdMs;
   for (;;) {
     const DWORD now = GetTickCount();
     if (static_cast<LONG>(until - now) <= 0) {
+      const bool sequenceSame = GetClipboardSequenceNumber() == sequence;
+      std::printf("sequence_same=%d text_same=%d\n", sequenceSame ? 1 : 0,
+                  ClipboardHolds(text) ? 1 : 0);
       return 0;
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, until - now, QS_ALLINPUT);

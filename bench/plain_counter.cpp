@@ -1,24 +1,26 @@
-// The precision baseline: the tool's own poll, tracker and typing thread, with each countdown a
-// plain periodic SetTimer of 1000 ms that is never rescheduled, and the poll one of 100 ms.
+// The precision baseline: the tool's own reading thread (in place), tracker and typing thread,
+// with each countdown a plain periodic SetTimer of 1000 ms that is never rescheduled.
 #include <windows.h>
 
 #include <memory>
 
+#include "console/console_reader.h"
 #include "console/console_sender.h"
-#include "console/poller.h"
+#include "console/system_code_page.h"
 #include "timers/win_timer.h"
+#include "tracker/phrases.h"
 #include "tracker/tracker.h"
 
 namespace {
 
-enum WindowTimerId : UINT_PTR { kPollId = 1, kDynamit1Id, kDynamit2Id, kPacerId };
+enum WindowTimerId : UINT_PTR { kDynamit1Id = 1, kDynamit2Id, kPacerId };
 constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 
 struct Counter {
   HWND window = nullptr;
   boom::Tracker tracker;
   boom::ConsoleSender sender;
-  std::unique_ptr<boom::ClipboardReader> reader;
+  std::unique_ptr<boom::ConsoleReader> reader;
 };
 
 Counter* counter = nullptr;
@@ -56,17 +58,14 @@ LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProcA(window, message, wParam, lParam);
   }
   if (message == kMsgConsoleEvents) {
-    const std::unique_ptr<boom::ReadText> read = boom::ClipboardReader::Received(lParam);
-    // Armed when read, where the plain timer starts: a countdown dated by the copy's request
-    // would find each plain tick a poll late, and the pacer would then join the next one to it.
+    const std::unique_ptr<boom::ReadText> read = boom::ConsoleReader::Received(lParam);
+    // Armed when read, where the plain timer starts: a countdown dated by the print would find
+    // each plain tick a read late, and the pacer would then join the next one to it.
     Carry(counter->tracker.Memo2Change(boom::MonotonicMs(), std::move(read->events)));
     return 0;
   }
   if (message == WM_TIMER) {
     switch (wParam) {
-      case kPollId:
-        boom::Timer1Timer(*counter->reader);
-        break;
       case kDynamit1Id:
         Carry(counter->tracker.Dynamit1Timer(boom::MonotonicMs()));
         break;
@@ -100,13 +99,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   }
   Counter state;
   state.window = window;
-  state.reader = std::make_unique<boom::ClipboardReader>(window, kMsgConsoleEvents);
   counter = &state;
-  SetTimer(window, kPollId, boom::kPollPeriodMs, nullptr);
+  state.reader = std::make_unique<boom::ConsoleReader>(window, kMsgConsoleEvents,
+                                                       boom::BuildPhrases(boom::ToSystemCodePage));
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     DispatchMessageA(&message);
   }
+  state.reader.reset();
   counter = nullptr;
   return 0;
 }

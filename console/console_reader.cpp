@@ -40,8 +40,11 @@ class Reading {
     }
     const HWND output = FollowConsole(nowMs);
     if (output) {
+      const std::int64_t askedMs = MonotonicMs();
       if (const std::optional<long> lines = AskLineCount(output)) {
-        Counted(output, MonotonicMs(), *lines);
+        Counted(output, askedMs, MonotonicMs(), *lines);
+      } else {
+        lookout_.Unanswered();
       }
     }
     if (clipboard_) {
@@ -49,16 +52,25 @@ class Reading {
     }
   }
 
+  // When the next look is due, the watch's grid moved on to `gridMs`. In place, with no console
+  // to ask, none is due before the next look for one; the clipboard road also watches the
+  // clipboard at the grid's pace.
+  std::int64_t NextTickMs(std::int64_t gridMs) const {
+    return clipboard_ ? gridMs : lookout_.NextTickMs(gridMs, output_ != nullptr);
+  }
+
  private:
   // The console's output field, when there is a console. A console that appears, or replaces the
   // one followed so far, is new: what it holds is history.
   HWND FollowConsole(std::int64_t nowMs) {
-    if (!console_ && nowMs < lookForConsoleAtMs_) {
-      return nullptr;
+    if (!lookout_.Due(nowMs)) {
+      return output_;
     }
+    lookout_.Looked(nowMs);
     const HWND found = FindConsoleWindow();
     if (found != console_) {
       console_ = found;
+      output_ = nullptr;
       lastAnswerMs_ = kNoAnswer;
       if (field_) {
         field_->Restart();
@@ -68,20 +80,19 @@ class Reading {
         watch_.Lost();
       }
     }
-    if (!console_) {
-      lookForConsoleAtMs_ = nowMs + kLookForConsoleMs;
-      return nullptr;
+    if (console_ && !output_) {
+      output_ = FindOutputField(console_);
     }
-    return FindOutputField(console_);
+    return output_;
   }
 
-  void Counted(HWND output, std::int64_t answerMs, long lines) {
+  void Counted(HWND output, std::int64_t askedMs, std::int64_t answerMs, long lines) {
     if (field_) {
-      if (field_->Counted(answerMs, lines)) {
+      if (field_->Counted(askedMs, answerMs, lines)) {
         InPlace(output);
       }
     } else if (watch_.Saw(answerMs, lines)) {
-      AskForCopy(PrintedAround(lastAnswerMs_, answerMs));
+      AskForCopy(PrintedAround(lastAnswerMs_, askedMs, answerMs));
     }
     lastAnswerMs_ = answerMs;
   }
@@ -176,7 +187,8 @@ class Reading {
   const UINT message_;
   const Phrases& phrases_;
   HWND console_ = nullptr;
-  std::int64_t lookForConsoleAtMs_ = 0;
+  HWND output_ = nullptr;  // the console's output field, found once
+  ConsoleLookout lookout_;
   std::int64_t lastAnswerMs_ = kNoAnswer;
   // In place.
   std::optional<FieldReading> field_;
@@ -245,7 +257,7 @@ void ConsoleReader::Run(const std::shared_ptr<Shared>& shared) {
     }
     const std::int64_t nowMs = MonotonicMs();
     reading->Tick(nowMs);
-    nextMs += kWatchPeriodMs;
+    nextMs = reading->NextTickMs(nextMs + kWatchPeriodMs);
     if (nextMs < nowMs) {
       nextMs = nowMs;  // held up by a slow console: the grid starts afresh rather than bursts
     }

@@ -12,11 +12,13 @@ constexpr std::string_view kLineBreak = "\r\n";
 
 }  // namespace
 
-std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t answerMs) {
+std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t askedMs,
+                           std::int64_t answerMs) {
   if (quietAnswerMs == kNoAnswer || answerMs - quietAnswerMs > kPrintBetweenAnswersMs) {
     return answerMs;  // no answer close before: the print may have come just now
   }
-  return quietAnswerMs + (answerMs - quietAnswerMs) / 2;
+  const std::int64_t heldFromMs = std::min(std::max(askedMs, quietAnswerMs), answerMs);
+  return quietAnswerMs + (heldFromMs - quietAnswerMs) / 2;
 }
 
 void FieldReading::Restart() {
@@ -28,7 +30,7 @@ void FieldReading::Restart() {
   unknownAtLines_.reset();
 }
 
-bool FieldReading::Counted(std::int64_t answerMs, std::int64_t lines) {
+bool FieldReading::Counted(std::int64_t askedMs, std::int64_t answerMs, std::int64_t lines) {
   if (lines != lines_) {
     if (unknownAtLines_ && lines >= *unknownAtLines_) {
       // Still more than the road reads: what it holds stays unknown.
@@ -39,7 +41,7 @@ bool FieldReading::Counted(std::int64_t answerMs, std::int64_t lines) {
     unknownAtLines_.reset();
     // A read still due keeps the date of the change that asked for it: that print came first.
     if (!readDue_) {
-      changedMs_ = PrintedAround(lastAnswerMs_, answerMs);
+      changedMs_ = PrintedAround(lastAnswerMs_, askedMs, answerMs);
     }
     readDue_ = true;
   }

@@ -16,7 +16,8 @@ namespace boom {
 // How often the reading thread asks the console's output field how many lines it holds; a
 // console that runs its window in a game frame answers once a frame.
 inline constexpr std::int64_t kWatchPeriodMs = 10;
-// How often a missing console is looked for: each look is a round trip to the window manager.
+// How often the console window is looked for, missing or followed: each look is a round trip to
+// the window manager, and finding a console's output field one more for each of its controls.
 inline constexpr std::int64_t kLookForConsoleMs = 100;
 // Two answers at most this far apart date a print they part by its middle.
 inline constexpr std::int64_t kPrintBetweenAnswersMs = 3 * kWatchPeriodMs;
@@ -24,10 +25,42 @@ inline constexpr std::int64_t kPrintBetweenAnswersMs = 3 * kWatchPeriodMs;
 // No answer yet from the console the road follows.
 inline constexpr std::int64_t kNoAnswer = INT64_MIN;
 
-// When the console printed what its answer at `answerMs` showed first: between that answer and
-// the one before it (`quietAnswerMs`), so at their middle when they are close enough to tell,
-// else at the answer. The countdown counts from there.
-std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t answerMs);
+// When the console printed what its answer at `answerMs`, to the question asked at `askedMs`,
+// showed first: after the answer before it (`quietAnswerMs`), so at the middle of that answer and
+// this question when the two answers are close enough to tell, else at the answer. The countdown
+// counts from there. A console that answers at once answers as it is asked. One that answers once
+// a frame holds the question until its next pump, and prints in the work after a pump, so the
+// hold tells nothing of when it printed: by the middle of the two answers, a print in the frame
+// after the quiet answer would be dated at the next pump, or at the one after when no question
+// came between, and its announcements typed a frame late.
+std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t askedMs, std::int64_t answerMs);
+
+// When the reading thread looks for the console window. A console it follows is asked its line
+// count every kWatchPeriodMs by the handles found at the last look; it is looked for again every
+// kLookForConsoleMs, for a console that replaces it, and at once when a question to it fails
+// (closed, or not answering). No console: every kLookForConsoleMs, and the thread, with nothing
+// to ask in between, sleeps until then.
+class ConsoleLookout {
+ public:
+  // Whether to look for the console at `nowMs`.
+  bool Due(std::int64_t nowMs) const { return failed_ || nowMs >= nextLookMs_; }
+  // The console was looked for at `nowMs`.
+  void Looked(std::int64_t nowMs) {
+    failed_ = false;
+    nextLookMs_ = nowMs + kLookForConsoleMs;
+  }
+  // A question to the console followed went unanswered.
+  void Unanswered() { failed_ = true; }
+  // When the thread has something to do next, its watch's grid moved on to `gridMs`: a question
+  // to the console it follows (`following`), else the next look for one.
+  std::int64_t NextTickMs(std::int64_t gridMs, bool following) const {
+    return following || failed_ || gridMs >= nextLookMs_ ? gridMs : nextLookMs_;
+  }
+
+ private:
+  std::int64_t nextLookMs_ = INT64_MIN;
+  bool failed_ = false;
+};
 
 // What the console printed since the road last took its output: whole lines, each ending in CR
 // LF, as a copy and a clear would have given them, and when they were printed.
@@ -52,8 +85,13 @@ class FieldReading {
   // The console is new to the road, or the road has just begun: what the field holds when it is
   // next read is history.
   void Restart();
-  // The field held `lines` lines at `answerMs`. True when its text is to be read now.
-  bool Counted(std::int64_t answerMs, std::int64_t lines);
+  // The field held `lines` lines, the answer at `answerMs` to the question asked at `askedMs`.
+  // True when its text is to be read now.
+  bool Counted(std::int64_t askedMs, std::int64_t answerMs, std::int64_t lines);
+  // The same, answered as it was asked.
+  bool Counted(std::int64_t answerMs, std::int64_t lines) {
+    return Counted(answerMs, answerMs, lines);
+  }
   // The field's text, read after the count that asked for it. `whole` is false when the text
   // filled the read's bound, which no console's output does: such a field is taken as unknown,
   // and not read again until its count shrinks.

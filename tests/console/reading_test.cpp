@@ -127,6 +127,17 @@ TEST_F(FieldReadingTest, APrintIsDatedBetweenTheAnswerThatShowedItAndTheOneBefor
             1040 + kPrintBetweenAnswersMs + 1);
 }
 
+// Beside a console that answers once a frame: the question waits for the console's pump, and
+// the print came in the work after an earlier pump.
+TEST_F(FieldReadingTest, APrintIsDatedBeforeTheQuestionAConsoleHeldToItsPump) {
+  reading.Counted(996, 1000, 1);
+  reading.Read("a\r\n", true);
+  reading.Counted(1006, 1008, 1);
+  // Asked after the pump of 1016: the print came after that pump or the one of 1008.
+  ASSERT_TRUE(reading.Counted(1017, 1024, 2));
+  EXPECT_EQ(reading.Read("a\r\nb\r\n", true)->printedMs, 1012);
+}
+
 TEST_F(FieldReadingTest, AFieldLargerThanTheBoundIsNotFollowedUntilItShrinks) {
   Holds(0, "old\r\n");
   ASSERT_TRUE(reading.Counted(10, 500));
@@ -141,24 +152,40 @@ TEST_F(FieldReadingTest, AFieldLargerThanTheBoundIsNotFollowedUntilItShrinks) {
 }
 
 struct AroundCase {
+  const char* name;
   std::int64_t quietAnswerMs;
+  std::int64_t askedMs;
   std::int64_t answerMs;
   std::int64_t printedMs;
 };
 
 class PrintedAroundTest : public ::testing::TestWithParam<AroundCase> {};
 
-TEST_P(PrintedAroundTest, IsTheMiddleOfTwoCloseAnswersElseTheAnswer) {
-  EXPECT_EQ(PrintedAround(GetParam().quietAnswerMs, GetParam().answerMs), GetParam().printedMs);
+TEST_P(PrintedAroundTest, IsTheMiddleOfAnAnswerAndTheNextQuestionElseTheAnswer) {
+  const AroundCase& c = GetParam();
+  EXPECT_EQ(PrintedAround(c.quietAnswerMs, c.askedMs, c.answerMs), c.printedMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PrintedAroundTest,
-                         ::testing::Values(AroundCase{1000, 1010, 1005},
-                                           AroundCase{1000, 1000 + kPrintBetweenAnswersMs,
-                                                      1000 + kPrintBetweenAnswersMs / 2},
-                                           AroundCase{1000, 1001 + kPrintBetweenAnswersMs,
-                                                      1001 + kPrintBetweenAnswersMs},
-                                           AroundCase{kNoAnswer, 1010, 1010}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintedAroundTest,
+    ::testing::Values(
+        AroundCase{"AnsweredAtOnce", 1000, 1010, 1010, 1005},
+        AroundCase{"AnsweredAtOnceAtTheLimit", 1000, 1000 + kPrintBetweenAnswersMs,
+                   1000 + kPrintBetweenAnswersMs, 1000 + kPrintBetweenAnswersMs / 2},
+        AroundCase{"AnswersTooFarApart", 1000, 1001 + kPrintBetweenAnswersMs,
+                   1001 + kPrintBetweenAnswersMs, 1001 + kPrintBetweenAnswersMs},
+        AroundCase{"NoAnswerBefore", kNoAnswer, 1010, 1010, 1010},
+        // A console that answers at its pumps, every 8 ms: the quiet answer at the pump of 1000,
+        // the question after it held until the pump of 1008. The print was in the frame after
+        // 1000, and is dated in it.
+        AroundCase{"HeldToTheNextPump", 1000, 1002, 1008, 1001},
+        // No question in the frame of 1008: asked after its pump, answered at 1016. The print
+        // was after the pump of 1000 or of 1008: dated between, not at 1008.
+        AroundCase{"HeldPastAPumpNotAskedIn", 1000, 1010, 1016, 1005},
+        // Held so long that the answers are too far apart to tell: the answer dates it.
+        AroundCase{"HeldTooLong", 1000, 1010, 1001 + kPrintBetweenAnswersMs,
+                   1001 + kPrintBetweenAnswersMs}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct Look {
   std::int64_t atMs;
@@ -193,6 +220,46 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"AnOutputThatOnlyShrinksNeverCopies",
                   {{0, 5, true}, {40, 4, false}, {80, 1, false}}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Asked every kWatchPeriodMs, the console followed is looked for once every kLookForConsoleMs,
+// and again at the next question after one it did not answer.
+TEST(ConsoleLookout, AFollowedConsoleIsLookedForEveryLookPeriodAndAtOnceAfterAFailedQuestion) {
+  ConsoleLookout lookout;
+  ASSERT_TRUE(lookout.Due(1000)) << "the first look";
+  lookout.Looked(1000);
+  std::vector<std::int64_t> looks;
+  for (std::int64_t at = 1000 + kWatchPeriodMs; at <= 1000 + 3 * kLookForConsoleMs;
+       at += kWatchPeriodMs) {
+    if (lookout.Due(at)) {
+      looks.push_back(at);
+      lookout.Looked(at);
+    }
+  }
+  EXPECT_EQ(looks,
+            (std::vector<std::int64_t>{1000 + kLookForConsoleMs, 1000 + 2 * kLookForConsoleMs,
+                                       1000 + 3 * kLookForConsoleMs}));
+  const std::int64_t last = looks.back();
+  EXPECT_FALSE(lookout.Due(last + kWatchPeriodMs));
+  lookout.Unanswered();
+  EXPECT_TRUE(lookout.Due(last + kWatchPeriodMs)) << "closed or hung: looked for at once";
+  lookout.Looked(last + kWatchPeriodMs);
+  EXPECT_FALSE(lookout.Due(last + 2 * kWatchPeriodMs)) << "found again, or missing: on the period";
+}
+
+// With no console to ask, the thread has nothing to do before its next look for one.
+TEST(ConsoleLookout, WithNoConsoleTheThreadWakesOnlyToLookForOne) {
+  ConsoleLookout lookout;
+  lookout.Looked(1000);  // nothing found
+  EXPECT_EQ(lookout.NextTickMs(1000 + kWatchPeriodMs, false), 1000 + kLookForConsoleMs);
+  EXPECT_EQ(lookout.NextTickMs(1000 + kLookForConsoleMs + kWatchPeriodMs, false),
+            1000 + kLookForConsoleMs + kWatchPeriodMs)
+      << "the look is due already: the grid's time";
+  EXPECT_EQ(lookout.NextTickMs(1000 + kWatchPeriodMs, true), 1000 + kWatchPeriodMs)
+      << "a console followed is asked on the grid";
+  lookout.Unanswered();
+  EXPECT_EQ(lookout.NextTickMs(1000 + kWatchPeriodMs, false), 1000 + kWatchPeriodMs)
+      << "a look due at once";
+}
 
 TEST(OutputWatch, AConsoleLostAndFoundCountsItsOutputAfresh) {
   OutputWatch watch;
