@@ -135,5 +135,16 @@ TEST(PollLong, CurrentTextIsTheNormalFormOfTheLastReadAndChangesAreReported) {
   }
 }
 
+// Every processor the tool is built for here has SSE2, the Windows program's too (it is built for
+// it): the line breaks are found by the kernel that the benchmark measures. The portable kernel,
+// for processors without it, is built into a test binary of its own, which runs these cases too.
+TEST(LineBreakKernel, IsSse2UnlessTheBuildAsksForThePortableOne) {
+#if defined(BOOMCOUNT_PORTABLE_SCAN) || !(defined(__i386__) || defined(__x86_64__))
+  EXPECT_EQ(LineBreakKernel(), "portable");
+#else
+  EXPECT_EQ(LineBreakKernel(), "SSE2");
+#endif
+}
+
 }  // namespace
 }  // namespace boom

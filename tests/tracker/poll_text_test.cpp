@@ -92,15 +92,5 @@ TEST_F(TrackerTest, ALaterLineOfTheSameWordingIsNotSeenAgain) {
   EXPECT_EQ(tracker.Slot1.Ticks, 3) << "the slot was not re-armed";
 }
 
-// Every processor the tool is built for here has SSE2, the Windows program's too (it is built for
-// it): the line breaks are found by the kernel that the benchmark measures.
-TEST(LineBreakKernel, IsTheSse2OneWhereverTheProcessorHasIt) {
-#if defined(__i386__) || defined(__x86_64__)
-  EXPECT_EQ(LineBreakKernel(), "SSE2");
-#else
-  EXPECT_EQ(LineBreakKernel(), "portable");
-#endif
-}
-
 }  // namespace
 }  // namespace boom
