@@ -3,8 +3,8 @@
 namespace boom {
 
 void TickSchedule::StartAt(std::int64_t firstDueMs) {
-  startMs_ = firstDueMs - periodMs_;
-  next_ = 1;
+  firstDueMs_ = firstDueMs;
+  next_ = 0;
 }
 
 bool TickSchedule::TakeDueTick(std::int64_t nowMs) {
@@ -12,8 +12,8 @@ bool TickSchedule::TakeDueTick(std::int64_t nowMs) {
     return false;
   }
   // Move to the first tick still in the future: overdue ticks collapse into this one delivery,
-  // and the rhythm stays anchored to the start.
-  next_ = (nowMs - startMs_) / periodMs_ + 1;
+  // and the rhythm stays anchored to the first due time.
+  next_ = (nowMs - firstDueMs_) / periodMs_ + 1;
   return true;
 }
 

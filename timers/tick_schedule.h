@@ -19,12 +19,12 @@ class TickSchedule {
   bool TakeDueTick(std::int64_t nowMs);
   // Milliseconds from nowMs until the next tick is due; 0 when it is due already.
   std::int64_t DelayUntilNext(std::int64_t nowMs) const;
-  std::int64_t NextDueMs() const { return startMs_ + next_ * periodMs_; }
+  std::int64_t NextDueMs() const { return firstDueMs_ + next_ * periodMs_; }
 
  private:
   std::int64_t periodMs_;
-  std::int64_t startMs_ = 0;
-  std::int64_t next_ = 1;
+  std::int64_t firstDueMs_ = 0;
+  std::int64_t next_ = 0;  // the tick due next: n of the comment above
 };
 
 }  // namespace boom
