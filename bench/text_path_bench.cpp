@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/text_path_cases.h"
+#include "console/line_breaks.h"
 #include "tools/replay/code_pages.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // What the text-path benchmarks read, natively (text_path_bench.cpp) and on Windows
-// (text_path_win32.cpp): console texts of a given size and the poll's text steps with the tracker
-// its events go to.
+// (text_path_win32.cpp): console texts of a given size and the clipboard road's text steps with the
+// tracker its events go to.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "console/clipboard_text.h"
 #include "tracker/phrases.h"
-#include "tracker/poll_text.h"
 #include "tracker/tracker.h"
 
 namespace boom::bench {

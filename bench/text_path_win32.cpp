@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/text_path_cases.h"
+#include "console/line_breaks.h"
 #include "console/system_code_page.h"
 
 namespace {

@@ -58,7 +58,7 @@ std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy,
     return std::nullopt;
   }
   read = true;
-  // Straight from the clipboard's memory: a large text is copied once, into the current text,
+  // Straight from the clipboard's memory: a large text is copied once, into the text taken,
   // and only when it changed.
   return Take(poll, *text, ofOurCopy, phrases);
 }

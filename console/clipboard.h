@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "console/clipboard_text.h"
 #include "console/reading.h"
-#include "tracker/poll_text.h"
 
 namespace boom {
 
@@ -39,8 +39,8 @@ class LockedClipboardText {
   const void* bytes_;
 };
 
-// Reads the clipboard as text (empty when it holds no text). When it changed, it becomes the
-// current text, and its events (read with `phrases`) are returned unless the read is history
+// Reads the clipboard as text (empty when it holds no text). When it changed, it is taken, and
+// its events (read with `phrases`) are returned unless the read is history
 // (`ofOurCopy`: a copy asked of the console brought it; see ClipboardHistory). None when nothing
 // changed, when the read is history, or when the clipboard was busy or unreadable: the read is then
 // skipped.

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/clipboard.h"
+#include "console/clipboard_text.h"
 #include "console/console_window.h"
 #include "console/reading.h"
 #include "timers/win_timer.h"
-#include "tracker/poll_text.h"
 
 namespace boom {
 
@@ -143,7 +143,9 @@ class Reading {
     clipboardChanged_ = false;
     ReadTheClipboard();
     if (std::exchange(pollDue_, false)) {
-      Timer1Timer();
+      // The poll, after its read: the console is asked to copy and clear its output, so that the
+      // next read holds only what it printed since.
+      AskForCopy(MonotonicMs());
     }
   }
 
@@ -157,10 +159,6 @@ class Reading {
       Post(std::move(*events), copiedMs.value_or(readMs));
     }
   }
-
-  // The poll, after its read: the console is asked to copy and clear its output, so that the
-  // next read holds only what it printed since.
-  void Timer1Timer() { AskForCopy(MonotonicMs()); }
 
   void AskForCopy(std::int64_t datedMs) {
     if (!console_) {

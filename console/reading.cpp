@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tracker/poll_text.h"
+#include "console/line_breaks.h"
 
 namespace boom {
 

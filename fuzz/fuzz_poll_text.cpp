@@ -1,7 +1,7 @@
-// Clipboard reads cut from the input drive the poll's text path, the recogniser, both slots, their
-// pauses and the send pacer in virtual time, interleaved with the passing of time and channel
-// picks, checking after every step what any console text must leave true. The texts are read as on
-// a Western European system (code page 1252).
+// Clipboard reads cut from the input drive the clipboard road's text steps, the recogniser, both
+// slots, their pauses and the send pacer in virtual time, interleaved with the passing of time and
+// channel picks, checking after every step what any console text must leave true. The texts are
+// read as on a Western European system (code page 1252).
 //
 // Input: segments separated by NUL (a clipboard read never holds one: the poll stops at it).
 // A segment's first byte steers the step, the rest is the text read:
@@ -18,10 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/clipboard_text.h"
+#include "console/line_breaks.h"
 #include "fuzz/fuzz_checks.h"
 #include "tools/replay/code_pages.h"
 #include "tools/replay/virtual_shell.h"
-#include "tracker/poll_text.h"
 #include "tracker/tracker.h"
 
 namespace {
@@ -75,7 +76,8 @@ void Harness::CheckState() {
   Require(counting <= 2, "at most two slots count");
   Require(tracker.Pacer.Waiting.empty() || shell.DueOf(TimerId::kPacer).has_value(),
           "what waits has the pacer's timer to go out by");
-  Require(NormaliseLineBreaks(poll.Memo2) == poll.Memo2, "the current text has only CR LF breaks");
+  Require(NormaliseLineBreaks(poll.LastRead) == poll.LastRead,
+          "the text taken has only CR LF breaks");
   for (; checked < shell.sent.size(); ++checked) {
     const SentCommand& sent = shell.sent[checked];
     const std::string_view command = sent.command;
@@ -99,11 +101,11 @@ void Harness::Read(std::optional<std::string_view> read) {
   if (!read) {
     return;  // a busy clipboard is not examined at all
   }
-  const std::string memoBefore = poll.Memo2;
+  const std::string takenBefore = poll.LastRead;
   std::optional<ConsoleEvents> events = ExamineRead(poll, *read, WesternPhrases());
-  Require(poll.Memo2 == NormaliseLineBreaks(*read),
-          "the current text is the normal form of a read");
-  Require(events.has_value() == (poll.Memo2 != memoBefore),
+  Require(poll.LastRead == NormaliseLineBreaks(*read),
+          "the text taken is the normal form of a read");
+  Require(events.has_value() == (poll.LastRead != takenBefore),
           "a text is read for events exactly when it changed");
   if (events) {
     shell.Carry(now, tracker.Memo2Change(now, std::move(*events)));

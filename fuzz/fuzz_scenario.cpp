@@ -9,11 +9,11 @@
 #include <variant>
 #include <vector>
 
+#include "console/clipboard_text.h"
 #include "fuzz/fuzz_checks.h"
 #include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 #include "tools/replay/scenario.h"
-#include "tracker/poll_text.h"
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
 

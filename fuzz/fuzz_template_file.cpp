@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/line_breaks.h"
 #include "fuzz/fuzz_checks.h"
 #include "settings/template_file.h"
-#include "tracker/poll_text.h"
 
 namespace {
 

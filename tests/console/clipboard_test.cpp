@@ -50,18 +50,18 @@ TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
   const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value());
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
-  EXPECT_EQ(poll.Text.Memo2, "Planted at the North Gate.\r\n");
+  EXPECT_EQ(poll.Text.LastRead, "Planted at the North Gate.\r\n");
 }
 
 TEST_F(PollerTest, APictureOnlyClipboardReadsAsEmptyText) {
   OtherProgramCopies("Defused at the Depot.");
   ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
-  ASSERT_EQ(poll.Text.Memo2, "Defused at the Depot.");
+  ASSERT_EQ(poll.Text.LastRead, "Defused at the Depot.");
   ASSERT_THAT(RunHelper({"bitmap"}), Optional(0u));
   const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value()) << "an empty text after another is a change";
   EXPECT_TRUE(events->Empty());
-  EXPECT_EQ(poll.Text.Memo2, "");
+  EXPECT_EQ(poll.Text.LastRead, "");
 }
 
 struct BlockCase {
@@ -126,9 +126,9 @@ TEST_P(ClipboardBlockFromAnotherProgram, IsReadUpToItsFirstNul) {
   const BlockCase& c = GetParam();
   ASSERT_THAT(RunHelper({"raw", Hex(c.bytes)}), Optional(0u));
   ClipboardPoll poll;
-  poll.Text.Memo2 = "something else";
+  poll.Text.LastRead = "something else";
   ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).has_value());
-  EXPECT_EQ(poll.Text.Memo2, c.expected);
+  EXPECT_EQ(poll.Text.LastRead, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
 TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   OtherProgramCopies("first text");
   ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
-  ASSERT_EQ(poll.Text.Memo2, "first text");
+  ASSERT_EQ(poll.Text.LastRead, "first text");
   const DWORD sequenceBefore = poll.LastSequence;
 
   // Another program fills the clipboard and keeps it open.
@@ -154,7 +154,7 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases));
   }
-  EXPECT_EQ(poll.Text.Memo2, "first text");
+  EXPECT_EQ(poll.Text.LastRead, "first text");
   EXPECT_EQ(poll.LastSequence, sequenceBefore) << "a skipped read must not count as read";
 
   SetEvent(release);
@@ -207,16 +207,16 @@ TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
     EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases));
   }
   EXPECT_EQ(poll.LastSequence, sequence);
-  EXPECT_EQ(poll.Text.Memo2, "Planted at the A.");
+  EXPECT_EQ(poll.Text.LastRead, "Planted at the A.");
 }
 
-// What the clipboard held when the road began is history: it becomes the current text, and only
-// a text that differs from it is examined.
+// What the clipboard held when the road began is history: it is taken, and only a text that
+// differs from it is examined.
 TEST_F(PollerTest, AReadThatIsHistoryIsTakenAndNotExamined) {
   OtherProgramCopies("Planted at the North Gate.\r\n");
   poll.History.Restart();
   EXPECT_EQ(ExamineClipboard(poll, false, kPhrases), std::nullopt);
-  EXPECT_EQ(poll.Text.Memo2, "Planted at the North Gate.\r\n");
+  EXPECT_EQ(poll.Text.LastRead, "Planted at the North Gate.\r\n");
   OtherProgramCopies("Planted at the North Gate.\r\nPlanted at the Depot.\r\n");
   const auto events = ExamineClipboard(poll, false, kPhrases);
   ASSERT_TRUE(events.has_value());

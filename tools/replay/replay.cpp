@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "console/clipboard_text.h"
 #include "tools/replay/virtual_shell.h"
-#include "tracker/poll_text.h"
 
 namespace boom::replay {
 
@@ -76,7 +76,7 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases
     }
 
     if (atStartUp) {
-      // History, not news: it becomes the current text unexamined.
+      // History, not news: it is taken unexamined.
       atStartUp = false;
       TakeAsHistory(poll, clipboard);
       examined = clipboard;

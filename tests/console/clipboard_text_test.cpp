@@ -1,34 +1,23 @@
+// The clipboard road's text steps: a read taken up to its first NUL, its normal form kept, and its
+// events read exactly when that changed.
+#include "console/clipboard_text.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "tests/console/line_break_texts.h"
 #include "tests/tracker/tracker_fixture.h"
-#include "tracker/poll_text.h"
 
 namespace boom {
 namespace {
 
+using testing::ByteByByte;
+using testing::ReadOfRound;
 using testing::TrackerTest;
 using testing::WesternPhrases;
-
-struct BreakCase {
-  std::string in;
-  std::string out;
-};
-
-class NormaliseTest : public ::testing::TestWithParam<BreakCase> {};
-
-TEST_P(NormaliseTest, EveryLoneCrAndLfBecomesCrLf) {
-  EXPECT_EQ(NormaliseLineBreaks(GetParam().in), GetParam().out);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NormaliseTest,
-    ::testing::Values(BreakCase{"", ""}, BreakCase{"abc", "abc"}, BreakCase{"a\r\nb", "a\r\nb"},
-                      BreakCase{"a\nb\n", "a\r\nb\r\n"}, BreakCase{"a\rb\r", "a\r\nb\r\n"},
-                      BreakCase{"\n\r", "\r\n\r\n"}, BreakCase{"\r\r\n\n", "\r\n\r\n\r\n"},
-                      BreakCase{"\r", "\r\n"}, BreakCase{"\n", "\r\n"},
-                      BreakCase{"a\nb\rc\r\nd\n\re\n", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
-                      BreakCase{std::string("a\0\nb", 4), std::string("a\0\r\nb", 5)}));
 
 TEST(UpToNul, StopsAtTheFirstNul) {
   EXPECT_EQ(UpToNul(std::string_view("ab\0cd", 5)), "ab");
@@ -36,11 +25,11 @@ TEST(UpToNul, StopsAtTheFirstNul) {
   EXPECT_EQ(UpToNul(""), "");
 }
 
-TEST(ExamineRead, AChangedTextBecomesTheCurrentTextInItsNormalFormAndIsRead) {
+TEST(ExamineRead, AChangedTextIsTakenInItsNormalFormAndIsRead) {
   PollText poll;
   const auto events = ExamineRead(poll, "Planted at the Depot\n", WesternPhrases());
   ASSERT_TRUE(events);
-  EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
+  EXPECT_EQ(poll.LastRead, "Planted at the Depot\r\n");
   ASSERT_EQ(events->lines.size(), 1u);
   EXPECT_EQ(events->lines[0].place, "Depot");
 }
@@ -53,7 +42,7 @@ TEST(ExamineRead, TheSameTextAgainOrWithOtherBreaksIsNoChange) {
       << "differs only in line breaks";
   EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\r", WesternPhrases()))
       << "differs only in line breaks";
-  EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
+  EXPECT_EQ(poll.LastRead, "Planted at the Depot\r\n");
 }
 
 TEST(ExamineRead, AnEmptyTextAfterAnotherIsAChangeWithNoEvents) {
@@ -62,7 +51,7 @@ TEST(ExamineRead, AnEmptyTextAfterAnotherIsAChangeWithNoEvents) {
   const auto events = ExamineRead(poll, "", WesternPhrases());
   ASSERT_TRUE(events);
   EXPECT_TRUE(events->Empty());
-  EXPECT_EQ(poll.Memo2, "");
+  EXPECT_EQ(poll.LastRead, "");
 }
 
 TEST(ExamineRead, AnEmptyClipboardAtStartIsNoChange) {
@@ -70,10 +59,10 @@ TEST(ExamineRead, AnEmptyClipboardAtStartIsNoChange) {
   EXPECT_FALSE(ExamineRead(poll, "", WesternPhrases()));
 }
 
-TEST(TakeAsHistory, TheReadBecomesTheCurrentTextUnexamined) {
+TEST(TakeAsHistory, TheReadIsTakenUnexamined) {
   PollText poll;
   TakeAsHistory(poll, "Planted at the Depot\n");
-  EXPECT_EQ(poll.Memo2, "Planted at the Depot\r\n");
+  EXPECT_EQ(poll.LastRead, "Planted at the Depot\r\n");
   EXPECT_FALSE(ExamineRead(poll, "Planted at the Depot\n", WesternPhrases()))
       << "the same text after it is no news";
   const auto events = ExamineRead(poll, "Planted at the Bank\r\n", WesternPhrases());
@@ -81,7 +70,32 @@ TEST(TakeAsHistory, TheReadBecomesTheCurrentTextUnexamined) {
   ASSERT_EQ(events->lines.size(), 1u);
   EXPECT_EQ(events->lines[0].place, "Bank");
   TakeAsHistory(poll, "");
-  EXPECT_EQ(poll.Memo2, "");
+  EXPECT_EQ(poll.LastRead, "");
+}
+
+// A run of long reads, some repeated, some differing only in their breaks, some of the same size
+// as the text before, some taken as history: what is taken is always the normal form of the last
+// read, and the recogniser runs exactly when that form changed.
+TEST(ExamineRead, LongReadsKeepTheNormalFormOfTheLastAndReportEachChange) {
+  const Phrases phrases =
+      BuildPhrases([](std::string_view) { return std::optional<std::string>(); });
+  std::mt19937 random(7);
+  PollText poll;
+  std::string expected;
+  std::string previous;
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = ReadOfRound(random, round, previous);
+    const std::string normal = ByteByByte(text);
+    const bool changes = normal != expected;
+    if (round % 7 == 6) {
+      TakeAsHistory(poll, text);
+    } else {
+      ASSERT_EQ(ExamineRead(poll, text, phrases).has_value(), changes) << "round " << round;
+    }
+    ASSERT_EQ(poll.LastRead, normal) << "round " << round;
+    expected = normal;
+    previous = text;
+  }
 }
 
 TEST_F(TrackerTest, ALaterLineOfTheSameWordingIsNotSeenAgain) {

@@ -1,44 +1,42 @@
-// The poll's text steps on texts long enough to cross the block and chunk boundaries of the
-// line-break scan, checked against a byte-by-byte reading of the rule.
+// The line-break kernel, against a byte-by-byte reading of its rule: short texts of every shape,
+// and texts long enough to cross its block and chunk boundaries. The native tree runs these cases
+// twice, through the SSE2 kernel and through the portable one.
+#include "console/line_breaks.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tracker/poll_text.h"
+#include "tests/console/line_break_texts.h"
 
 namespace boom {
 namespace {
 
-// The rule, one byte at a time: a CR LF stays, every other CR or LF becomes CR LF.
-std::string ByteByByte(std::string_view text) {
+using testing::ByteByByte;
+using testing::RandomText;
+using testing::ReadOfRound;
+
+struct BreakCase {
+  std::string in;
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += "\r\n";
-      ++i;
-    } else if (text[i] == '\r' || text[i] == '\n') {
-      out += "\r\n";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+};
+
+class NormaliseTest : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(NormaliseTest, EveryLoneCrAndLfBecomesCrLf) {
+  EXPECT_EQ(NormaliseLineBreaks(GetParam().in), GetParam().out);
 }
 
-// Bytes that look like breaks to a careless word-wise test sit beside the real ones.
-constexpr char kAlphabet[] = {'a', '\r', '\n', '\x8d', '\x8a', '\x0c', '\x0e', '\0', ' '};
-
-std::string RandomText(std::mt19937& random, std::size_t size, int breakPercent) {
-  std::uniform_int_distribution<int> percent(0, 99);
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 1);
-  std::string text(size, 'x');
-  for (char& c : text) {
-    c = percent(random) < breakPercent ? kAlphabet[pick(random)] : 'x';
-  }
-  return text;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormaliseTest,
+    ::testing::Values(BreakCase{"", ""}, BreakCase{"abc", "abc"}, BreakCase{"a\r\nb", "a\r\nb"},
+                      BreakCase{"a\nb\n", "a\r\nb\r\n"}, BreakCase{"a\rb\r", "a\r\nb\r\n"},
+                      BreakCase{"\n\r", "\r\n\r\n"}, BreakCase{"\r\r\n\n", "\r\n\r\n\r\n"},
+                      BreakCase{"\r", "\r\n"}, BreakCase{"\n", "\r\n"},
+                      BreakCase{"a\nb\rc\r\nd\n\re\n", "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n"},
+                      BreakCase{std::string("a\0\nb", 4), std::string("a\0\r\nb", 5)}));
 
 TEST(NormaliseLong, EveryShortTextOfCrLfAndPlainBytesFollowsTheRule) {
   const std::string letters = "a\r\n";
@@ -92,45 +90,20 @@ TEST(NormaliseLong, PairsAndLoneBreaksOnEveryBoundary) {
   }
 }
 
-// A run of reads, some repeated, some differing only in their breaks, some of the same size as
-// the text before, some taken as history: the current text is always the normal form of the last
-// read, and the recogniser runs exactly when that form changed.
-TEST(PollLong, CurrentTextIsTheNormalFormOfTheLastReadAndChangesAreReported) {
-  const Phrases phrases =
-      BuildPhrases([](std::string_view) { return std::optional<std::string>(); });
-  std::mt19937 random(7);
-  PollText poll;
-  std::string expected;
+// Texts written over one string in turn, some repeated, some differing only in their breaks, some
+// of the same size as the text before: the string always holds the normal form of the last, and a
+// write tells that it changed the string exactly when it did.
+TEST(NormaliseLong, WrittenOverATextItTellsWhetherItChangedIt) {
+  std::mt19937 random(11);
+  std::string out;
   std::string previous;
   for (int round = 0; round < 300; ++round) {
-    std::string text;
-    switch (round % 5) {
-      case 0:
-        text = RandomText(random, 3000 + static_cast<std::size_t>(round), 5);
-        break;
-      case 1:  // the same text again
-        text = previous;
-        break;
-      case 2:  // the same normal form, other breaks
-        text = ByteByByte(previous);
-        break;
-      case 3:  // the same size, one byte changed near the end
-        text = previous;
-        if (!text.empty())
-          text[text.size() - 2] = text[text.size() - 2] == 'x' ? 'z' : 'x';
-        break;
-      default:
-        text = RandomText(random, static_cast<std::size_t>(round % 40), 40);
-    }
+    const std::string text = ReadOfRound(random, round, previous);
     const std::string normal = ByteByByte(text);
-    const bool changes = normal != expected;
-    if (round % 7 == 6) {
-      TakeAsHistory(poll, text);
-    } else {
-      ASSERT_EQ(ExamineRead(poll, text, phrases).has_value(), changes) << "round " << round;
-    }
-    ASSERT_EQ(poll.Memo2, normal) << "round " << round;
-    expected = normal;
+    const bool changes = normal != out;
+    ASSERT_EQ(NormaliseOver(out, text, text.size() + CountLoneBreaks(text)), changes)
+        << "round " << round;
+    ASSERT_EQ(out, normal) << "round " << round;
     previous = text;
   }
 }

@@ -1,4 +1,4 @@
-#include "tracker/poll_text.h"
+#include "console/line_breaks.h"
 
 #include <algorithm>
 #include <bit>
@@ -14,9 +14,10 @@ namespace boom {
 
 namespace {
 
-// Console copies run to megabytes and a poll runs ten times a second, so line breaks are found
-// 64 bytes at a time: a block becomes two bit masks (bit i set when byte i is CR, or LF), and
-// whether a break is paired is plain arithmetic on the masks, with no branch per line.
+// A console's copy on the clipboard runs to megabytes and the clipboard road reads it ten times a
+// second, so line breaks are found 64 bytes at a time: a block becomes two bit masks (bit i set
+// when byte i is CR, or LF), and whether a break is paired is plain arithmetic on the masks, with
+// no branch per line.
 constexpr std::size_t kBlock = 64;
 // The part of a block whose lone breaks are spliced at a time (see NormaliseOver).
 constexpr std::size_t kPart = 16;
@@ -101,6 +102,8 @@ bool CrBefore(const char* text, std::size_t i) {
   return i > 0 && text[i - 1] == '\r';
 }
 
+}  // namespace
+
 std::size_t CountLoneBreaks(std::string_view text) {
   const char* const src = text.data();
   std::size_t count = 0;
@@ -114,9 +117,8 @@ std::size_t CountLoneBreaks(std::string_view text) {
   return count;
 }
 
-// Writes the normalised form of `text`, `size` bytes long, over `out` and tells whether that
-// changed `out`. Built a few kilobytes at a time in a buffer on the stack, so that a text equal
-// to `out` is only compared, and a changed one is written once, without a second big buffer.
+// Each chunk of the text is normalised into a buffer on the stack, then compared with what `out`
+// holds there, or copied over it.
 bool NormaliseOver(std::string& out, std::string_view text, std::size_t size) {
   bool changed = out.size() != size;
   if (changed) {
@@ -191,39 +193,10 @@ bool NormaliseOver(std::string& out, std::string_view text, std::size_t size) {
   return changed;
 }
 
-}  // namespace
-
 std::string NormaliseLineBreaks(std::string_view text) {
   std::string out;
   NormaliseOver(out, text, text.size() + CountLoneBreaks(text));
   return out;
-}
-
-std::string_view UpToNul(std::string_view block) {
-  return block.substr(0, block.find('\0'));
-}
-
-std::optional<ConsoleEvents> ExamineRead(PollText& poll, std::string_view read,
-                                         const Phrases& phrases) {
-  // The current text is in normal form, so a read equal to it is unchanged: one comparison, with
-  // no count of its breaks.
-  if (read == poll.Memo2) {
-    return std::nullopt;
-  }
-  const std::size_t lone = CountLoneBreaks(read);
-  if (lone == 0) {
-    // Already CR LF throughout, as the console copies it: the text is its own normal form.
-    poll.Memo2.assign(read);
-  } else if (!NormaliseOver(poll.Memo2, read, read.size() + lone)) {
-    return std::nullopt;
-  }
-  return ReadConsoleEvents(poll.Memo2, phrases);
-}
-
-void TakeAsHistory(PollText& poll, std::string_view read) {
-  if (read != poll.Memo2) {
-    NormaliseOver(poll.Memo2, read, read.size() + CountLoneBreaks(read));
-  }
 }
 
 std::string_view LineBreakKernel() {
