@@ -1,5 +1,6 @@
 // Any bytes as a replay scenario: the reader either names a real line of the input as the first
-// bad one, or gives a scenario whose replay prints well-formed, time-ordered command lines.
+// bad one, or gives a scenario whose replay prints well-formed, time-ordered command lines: on the
+// clipboard road, or read in place through prints, replacements and Clears on either console.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "console/clipboard_text.h"
+#include "console/reading.h"
 #include "fuzz/fuzz_checks.h"
 #include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
@@ -28,11 +30,11 @@ const Phrases& WesternPhrases() {
   return phrases;
 }
 
-// Longer scenarios only cost time: the replay ticks every poll while a slot counts.
+// Longer scenarios only cost time: the replay looks at the console every 10 ms while a slot counts.
 constexpr Millis kLongestReplayMs = 120'000;
-// A slot is armed or resumed by the first poll after the last line at the latest, and its last line
-// comes 29 seconds after arming, or at most as long after a resume.
-constexpr Millis kLastAnnouncementAfterLastLineMs = kPollPeriodMs + 29'000;
+// A slot is armed or resumed by the road's first look after the last line at the latest, and its
+// last line comes 29 seconds after arming, or at most as long after a resume.
+constexpr Millis kLastAnnouncementAfterLastLookMs = 29'000;
 
 // The lines as the reader splits them: at LF, a last line without LF counting too.
 std::vector<std::string_view> LinesOf(std::string_view text) {
@@ -80,16 +82,16 @@ void CheckPrinted(const SentCommand& sent) {
   Require(line.find_first_of("\r\n") == std::string::npos, "one command is one output line");
 }
 
-void CheckReplay(const Scenario& scenario) {
+void CheckReplay(const Scenario& scenario, ConsoleFlavour console) {
   const Millis lastAt = scenario.lines.empty() ? 0 : scenario.lines.back().at;
-  if (lastAt > kLongestReplayMs)
-    return;
+  const Millis lookPeriodMs = scenario.throughClipboard ? kPollPeriodMs : kWatchPeriodMs;
   bool templatesEdited = false;
   for (const ScenarioLine& line : scenario.lines) {
     templatesEdited = templatesEdited || std::holds_alternative<TemplateEvent>(line.event);
   }
 
-  const std::vector<SentCommand> sent = Run(scenario, DefaultTemplates(), WesternPhrases()).sent;
+  const std::vector<SentCommand> sent =
+      Run(scenario, DefaultTemplates(), WesternPhrases(), console).sent;
   Require(!sent.empty() && sent.front().at == 0 && sent.front().command == kLaunchCommand,
           "the launch line comes first, at time 0");
   Millis previous = 0;
@@ -99,7 +101,8 @@ void CheckReplay(const Scenario& scenario) {
     CheckPrinted(s);
     Require(s.at >= previous, "times never go back");
     Require(s.command.size() <= kConsoleLineLimit, "no command passes the console's input line");
-    Require(s.at <= lastAt + kLastAnnouncementAfterLastLineMs, "nothing after the last countdown");
+    Require(s.at <= lastAt + lookPeriodMs + kLastAnnouncementAfterLastLookMs,
+            "nothing after the last countdown");
     previous = s.at;
     if (i == 0)
       continue;
@@ -121,7 +124,8 @@ void CheckReplay(const Scenario& scenario) {
     Require(fromTemplate, "an announcement goes on with a template");
     for (char c : tail) Require(!Unsafe(c), "no ';', '\"' or control character from a place");
   }
-  const std::vector<SentCommand> again = Run(scenario, DefaultTemplates(), WesternPhrases()).sent;
+  const std::vector<SentCommand> again =
+      Run(scenario, DefaultTemplates(), WesternPhrases(), console).sent;
   Require(again.size() == sent.size(), "a replay is repeatable");
   for (std::size_t i = 0; i < sent.size(); ++i) {
     Require(again[i].at == sent[i].at && again[i].command == sent[i].command,
@@ -164,6 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(edit->index < kTemplateCount, "a template edit names one of the eight");
     }
   }
-  CheckReplay(scenario);
+  if (!scenario.lines.empty() && scenario.lines.back().at > kLongestReplayMs)
+    return 0;
+  CheckReplay(scenario, ConsoleFlavour::kOriginal);
+  if (!scenario.throughClipboard) {
+    CheckReplay(scenario, ConsoleFlavour::kModern);
+  }
   return 0;
 }

@@ -1,4 +1,5 @@
-# Runs boomcount-replay on CASE (.scn) and checks it against CASE's .out or .err file.
+# Runs boomcount-replay on CASE (.scn) and checks it against CASE's .out or .err file; with
+# CONSOLE other than "-", on that console (--console CONSOLE) against CASE's .CONSOLE.out.
 # A .args file beside the case, if any, holds extra arguments placed before the scenario; in it
 # @DIR@ stands for the case's folder.
 get_filename_component(dir ${CASE} DIRECTORY)
@@ -6,11 +7,17 @@ get_filename_component(stem ${CASE} NAME_WE)
 set(base ${dir}/${stem})
 
 set(args)
+set(expected_out ${base}.out)
+if(NOT CONSOLE STREQUAL "-")
+  list(APPEND args --console ${CONSOLE})
+  set(expected_out ${base}.${CONSOLE}.out)
+endif()
 if(EXISTS ${base}.args)
   file(READ ${base}.args raw)
   string(STRIP "${raw}" raw)
   string(REPLACE "@DIR@" "${dir}" raw "${raw}")
-  separate_arguments(args UNIX_COMMAND "${raw}")
+  separate_arguments(extra UNIX_COMMAND "${raw}")
+  list(APPEND args ${extra})
 endif()
 set(input_args)
 if(EXISTS ${base}.stdin)
@@ -25,8 +32,8 @@ execute_process(COMMAND ${EMULATOR} ${REPLAY} ${args} ${input_args}
 # The Windows build writes CR LF to a console; compare lines, not line ends.
 string(REPLACE "\r\n" "\n" out "${out}")
 
-if(EXISTS ${base}.out)
-  file(READ ${base}.out expected)
+if(EXISTS ${expected_out})
+  file(READ ${expected_out} expected)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "exit status ${status}, stderr: ${err}")
   endif()

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "console/reading.h"
 #include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 
@@ -36,21 +37,25 @@ TEST(Replay, ThirdPlantRearmsSlot2AndItsFirstTickMayComeSooner) {
   // On Echo, so that every announcement goes out at its own tick.
   const auto out = Play(
       "0 channel 0\n"
-      "0.05 clip Planted at A\n"
-      "0.35 clip Planted at B\n"
-      "0.75 clip Planted at C\n");
-  // Slot 2 was started at 0.400 (the poll that saw B); C re-armed it at 0.800 on that rhythm,
-  // so its ticks stay at .400 and its 20-second line comes 9.6 s after C was seen.
-  EXPECT_THAT(out, ::testing::Contains("10.400 echo ^320 sec to Explosion ^7C"));
+      "0.05 print Planted at A\\n\n"
+      "0.35 print Planted at B\\n\n"
+      "0.75 print Planted at C\\n\n");
+  // Slot 2 was started at 0.350 (the line count that saw B); C re-armed it at 0.750 on that
+  // rhythm, so its ticks stay at .350 and its 20-second line comes 9.6 s after C was seen.
+  EXPECT_THAT(out, ::testing::Contains("10.350 echo ^320 sec to Explosion ^7C"));
   EXPECT_THAT(out, ::testing::Not(::testing::Contains(::testing::HasSubstr("^7B"))));
   EXPECT_EQ(std::count_if(out.begin(), out.end(),
                           [](const std::string& l) { return l.ends_with("^7A"); }),
             7);
 }
 
-TEST(Replay, LongIdleStretchKeepsExactPollInstants) {
-  const auto out = Play("5000.05 clip Planted at X\n");
-  EXPECT_EQ(out.at(1), "5010.100 say_team ^320 sec to Explosion ^7X");
+TEST(Replay, LongIdleStretchKeepsEachRoadsExactInstants) {
+  EXPECT_EQ(Play("5000.055 print Planted at X\\n\n").at(1),
+            "5010.060 say_team ^320 sec to Explosion ^7X")
+      << "the line count every 10 ms";
+  EXPECT_EQ(Play("5000.05 clip Planted at X\n").at(1),
+            "5010.100 say_team ^320 sec to Explosion ^7X")
+      << "the clipboard's poll every 100 ms";
 }
 
 TEST(Replay, ClipboardTextIsTakenUpToItsFirstNul) {
@@ -58,41 +63,67 @@ TEST(Replay, ClipboardTextIsTakenUpToItsFirstNul) {
   EXPECT_EQ(out.at(1), "10.100 say_team ^320 sec to Explosion ^7X");
 }
 
-TEST(Replay, RunWithoutEndStopsAtThePollAfterTheLastSlotStopped) {
-  // Armed at 0.100, slot 1's tick at 31.100 finds the fuse ended and stops it: that instant also
-  // has a poll, so the run ends there, not a poll later.
-  EXPECT_EQ(EndOfRun("0.05 clip Planted at X\n"), 31100);
-  // With nothing counting, the first poll after the last line ends it.
-  EXPECT_EQ(EndOfRun("0.05 channel 1\n"), 100);
-  EXPECT_EQ(EndOfRun(""), 100);
+// A print of more than the reading thread reads is not followed: once the Clear shrinks the
+// output, what it holds is history, and only what is printed after that is news.
+TEST(Replay, AnOutputPastTheReadsBoundIsNotFollowedUntilItShrinks) {
+  std::string huge;
+  while (huge.size() <= kFieldReadBound) huge += "Planted at the Depot.\\n";
+  const auto out =
+      Play("0.05 print " + huge + "\n1 clear\n2 print Planted at the Bank.\\n\n12 end\n");
+  EXPECT_THAT(out, ::testing::ElementsAre("0.000 echo \"^3Boomcount ^7Launch\"",
+                                          "12.000 say_team ^320 sec to Explosion ^7Bank."));
 }
 
+struct EndCase {
+  const char* name;
+  const char* scenario;
+  Millis endedAtMs;
+};
+
+class RunEndTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RunEndTest, WithoutAnEndLineARunStopsAtTheFirstLookAfterTheLastLineWithNothingCounting) {
+  EXPECT_EQ(EndOfRun(GetParam().scenario), GetParam().endedAtMs);
+}
+
+// Armed at 0.050 (0.100 on the clipboard road), slot 1's tick at 31.050 (31.100) finds the fuse
+// ended and stops it: that instant has a look at the console too, so the run ends there. With
+// nothing counting, the first look after the last line ends it.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunEndTest,
+    ::testing::Values(EndCase{"PlantInPlace", "0.05 print Planted at X\\n\n", 31050},
+                      EndCase{"PlantThroughTheClipboard", "0.05 clip Planted at X\n", 31100},
+                      EndCase{"NothingInPlace", "0.05 channel 1\n", 60},
+                      EndCase{"NothingThroughTheClipboard", "0.05 clip x\n", 100},
+                      EndCase{"Empty", "", 10}),
+    [](const ::testing::TestParamInfo<EndCase>& c) { return std::string(c.param.name); });
+
 TEST(Replay, RunDoesNotEndWhileAnAnnouncementWaits) {
-  // The defusal at 11.0 waits for the spacing after the 10.1 line, until 11.0 exactly.
-  const auto out = Play("0.05 clip Planted at X\n10.85 clip Defused at X\n");
-  EXPECT_EQ(out.back(), "11.000 say_team ^3Dynamite was Defused at: ^7X");
-  EXPECT_EQ(EndOfRun("0.05 clip Planted at X\n10.85 clip Defused at X\n"), 11000);
+  // The defusal read at 10.850 waits for the spacing after the 10.050 line, until 10.950.
+  const char* scenario = "0.05 print Planted at X\\n\n10.85 print Defused at X\\n\n";
+  EXPECT_EQ(Play(scenario).back(), "10.950 say_team ^3Dynamite was Defused at: ^7X");
+  EXPECT_EQ(EndOfRun(scenario), 10950);
 }
 
 TEST(Replay, EndLineRunsTheTicksDueAtItsInstant) {
-  EXPECT_EQ(EndOfRun("0.05 clip Planted at X\n10.1 end\n"), 10100);
-  EXPECT_EQ(Play("0.05 clip Planted at X\n10.1 end\n").size(), 2u);
-  EXPECT_EQ(Play("0.05 clip Planted at X\n10.099 end\n").size(), 1u);
+  EXPECT_EQ(EndOfRun("0.05 print Planted at X\\n\n10.05 end\n"), 10050);
+  EXPECT_EQ(Play("0.05 print Planted at X\\n\n10.05 end\n").size(), 2u);
+  EXPECT_EQ(Play("0.05 print Planted at X\\n\n10.049 end\n").size(), 1u);
 }
 
 TEST(Replay, ACommandWithAControlByteStaysOnOneOutputLine) {
-  const auto out = Play("0 template 0 a\\tb\\r\\nc \n0.05 clip Planted at X\n10.1 end\n");
-  EXPECT_EQ(out.at(1), "10.100 say_team a\\x09b\\x0D\\x0Ac X");
+  const auto out = Play("0 template 0 a\\tb\\r\\nc \n0.05 print Planted at X\\n\n10.05 end\n");
+  EXPECT_EQ(out.at(1), "10.050 say_team a\\x09b\\x0D\\x0Ac X");
 }
 
 TEST(Replay, LinesOfOneInstantApplyBeforeItsTicks) {
-  // The template edit and the 20-second tick share 10.100: the edit wins.
-  const auto out = Play("0.05 clip Planted at X\n10.1 template 0 new \n");
-  EXPECT_EQ(out.at(1), "10.100 say_team new X");
+  // The template edit and the 20-second tick share 10.050: the edit wins.
+  const auto out = Play("0.05 print Planted at X\\n\n10.05 template 0 new \n");
+  EXPECT_EQ(out.at(1), "10.050 say_team new X");
 }
 
-TEST(Replay, PauseAndPlantInOneTextArmAndStopAtOnce) {
-  const auto out = Play("0.05 clip Planted at X\\r\\n*** INFO: Match is PAUSED! \n");
+TEST(Replay, PauseAndPlantInOnePrintArmAndStopAtOnce) {
+  const auto out = Play("0.05 print Planted at X\\n*** INFO: Match is PAUSED! \\n\n");
   EXPECT_EQ(out.size(), 1u);
 }
 

@@ -1,4 +1,4 @@
-// boomcount-replay [--templates FILE] [--codepage N] [SCENARIO]
+// boomcount-replay [--templates FILE] [--codepage N] [--console original|modern] [SCENARIO]
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -19,10 +19,12 @@ namespace {
 constexpr int kExitUsage = 2;
 
 const char kUsage[] =
-    "usage: boomcount-replay [--templates FILE] [--codepage N] [SCENARIO]\n"
+    "usage: boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]\n"
+    "                        [SCENARIO]\n"
     "Plays SCENARIO (or standard input when absent or '-') through the tracker in virtual time\n"
     "and prints every command it would type into the game console. N is the system's code page\n"
-    "(1250 to 1258, default 1252), in which the scenario's texts are bytes.\n";
+    "(1250 to 1258, default 1252), in which the scenario's texts are bytes. --console names the\n"
+    "game's console whose output limit the prints meet (default original).\n";
 
 // The whole argument as a number, or none.
 std::optional<int> NumberOf(const std::string& text) {
@@ -60,6 +62,7 @@ std::optional<std::string> ReadAll(const std::string& path, std::string& error) 
 int main(int argc, char** argv) {
   std::optional<std::string> templatesPath;
   int codePage = boom::replay::kDefaultCodePage;
+  boom::replay::ConsoleFlavour console = boom::replay::ConsoleFlavour::kOriginal;
   std::string scenarioPath = "-";
   bool haveScenario = false;
   for (int i = 1; i < argc; ++i) {
@@ -74,6 +77,16 @@ int main(int argc, char** argv) {
         return kExitUsage;
       }
       codePage = *page;
+    } else if (arg == "--console" && i + 1 < argc) {
+      const std::string name = argv[++i];
+      if (name == "original") {
+        console = boom::replay::ConsoleFlavour::kOriginal;
+      } else if (name == "modern") {
+        console = boom::replay::ConsoleFlavour::kModern;
+      } else {
+        std::cerr << "boomcount-replay: console '" << name << "' is not original or modern\n";
+        return kExitUsage;
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -111,7 +124,7 @@ int main(int argc, char** argv) {
   }
   const boom::Phrases phrases = boom::BuildPhrases(boom::replay::ConverterFor(codePage));
   const auto replay =
-      boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates, phrases);
+      boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates, phrases, console);
   std::string out;
   for (const auto& command : replay.sent) {
     out += boom::replay::FormatSent(command);

@@ -3,24 +3,121 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "console/clipboard_text.h"
+#include "console/reading.h"
 #include "tools/replay/virtual_shell.h"
 
 namespace boom::replay {
 
 namespace {
 
-Millis NextPollAtOrAfter(Millis t) {
-  return (t + kPollPeriodMs - 1) / kPollPeriodMs * kPollPeriodMs;
+Millis StepAtOrAfter(Millis t, Millis period) {
+  return (t + period - 1) / period * period;
 }
 
-}  // namespace
+// The default road, through the reading code the program runs: the output's line count asked
+// every kWatchPeriodMs from time 0, its text read when the count changed, and the whole lines
+// printed since handed on. What the output holds at the first look, at time 0, is history. The
+// replay's console answers at once, and a look's lines are dated at the look, its 10 ms step, not
+// by the program's estimate between two answers (PrintedLines::printedMs), so that a print's
+// announcements keep to the step.
+class InPlace {
+ public:
+  explicit InPlace(ConsoleFlavour flavour) : output_(flavour) {}
 
-Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases) {
+  Millis NextLookMs() const { return nextLookMs_; }
+  // Nothing was printed or cleared since the last look: the next one answers the same count.
+  bool Unchanged() const { return !touched_; }
+  void SkipTo(Millis t) { nextLookMs_ = std::max(nextLookMs_, StepAtOrAfter(t, kWatchPeriodMs)); }
+
+  void Take(Millis, const PrintEvent& print) {
+    output_.Print(print.text);
+    touched_ = true;
+  }
+  void Take(Millis, const ClearEvent&) {
+    output_.Clear();
+    touched_ = true;
+  }
+  // A scenario of this road holds no clip line.
+  void Take(Millis, const ClipEvent&) {}
+
+  // The events of the lines handed on at the look at `now`, none when there are none: the reading
+  // thread posts none.
+  std::optional<ConsoleEvents> Look(Millis now, const Phrases& phrases) {
+    nextLookMs_ += kWatchPeriodMs;
+    if (!std::exchange(touched_, false) || !field_.Counted(now, output_.LineCount())) {
+      return std::nullopt;
+    }
+    // As the reading thread reads the field: at most kFieldReadBound - 1 bytes, and not whole
+    // when it holds as many or more.
+    const std::string_view text = output_.Text();
+    const std::optional<PrintedLines> printed =
+        field_.Read(text.substr(0, kFieldReadBound - 1), text.size() + 1 < kFieldReadBound);
+    if (!printed) {
+      return std::nullopt;
+    }
+    ConsoleEvents events = ReadConsoleEvents(printed->text, phrases);
+    if (events.Empty()) {
+      return std::nullopt;
+    }
+    return events;
+  }
+
+ private:
+  ConsoleOutput output_;
+  FieldReading field_;
+  bool touched_ = true;  // the first look, at time 0, takes the history
+  Millis nextLookMs_ = 0;
+};
+
+// The clipboard road: every kPollPeriodMs, from one period after the start, the clipboard's text
+// examined when it changed. What it holds at time 0 is history.
+class ThroughTheClipboard {
+ public:
+  Millis NextLookMs() const { return nextLookMs_; }
+  // The clipboard holds the text the poll last examined: reading it again would change nothing.
+  bool Unchanged() const { return clipboard_ == examined_; }
+  void SkipTo(Millis t) { nextLookMs_ = std::max(nextLookMs_, StepAtOrAfter(t, kPollPeriodMs)); }
+
+  void Take(Millis now, const ClipEvent& clip) {
+    clipboard_ = UpToNul(clip.text);
+    if (now == 0) {
+      // What the clipboard held when the program started: history, taken unexamined.
+      TakeAsHistory(poll_, clipboard_);
+      examined_ = clipboard_;
+    }
+  }
+  // A scenario of this road holds no print or clear line.
+  void Take(Millis, const PrintEvent&) {}
+  void Take(Millis, const ClearEvent&) {}
+
+  std::optional<ConsoleEvents> Look(Millis, const Phrases& phrases) {
+    nextLookMs_ += kPollPeriodMs;
+    if (clipboard_ == examined_) {
+      return std::nullopt;
+    }
+    examined_ = clipboard_;
+    return ExamineRead(poll_, clipboard_, phrases);
+  }
+
+ private:
+  PollText poll_;
+  std::string clipboard_;
+  std::optional<std::string> examined_;
+  Millis nextLookMs_ = kPollPeriodMs;
+};
+
+template <typename Road>
+Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
+            Road road) {
   VirtualShell shell;
   Tracker& tracker = shell.tracker;
-  PollText poll;
 
   // Start-up: the launch line goes out, then the fields are filled with the templates read.
   shell.Carry(0, tracker.StartUp(0));
@@ -31,43 +128,36 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases
   const auto& lines = scenario.lines;
   const Millis lastLineAt = lines.empty() ? 0 : lines.back().at;
   std::size_t next = 0;
-  std::string clipboard;
-  // The clipboard text the poll last examined: reading it again would change nothing.
-  std::optional<std::string> examined;
-  Millis nextPoll = kPollPeriodMs;
   Millis now = 0;
-  // Whether the clipboard's text was put there at time 0: what it held when the program started.
-  bool atStartUp = false;
 
   for (;;) {
-    // A poll of an unchanged clipboard changes nothing while nothing counts or waits, so idle
-    // stretches before the next scenario line are skipped rather than ticked through.
+    // A look at an unchanged console changes nothing while nothing counts or waits, so idle
+    // stretches before the next scenario line are skipped rather than looked through.
     if (!shell.Counting() && !shell.DueOf(TimerId::kPacer) && next < lines.size() &&
-        clipboard == examined) {
-      nextPoll = std::max(nextPoll, NextPollAtOrAfter(lines[next].at));
+        road.Unchanged()) {
+      road.SkipTo(lines[next].at);
     }
-    now = nextPoll;
+    now = road.NextLookMs();
     if (next < lines.size())
       now = std::min(now, lines[next].at);
     if (const auto due = shell.NextDue())
       now = std::min(now, *due);
 
-    // At one instant: the scenario's lines, the poll, what waited for the chat spacing, then
-    // Dynamit1 and Dynamit2.
+    // At one instant: the scenario's lines, the look at the console, what waited for the chat
+    // spacing, then Dynamit1 and Dynamit2.
     bool ending = false;
     for (; next < lines.size() && lines[next].at == now; ++next) {
       std::visit(
           [&](const auto& event) {
             using E = std::decay_t<decltype(event)>;
-            if constexpr (std::is_same_v<E, ClipEvent>) {
-              clipboard = UpToNul(event.text);
-              atStartUp = now == 0;
-            } else if constexpr (std::is_same_v<E, ChannelEvent>) {
+            if constexpr (std::is_same_v<E, ChannelEvent>) {
               shell.Carry(now, tracker.SelectChannel(now, event.itemIndex));
             } else if constexpr (std::is_same_v<E, TemplateEvent>) {
               shell.Carry(now, tracker.SetTemplate(now, event.index, event.text));
-            } else {
+            } else if constexpr (std::is_same_v<E, EndEvent>) {
               ending = true;
+            } else {
+              road.Take(now, event);
             }
           },
           lines[next].event);
@@ -75,33 +165,32 @@ Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases
         break;
     }
 
-    if (atStartUp) {
-      // History, not news: it is taken unexamined.
-      atStartUp = false;
-      TakeAsHistory(poll, clipboard);
-      examined = clipboard;
-    }
-
-    const bool polled = nextPoll == now;
-    if (polled) {
-      nextPoll += kPollPeriodMs;
-      if (clipboard != examined) {
-        examined = clipboard;
-        if (auto events = ExamineRead(poll, clipboard, phrases)) {
-          shell.Carry(now, tracker.Memo2Change(now, std::move(*events)));
-        }
+    const bool looked = road.NextLookMs() == now;
+    if (looked) {
+      if (std::optional<ConsoleEvents> events = road.Look(now, phrases)) {
+        shell.Carry(now, tracker.Memo2Change(now, std::move(*events)));
       }
     }
     shell.RunTimersAt(now);
 
     if (ending)
       break;
-    if (next == lines.size() && now > lastLineAt && polled && !shell.Counting() &&
+    if (next == lines.size() && now > lastLineAt && looked && !shell.Counting() &&
         !shell.DueOf(TimerId::kPacer)) {
       break;
     }
   }
   return {std::move(shell.sent), now};
+}
+
+}  // namespace
+
+Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
+           ConsoleFlavour console) {
+  if (scenario.throughClipboard) {
+    return Play(scenario, templates, phrases, ThroughTheClipboard{});
+  }
+  return Play(scenario, templates, phrases, InPlace{console});
 }
 
 std::string FormatSent(const SentCommand& sent) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/replay/console_output.h"
 #include "tools/replay/scenario.h"
 #include "tools/replay/virtual_shell.h"
 #include "tracker/phrases.h"
@@ -13,13 +14,15 @@ namespace boom::replay {
 
 struct Replay {
   std::vector<SentCommand> sent;
-  // The instant the run ended at: its end line, or the first poll after the last scenario line
-  // at which nothing counts or waits any more.
+  // The instant the run ended at: its end line, or the first look at the console after the last
+  // scenario line at which nothing counts or waits any more.
   Millis endedAtMs = 0;
 };
 
-// `phrases` as the program builds them at start-up on the system the run stands for.
-Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases);
+// `phrases` as the program builds them at start-up on the system the run stands for; `console`
+// the console whose output limit the scenario's prints meet.
+Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
+           ConsoleFlavour console = ConsoleFlavour::kOriginal);
 
 // "12.345 command", as the replay command prints it.
 std::string FormatSent(const SentCommand& sent);

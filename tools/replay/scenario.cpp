@@ -1,12 +1,16 @@
 #include "tools/replay/scenario.h"
 
 #include <charconv>
+#include <string>
 
 #include "tracker/templates.h"
 
 namespace boom::replay {
 
 namespace {
+
+constexpr char kOneRoad[] =
+    ": a scenario reads the console either through the clipboard or in place";
 
 // Nine digits of seconds keep every sum of times far from overflow.
 constexpr std::size_t kMaxSecondDigits = 9;
@@ -117,6 +121,9 @@ ParseResult ParseScenario(std::string_view text) {
   Scenario scenario;
   std::size_t lineNumber = 0;
   Millis last = 0;
+  // The first line of each road, to name it when the other's follows.
+  std::size_t firstClipLine = 0;
+  std::size_t firstConsoleLine = 0;
   while (!text.empty()) {
     ++lineNumber;
     const std::size_t end = text.find('\n');
@@ -142,10 +149,31 @@ ParseResult ParseScenario(std::string_view text) {
     const std::string_view kind = NextWord(rest);
     ScenarioLine parsed{at, EndEvent{}};
     if (kind == "clip") {
+      if (firstConsoleLine != 0) {
+        return fail("a clip line cannot follow the print or clear of line " +
+                    std::to_string(firstConsoleLine) + kOneRoad);
+      }
+      firstClipLine = firstClipLine != 0 ? firstClipLine : lineNumber;
       ClipEvent clip;
       if (!DecodeEscapes(rest, clip.text))
         return fail("bad escape in clip text");
       parsed.event = std::move(clip);
+    } else if (kind == "print" || kind == "clear") {
+      if (firstClipLine != 0) {
+        return fail("a " + std::string(kind) + " line cannot follow the clip of line " +
+                    std::to_string(firstClipLine) + kOneRoad);
+      }
+      firstConsoleLine = firstConsoleLine != 0 ? firstConsoleLine : lineNumber;
+      if (kind == "clear") {
+        if (!rest.empty())
+          return fail("unexpected text after 'clear'");
+        parsed.event = ClearEvent{};
+      } else {
+        PrintEvent print;
+        if (!DecodeEscapes(rest, print.text))
+          return fail("bad escape in print text");
+        parsed.event = std::move(print);
+      }
     } else if (kind == "channel") {
       int index = 0;
       if (!ParseInt(rest, index))
@@ -170,6 +198,7 @@ ParseResult ParseScenario(std::string_view text) {
     }
     scenario.lines.push_back(std::move(parsed));
   }
+  scenario.throughClipboard = firstClipLine != 0;
   return scenario;
 }
 

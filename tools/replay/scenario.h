@@ -1,4 +1,5 @@
-// The replay command's scenario format: timed clipboard texts, channel picks and template edits.
+// The replay command's scenario format: what the console printed and the player's Clear, or timed
+// clipboard texts, and channel picks and template edits.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ using Millis = std::int64_t;
 struct ClipEvent {
   std::string text;
 };
+struct PrintEvent {
+  std::string text;
+};
+struct ClearEvent {};
 struct ChannelEvent {
   int itemIndex;
 };
@@ -25,11 +30,14 @@ struct EndEvent {};
 
 struct ScenarioLine {
   Millis at;
-  std::variant<ClipEvent, ChannelEvent, TemplateEvent, EndEvent> event;
+  std::variant<ClipEvent, PrintEvent, ClearEvent, ChannelEvent, TemplateEvent, EndEvent> event;
 };
 
 struct Scenario {
   std::vector<ScenarioLine> lines;
+  // A scenario of clip lines plays the clipboard road; any other reads the console in place, the
+  // program's default road. No scenario holds both clip lines and print or clear lines.
+  bool throughClipboard = false;
 };
 
 struct ParseError {
@@ -39,7 +47,8 @@ struct ParseError {
 
 using ParseResult = std::variant<Scenario, ParseError>;
 
-// Parses a whole scenario; the first malformed line stops it.
+// Parses a whole scenario; the first malformed line stops it, and so does the first line of one
+// road after a line of the other.
 ParseResult ParseScenario(std::string_view text);
 
 // Decodes \r, \n, \t, \\ and \xHH. Returns false on any other backslash sequence.
