@@ -16,6 +16,22 @@
 #include "tracker/recogniser.h"
 #include "tracker/tracker.h"
 
+namespace boom {
+
+// So that a failing table case prints its events.
+inline void PrintTo(const ConsoleEvent& e, std::ostream* os) {
+  static const char* const kNames[] = {"planted", "defused", "pause", "unpause", "fight", "marker"};
+  *os << kNames[static_cast<int>(e.kind)];
+  if (e.kind == LineKind::kPlanted || e.kind == LineKind::kDefused) {
+    *os << " '" << e.place << "'";
+  }
+}
+inline bool operator==(const ConsoleEvent& a, const ConsoleEvent& b) {
+  return a.kind == b.kind && a.place == b.place;
+}
+
+}  // namespace boom
+
 namespace boom::testing {
 
 // The phrases as the program has them on a Western European system (code page 1252).
@@ -42,7 +58,7 @@ class TrackerTest : public ::testing::Test {
   Effects Unpause() { return Line(LineKind::kUnpause); }
   Effects Fight() { return Line(LineKind::kFight); }
   Effects Line(LineKind kind, std::string_view place = {}) {
-    return Events({{{kind, PlaceText(place)}}});
+    return Events({{{kind, PlaceText(place)}}, std::nullopt});
   }
   // A current text read as the recogniser reads it on a Western system, handed over now.
   Effects Text(std::string_view text) { return Events(ReadConsoleEvents(text, WesternPhrases())); }
