@@ -17,6 +17,8 @@
 namespace boom {
 
 inline constexpr std::int32_t kFuseTicks = 30;
+// The fuse from the plant's popup to the explosion.
+inline constexpr Millis kFuseMs = 30'000;
 
 // No two chat lines go out closer than this: the server ignores a client's chat command within
 // 800 ms of the last one it accepted, and the rest is margin for its frame and the packet rhythm.
@@ -49,6 +51,11 @@ struct Slot {
   Millis NextTickDueMs = 0;
   // While a pause holds the slot: its timer is stopped, its place and ticks are kept.
   std::optional<FrozenCountdown> Frozen;
+  // The dynamite's fuse: when its plant was read, and when it ends, pushed back by each pause that
+  // held it (while one holds it, as if that pause had ended at its line). A re-armed slot's ticks
+  // may keep an earlier rhythm; these keep to the plant.
+  Millis PlantedAtMs = 0;
+  Millis ExplodesAtMs = 0;
 
   // A counting or frozen slot follows a dynamite: a plant then goes to slot 2.
   bool Following() const { return Counting || Frozen.has_value(); }

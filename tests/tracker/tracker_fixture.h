@@ -117,4 +117,21 @@ inline std::string Team(std::string_view templateText, std::string_view place) {
   return "say_team " + std::string(templateText) + std::string(place);
 }
 
+// What was typed, each command with its time.
+using Heard = std::vector<std::pair<Millis, std::string>>;
+
+// A countdown's announcement on the default templates and channel.
+inline std::string Says(int secondsLeft, std::string_view place) {
+  return Team("^3" + std::to_string(secondsLeft) + " sec to Explosion ^7", place);
+}
+
+// Two countdowns' announcements sharing one line.
+inline std::string Joined(int aSeconds, std::string_view a, int bSeconds, std::string_view b) {
+  return Says(aSeconds, a) + " ^7| " + Says(bSeconds, b).substr(std::string("say_team ").size());
+}
+
+inline std::string DefusedAt(std::string_view place) {
+  return Team("^3Dynamite was Defused at: ^7", place);
+}
+
 }  // namespace boom::testing
