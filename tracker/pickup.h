@@ -1,5 +1,7 @@
 // A dynamite planted before the tool took the console's text as history is still on its fuse: the
-// modern client's stamps put the history in the server's clock, in which the fuse runs.
+// modern client's stamps put the history in the server's clock, in which the fuse runs, and the
+// first stamped print after it tells what the server's time is then. The tracker picks such
+// dynamites up there, each as if it had read its plant.
 #pragma once
 
 #include <optional>
@@ -36,5 +38,24 @@ struct HistoryFuses {
 // server's clock: each line at its stamp, its countdowns ticking up to it. A stamp lower than the
 // one before it is a map's restart, which ends everything before it.
 HistoryFuses FindCandidates(const ConsoleHistory& history);
+
+// A history the tracker took, waiting for the first stamped print after it.
+struct TakenHistory {
+  Millis takenAtMs = 0;  // on the tool's clock
+  HistoryFuses fuses;
+};
+
+// A candidate whose explosion is this near or nearer at the first stamped print is not armed: its
+// last announcement could not be said in time.
+inline constexpr Millis kPickupMarginMs = 1000;
+
+// The server's clock runs as the tool's: from the history's last line to the first stamped print
+// after it, it ran at least as long as the tool's clock since the history was taken, less this for
+// the stamp's lag and the print's dating. When it ran less, its time is another map's.
+inline constexpr Millis kServerClockSlackMs = 1000;
+
+// A candidate planted at a followed slot's place within this of that slot's plant is that
+// slot's dynamite (a history taken after a road switch holds what was read live).
+inline constexpr Millis kSameDynamiteMs = 1000;
 
 }  // namespace boom

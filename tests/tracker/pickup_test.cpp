@@ -1,5 +1,5 @@
 // A dynamite planted before the tool took the console's text as history: the history read in the
-// server's clock.
+// server's clock, and the pickup at the first stamped print after it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -178,6 +178,393 @@ TEST(FindCandidates, TheOriginalConsolesHistoryHasNone) {
   EXPECT_THAT(fuses.candidates, IsEmpty());
   EXPECT_EQ(fuses.newestStamp, std::nullopt);
 }
+
+// A moment of a countdown (or a defusal) in the server's clock, and what is typed for it.
+struct Said {
+  ServerMillis moment;
+  std::string command;
+};
+
+std::vector<Said> Countdown(std::string_view place, ServerMillis explodesAt,
+                            std::initializer_list<int> secondsLeft) {
+  std::vector<Said> said;
+  for (const int s : secondsLeft) {
+    said.push_back({explodesAt - s * 1000, Says(s, place)});
+  }
+  return said;
+}
+const auto kWhole = {20, 10, 5, 4, 3, 2, 1};
+
+struct PickupCase {
+  const char* name;
+  Prints history;  // taken at 0
+  Millis printAt;  // when the first stamped print after it is read
+  ServerMillis printStamp;
+  std::string_view print;
+  Prints later;  // each read when the pickup's mapping puts it
+  std::vector<Said> said;
+};
+
+void PrintTo(const PickupCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PickupTest : public TrackerTest, public ::testing::WithParamInterface<PickupCase> {};
+
+// Each announcement of a picked-up dynamite comes at D + (its moment − S), where the first stamped
+// print after the history, of stamp S, was read at D; the moments already past are not said.
+TEST_P(PickupTest, EachMomentStillAheadIsSaidAtItsTimeOnTheFirstStampedPrintsClock) {
+  const PickupCase& c = GetParam();
+  tracker.TakeHistory(now, Candidates(c.history));
+  const auto here = [&c](ServerMillis t) { return c.printAt + (t - c.printStamp); };
+  ReadAt(c.printAt);
+  Text(Stamped(c.printStamp, c.print));
+  for (const Print& print : c.later) {
+    ReadAt(here(print.stamp));
+    Text(Stamped(print.stamp, print.text));
+  }
+  RunTo(now + kMinute);
+  Heard expected;
+  for (const Said& s : c.said) {
+    expected.emplace_back(here(s.moment), s.command);
+  }
+  EXPECT_EQ(TakeTimed(), expected);
+  EXPECT_FALSE(tracker.Slot1.Following() || tracker.Slot2.Following()) << "every fuse ended";
+}
+
+// A plant 8 s before the start, which maps server time 108 000 to 0: with 22 s left.
+const Prints kEightSecondsBefore = {{100000, kDepot}, {107900, kKill}};
+
+std::vector<Said> Then(std::vector<Said> a, const std::vector<Said>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pickups, PickupTest,
+    ::testing::Values(
+        // Its 20-second moment at plant + 10 s, 2 s after the start.
+        PickupCase{"APlantEightSecondsBeforeTheStart",
+                   kEightSecondsBefore,
+                   120,
+                   108120,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, kWhole)},
+        PickupCase{"ThePrintsStampLaggingItsDate",
+                   kEightSecondsBefore,
+                   400,
+                   108157,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, kWhole)},
+        PickupCase{"APlantTwentyFourSecondsBefore",
+                   {{100000, kDepot}, {123900, kKill}},
+                   120,
+                   124120,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, {5, 4, 3, 2, 1})},
+        PickupCase{"APlantTwentyNineAndAHalfSecondsBefore",
+                   {{100000, kDepot}, {129400, kKill}},
+                   120,
+                   129500,
+                   kKill,
+                   {},
+                   {}},
+        PickupCase{"ASecondLeftIsTooLittle",
+                   {{100000, kDepot}, {128900, kKill}},
+                   120,
+                   129000,
+                   kKill,
+                   {},
+                   {}},
+        PickupCase{"JustOverASecondLeft",
+                   {{100000, kDepot}, {128900, kKill}},
+                   120,
+                   128999,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, {1})},
+        PickupCase{"APlantAndItsDefusal",
+                   {{100000, kDepot}, {105000, kDepotDefused}, {107900, kKill}},
+                   120,
+                   108120,
+                   kKill,
+                   {},
+                   {}},
+        // Armed frozen, 25 s of its fuse left, resumed by "FIGHT!" as a live one is.
+        PickupCase{"AStartDuringAPause",
+                   {{100000, kDepot}, {105000, kPause}, {150000, kKill}},
+                   120,
+                   150120,
+                   kKill,
+                   {{170000, kUnpause}, {180000, kFight}},
+                   Countdown("Depot.", 205000, kWhole)},
+        PickupCase{"AnUnpauseInTheHistoryAndItsFightAfter",
+                   {{100000, kDepot}, {105000, kPause}, {150000, kUnpause}, {151900, kKill}},
+                   120,
+                   152120,
+                   kKill,
+                   {{160000, kFight}},
+                   Countdown("Depot.", 185000, kWhole)},
+        PickupCase{"FightAsTheFirstStampedPrint",
+                   {{100000, kDepot}, {105000, kPause}, {150000, kUnpause}},
+                   120,
+                   160000,
+                   kFight,
+                   {},
+                   Countdown("Depot.", 185000, kWhole)},
+        PickupCase{
+            "PrintsOfTwoLinesInTheHistory",
+            {{100000, kDepot}, {105000, kPause}, {150000, kOriginalUnpause}, {151900, kKill}},
+            120,
+            152120,
+            kKill,
+            {{160000, kFight}},
+            Countdown("Depot.", 185000, kWhole)},
+        PickupCase{"APauseBeforeThePlantAndFightAfter",
+                   {{98000, kPause},
+                    {100000, kDepot},
+                    {101000, kUnpause},
+                    {111000, kFight},
+                    {111900, kKill}},
+                   120,
+                   112120,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, {10, 5, 4, 3, 2, 1})},
+        PickupCase{"TwoPlantsAndAThird",
+                   {{100000, kDepot}, {102000, kBank}, {104000, kTower}, {107900, kKill}},
+                   120,
+                   108120,
+                   kKill,
+                   {},
+                   {{110000, Says(20, "Depot.")},
+                    {114000, Says(20, "Tower.")},
+                    {120000, Says(10, "Depot.")},
+                    {124000, Says(10, "Tower.")},
+                    {125000, Says(5, "Depot.")},
+                    {126000, Says(4, "Depot.")},
+                    {127000, Says(3, "Depot.")},
+                    {128000, Says(2, "Depot.")},
+                    {129000, Joined(1, "Depot.", 5, "Tower.")},
+                    {130000, Says(4, "Tower.")},
+                    {131000, Says(3, "Tower.")},
+                    {132000, Says(2, "Tower.")},
+                    {133000, Says(1, "Tower.")}}},
+        PickupCase{"AMapRestartBetweenThePlantAndTheStart",
+                   {{100000, kDepot}, {106000, kKill}, {1500, kChat}, {2900, kKill}},
+                   120,
+                   3120,
+                   kKill,
+                   {},
+                   {}},
+        PickupCase{"StampsThatGoBackThenAPlant",
+                   {{500000, kDepot}, {60000, kChat}, {61000, kBank}, {67900, kKill}},
+                   120,
+                   68120,
+                   kKill,
+                   {},
+                   Countdown("Bank.", 91000, kWhole)},
+        PickupCase{
+            "NoStampedPrintForFortySeconds", kEightSecondsBefore, 40120, 148120, kKill, {}, {}},
+        PickupCase{"AStampBelowTheHistorysLast", kEightSecondsBefore, 120, 107899, kKill, {}, {}},
+        PickupCase{"AStampEqualToTheHistorysLast",
+                   kEightSecondsBefore,
+                   120,
+                   107900,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, kWhole)},
+        // 2.1 s of the server's time for 30 s of the tool's: another map's clock.
+        PickupCase{"AServerClockThatRanSlowerThanTheTools",
+                   kEightSecondsBefore,
+                   30000,
+                   110000,
+                   kKill,
+                   {},
+                   {}},
+        // Its 20-second moment in the very instant of the print: said.
+        PickupCase{"AServerClockAsFastLessTheSlack",
+                   kEightSecondsBefore,
+                   3100,
+                   110000,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, kWhole)},
+        PickupCase{"ADefusalInTheFirstStampedRead",
+                   kEightSecondsBefore,
+                   120,
+                   108120,
+                   kDepotDefused,
+                   {},
+                   {{108120, DefusedAt("Depot.")}}},
+        PickupCase{"ADefusalAfterThePickup",
+                   kEightSecondsBefore,
+                   120,
+                   108120,
+                   kKill,
+                   {{115000, kDepotDefused}},
+                   Then(Countdown("Depot.", 130000, {20}), {{115000, DefusedAt("Depot.")}})},
+        // Frozen with 19 s left, resumed 39 s later.
+        PickupCase{"APauseAfterThePickup",
+                   kEightSecondsBefore,
+                   120,
+                   108120,
+                   kKill,
+                   {{111000, kRefereePause}, {140000, kUnpause}, {150000, kFight}},
+                   Then(Countdown("Depot.", 130000, {20}),
+                        Countdown("Depot.", 169000, {10, 5, 4, 3, 2, 1}))},
+        PickupCase{"AMatchStartAfterThePickup",
+                   kEightSecondsBefore,
+                   120,
+                   108120,
+                   kKill,
+                   {{112000, kFight}},
+                   Countdown("Depot.", 130000, {20})}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TrackerTest, TheOriginalConsolesHistoryPicksNothingUp) {
+  tracker.TakeHistory(now, FindCandidates(ReadConsoleHistory("Planted at the Depot.\r\nBob: hi\r\n",
+                                                             WesternPhrases())));
+  ReadAt(500);
+  EXPECT_THAT(Text("Alice: go\r\n"), IsEmpty());
+  ReadAt(600);
+  EXPECT_THAT(Text(Stamped(108000, kKill)), IsEmpty());
+  RunTo(kMinute);
+  EXPECT_THAT(Take(), IsEmpty());
+}
+
+// A read without a stamp (a typed command's echo) tells no server time: the candidates wait for
+// the first stamped one, and arming them types nothing.
+TEST_F(TrackerTest, TheCandidatesWaitForAStampedReadAndArmingThemTypesNothing) {
+  tracker.TakeHistory(now, Candidates(kEightSecondsBefore));
+  ReadAt(500);
+  EXPECT_THAT(Text("]say_team hi\r\n"), IsEmpty());
+  ReadAt(1000);
+  const Effects armed = Text(Stamped(109000, kKill));
+  ASSERT_EQ(armed.size(), 1u);
+  EXPECT_EQ(std::get<StartTimer>(armed[0]).timer, TimerId::kDynamit1);
+  EXPECT_EQ(std::get<StartTimer>(armed[0]).firstDueMs, 1000) << "its ninth tick, due now";
+  EXPECT_EQ(tracker.Slot1.Ticks, 8);
+  ReadAt(1500);
+  EXPECT_THAT(Text(Stamped(109500, kKill)), IsEmpty()) << "picked up once";
+}
+
+TEST_F(TrackerTest, ANewHistoryReplacesTheCandidatesNotYetArmed) {
+  tracker.TakeHistory(now, Candidates(kEightSecondsBefore));
+  now = 50;
+  tracker.TakeHistory(now, Candidates({{107950, kChat}}));
+  ReadAt(120);
+  Text(Stamped(108120, kKill));
+  RunTo(kMinute);
+  EXPECT_THAT(Take(), IsEmpty());
+}
+
+// After a road switch the history holds what was read live: the dynamite slot 1 follows is not
+// armed again, the other one goes to slot 2.
+TEST_F(TrackerTest, ADynamiteFollowedAlreadyIsNotPickedUpAgain) {
+  Text(Stamped(100000, kDepot));
+  ReadAt(3000);
+  tracker.TakeHistory(now, Candidates({{100000, kDepot}, {102000, kBank}, {102900, kKill}}));
+  ReadAt(3500);
+  Text(Stamped(103500, kKill));
+  EXPECT_EQ(tracker.Slot1.Place, "Depot.");
+  EXPECT_EQ(tracker.Slot2.Place, "Bank.");
+  RunTo(kMinute);
+  EXPECT_EQ(TakeTimed(), (Heard{{10000, Says(20, "Depot.")},
+                                {12000, Says(20, "Bank.")},
+                                {20000, Says(10, "Depot.")},
+                                {22000, Says(10, "Bank.")},
+                                {25000, Says(5, "Depot.")},
+                                {26000, Says(4, "Depot.")},
+                                {27000, Joined(3, "Depot.", 5, "Bank.")},
+                                {28000, Joined(2, "Depot.", 4, "Bank.")},
+                                {29000, Joined(1, "Depot.", 3, "Bank.")},
+                                {30000, Says(2, "Bank.")},
+                                {31000, Says(1, "Bank.")}}));
+}
+
+// The two slots' rule holds: a candidate only goes to a slot that follows nothing, the earlier
+// plant first.
+TEST_F(TrackerTest, NoMoreCandidatesAreArmedThanSlotsAreFree) {
+  Text(Stamped(100000, kTower));
+  ReadAt(3000);
+  tracker.TakeHistory(now, Candidates({{95000, kDepot}, {101000, kBank}, {102900, kKill}}));
+  ReadAt(3500);
+  Text(Stamped(103500, kKill));
+  EXPECT_EQ(tracker.Slot1.Place, "Tower.");
+  EXPECT_EQ(tracker.Slot2.Place, "Depot.");
+  RunTo(kMinute);
+  for (const std::string& command : Take()) {
+    EXPECT_EQ(command.find("Bank."), std::string::npos) << command;
+  }
+}
+
+TEST_F(TrackerTest, WithBothSlotsFollowingNothingIsPickedUp) {
+  Text(Stamped(100000, kTower));
+  Text(Stamped(100000, kBank));
+  ReadAt(3000);
+  tracker.TakeHistory(now, Candidates({{101000, kDepot}, {102900, kKill}}));
+  ReadAt(3500);
+  EXPECT_THAT(Text(Stamped(103500, kKill)), IsEmpty());
+  EXPECT_EQ(tracker.Slot1.Place, "Tower.");
+  EXPECT_EQ(tracker.Slot2.Place, "Bank.");
+}
+
+// Slot 2's tick said ahead, joined to slot 1's line, belongs to the dynamite defused before it
+// came: the one picked up into slot 2 says its own.
+TEST_F(TrackerTest, APickedUpDynamiteOwesNothingToWhatWasSaidAheadForItsSlot) {
+  Text(Stamped(100000, kDepot));
+  ReadAt(300);
+  Text(Stamped(100300, kBank));
+  ReadAt(10100);
+  Text(Stamped(110100, "Defused at the Bank."));
+  ReadAt(10200);
+  tracker.TakeHistory(now, Candidates({{105200, kTower}, {110150, kKill}}));
+  ReadAt(10500);
+  Text(Stamped(110500, kKill));
+  EXPECT_EQ(tracker.Slot2.Place, "Tower.");
+  RunTo(17000);
+  EXPECT_EQ(TakeTimed(), (Heard{{10000, Joined(20, "Depot.", 20, "Bank.")},
+                                {10900, DefusedAt("Bank.")},
+                                {15200, Says(20, "Tower.")}}));
+}
+
+struct HeldCase {
+  const char* name;
+  Millis heldFor;  // from the pause line to the first stamped print
+  bool armed;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HeldPickupTest : public TrackerTest, public ::testing::WithParamInterface<HeldCase> {};
+
+// A candidate a pause holds is armed frozen unless that pause is older than a frozen slot may
+// be: a line read then would let the slot go.
+TEST_P(HeldPickupTest, IsArmedFrozenWithinTheFrozenLimit) {
+  const ServerMillis stamp = 105000 + GetParam().heldFor;
+  tracker.TakeHistory(now, Candidates({{100000, kDepot}, {105000, kPause}, {stamp - 100, kKill}}));
+  ReadAt(120);
+  EXPECT_THAT(Text(Stamped(stamp, kKill)), IsEmpty()) << "no timer runs for a frozen slot";
+  EXPECT_EQ(tracker.Slot1.Frozen.has_value(), GetParam().armed);
+  EXPECT_FALSE(Counting(TimerId::kDynamit1));
+  if (GetParam().armed) {
+    EXPECT_EQ(tracker.Slot1.Frozen->pausedAtMs, 120 - GetParam().heldFor);
+    EXPECT_EQ(tracker.Slot1.Frozen->leftMs, 0) << "its fifth tick, due at the pause line";
+    EXPECT_EQ(tracker.Slot1.Ticks, 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldPickupTest,
+                         ::testing::Values(HeldCase{"OneMinute", kMinute, true},
+                                           HeldCase{"FifteenMinutes", 15 * kMinute, true},
+                                           HeldCase{"JustOverFifteen", 15 * kMinute + 1, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace boom
