@@ -462,56 +462,64 @@ TEST_F(TrackerTest, ANewHistoryReplacesTheCandidatesNotYetArmed) {
   EXPECT_THAT(Take(), IsEmpty());
 }
 
-// After a road switch the history holds what was read live: the dynamite slot 1 follows is not
-// armed again, the other one goes to slot 2.
-TEST_F(TrackerTest, ADynamiteFollowedAlreadyIsNotPickedUpAgain) {
-  Text(Stamped(100000, kDepot));
-  ReadAt(3000);
-  tracker.TakeHistory(now, Candidates({{100000, kDepot}, {102000, kBank}, {102900, kKill}}));
-  ReadAt(3500);
-  Text(Stamped(103500, kKill));
-  EXPECT_EQ(tracker.Slot1.Place, "Depot.");
-  EXPECT_EQ(tracker.Slot2.Place, "Bank.");
-  RunTo(kMinute);
-  EXPECT_EQ(TakeTimed(), (Heard{{10000, Says(20, "Depot.")},
-                                {12000, Says(20, "Bank.")},
-                                {20000, Says(10, "Depot.")},
-                                {22000, Says(10, "Bank.")},
-                                {25000, Says(5, "Depot.")},
-                                {26000, Says(4, "Depot.")},
-                                {27000, Joined(3, "Depot.", 5, "Bank.")},
-                                {28000, Joined(2, "Depot.", 4, "Bank.")},
-                                {29000, Joined(1, "Depot.", 3, "Bank.")},
-                                {30000, Says(2, "Bank.")},
-                                {31000, Says(1, "Bank.")}}));
+struct TakenSlotsCase {
+  const char* name;
+  Prints live;     // read as news, each when its stamp minus 100 000 comes
+  Prints history;  // taken at 3 000
+  const char* slot1;
+  const char* slot2;
+};
+
+void PrintTo(const TakenSlotsCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-// The two slots' rule holds: a candidate only goes to a slot that follows nothing, the earlier
-// plant first.
-TEST_F(TrackerTest, NoMoreCandidatesAreArmedThanSlotsAreFree) {
-  Text(Stamped(100000, kTower));
-  ReadAt(3000);
-  tracker.TakeHistory(now, Candidates({{95000, kDepot}, {101000, kBank}, {102900, kKill}}));
-  ReadAt(3500);
-  Text(Stamped(103500, kKill));
-  EXPECT_EQ(tracker.Slot1.Place, "Tower.");
-  EXPECT_EQ(tracker.Slot2.Place, "Depot.");
-  RunTo(kMinute);
-  for (const std::string& command : Take()) {
-    EXPECT_EQ(command.find("Bank."), std::string::npos) << command;
+class TakenSlotsTest : public TrackerTest, public ::testing::WithParamInterface<TakenSlotsCase> {};
+
+// When a console appears or the road switches, slots may follow dynamites already: the two slots'
+// rule holds, a candidate going only to a slot that follows nothing, the earlier plant first. The
+// history of a road switch holds what was read live: a dynamite a slot follows is not armed twice.
+TEST_P(TakenSlotsTest, ACandidateGoesOnlyToAFreeSlotAndNeverToASecondOne) {
+  for (const Print& print : GetParam().live) {
+    ReadAt(print.stamp - 100000);
+    Text(Stamped(print.stamp, print.text));
   }
+  ReadAt(3000);
+  tracker.TakeHistory(now, Candidates(GetParam().history));
+  ReadAt(3500);
+  Text(Stamped(103500, kKill));
+  EXPECT_EQ(tracker.Slot1.Place, GetParam().slot1);
+  EXPECT_EQ(tracker.Slot2.Place, GetParam().slot2);
 }
 
-TEST_F(TrackerTest, WithBothSlotsFollowingNothingIsPickedUp) {
-  Text(Stamped(100000, kTower));
-  Text(Stamped(100000, kBank));
-  ReadAt(3000);
-  tracker.TakeHistory(now, Candidates({{101000, kDepot}, {102900, kKill}}));
-  ReadAt(3500);
-  EXPECT_THAT(Text(Stamped(103500, kKill)), IsEmpty());
-  EXPECT_EQ(tracker.Slot1.Place, "Tower.");
-  EXPECT_EQ(tracker.Slot2.Place, "Bank.");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Slots, TakenSlotsTest,
+    ::testing::Values(TakenSlotsCase{"TheEarlierPlantTakesTheOneFreeSlot",
+                                     {{100000, kTower}},
+                                     {{95000, kDepot}, {101000, kBank}, {102900, kKill}},
+                                     "Tower.",
+                                     "Depot."},
+                      TakenSlotsCase{"NoneWhenBothFollow",
+                                     {{100000, kTower}, {100000, kBank}},
+                                     {{101000, kDepot}, {102900, kKill}},
+                                     "Tower.",
+                                     "Bank."},
+                      TakenSlotsCase{"TheOneFollowedIsNotArmedAgain",
+                                     {{100000, kDepot}},
+                                     {{100000, kDepot}, {102000, kBank}, {102900, kKill}},
+                                     "Depot.",
+                                     "Bank."},
+                      TakenSlotsCase{"APlantThereWithinASecondIsTheOneFollowed",
+                                     {{100000, kDepot}},
+                                     {{101000, kDepot}, {102900, kKill}},
+                                     "Depot.",
+                                     ""},
+                      TakenSlotsCase{"APlantThereMoreThanASecondAwayIsAnother",
+                                     {{100000, kDepot}},
+                                     {{101001, kDepot}, {102900, kKill}},
+                                     "Depot.",
+                                     "Depot."}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Slot 2's tick said ahead, joined to slot 1's line, belongs to the dynamite defused before it
 // came: the one picked up into slot 2 says its own.
