@@ -45,8 +45,8 @@ struct TakenHistory {
   HistoryFuses fuses;
 };
 
-// A candidate whose explosion is this near or nearer at the first stamped print is not armed: its
-// last announcement could not be said in time.
+// A candidate whose explosion is this near or nearer at the first stamped print is not armed: all
+// it could still say is a "1 sec" that would reach the team after it stopped being true.
 inline constexpr Millis kPickupMarginMs = 1000;
 
 // The server's clock runs as the tool's: from the history's last line to the first stamped print
