@@ -1,6 +1,7 @@
 #include "tracker/recogniser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace boom {
@@ -106,6 +107,31 @@ std::optional<ConsoleEvent> EventOf(std::string_view line, std::string_view rest
   return std::nullopt;
 }
 
+// The lines of a CR LF text in order, each with its rest after its time stamp (the line itself
+// when it has none): onLine(line, rest).
+template <typename OnLine>
+void ForEachLine(std::string_view crlfText, OnLine&& onLine) {
+  for (std::size_t from = 0;;) {
+    const std::size_t end = crlfText.find(kLineBreak, from);
+    const std::string_view line =
+        crlfText.substr(from, end == std::string_view::npos ? end : end - from);
+    // Only a line that begins with a space or a digit can hold a time stamp.
+    onLine(line,
+           !line.empty() && (line[0] == ' ' || IsDigit(line[0])) ? WithoutTimeStamp(line) : line);
+    if (end == std::string_view::npos) {
+      return;
+    }
+    from = end + kLineBreak.size();
+  }
+}
+
+// Whether some text of `phrases` is written with its place first, so that its lines are known by
+// their last byte.
+bool AnyPlaceFirst(const Phrases& phrases) {
+  return std::find(phrases.mayEndWith.begin(), phrases.mayEndWith.end(), true) !=
+         phrases.mayEndWith.end();
+}
+
 }  // namespace
 
 std::string_view WithoutTimeStamp(std::string_view line) {
@@ -121,6 +147,21 @@ std::string_view WithoutTimeStamp(std::string_view line) {
     return line;
   }
   return line.substr(i + 1);
+}
+
+std::optional<ServerMillis> TimeStampOf(std::string_view line) {
+  const std::string_view rest = WithoutTimeStamp(line);
+  if (rest.size() == line.size()) {
+    return std::nullopt;
+  }
+  constexpr ServerMillis kClockLimit = INT32_MAX;  // the game keeps its time in an int
+  ServerMillis value = 0;
+  for (const char c : line.substr(0, line.size() - rest.size() - 1)) {
+    if (IsDigit(c)) {
+      value = std::min(kClockLimit, value * 10 + (c - '0'));
+    }
+  }
+  return value;
 }
 
 PlaceText ExtractPlace(std::string_view line) {
@@ -144,25 +185,57 @@ std::string_view TrimPlace(std::string_view place) {
 
 ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrases) {
   ConsoleEvents found;
-  const bool placeFirst = std::find(phrases.mayEndWith.begin(), phrases.mayEndWith.end(), true) !=
-                          phrases.mayEndWith.end();
-  for (std::size_t from = 0;;) {
-    const std::size_t end = crlfText.find(kLineBreak, from);
-    const std::string_view line =
-        crlfText.substr(from, end == std::string_view::npos ? end : end - from);
-    // Only a line that begins with a space or a digit can hold a time stamp.
-    const std::string_view rest =
-        !line.empty() && (line[0] == ' ' || IsDigit(line[0])) ? WithoutTimeStamp(line) : line;
+  const bool placeFirst = AnyPlaceFirst(phrases);
+  ForEachLine(crlfText, [&](std::string_view line, std::string_view rest) {
+    // Only the first stamp is wanted: the lines after it cost no more than before.
+    if (!found.firstStamp && rest.size() != line.size()) {
+      found.firstStamp = TimeStampOf(line);
+    }
     if (MayBeAnEvent(rest, phrases, placeFirst)) {
       if (auto event = EventOf(line, rest, phrases)) {
         found.lines.push_back(std::move(*event));
       }
     }
-    if (end == std::string_view::npos) {
-      return found;
+  });
+  return found;
+}
+
+ConsoleHistory ReadConsoleHistory(std::string_view crlfText, const Phrases& phrases) {
+  ConsoleHistory history;
+  // Whether the last line kept tells only a stamp that a later one may stand for: not where the
+  // stamps went back.
+  bool lastMayBeReplaced = false;
+  // A print runs from its stamped line to the next one, and each of its lines takes its stamp:
+  // it is read as news is, its first stamp its time.
+  std::optional<std::size_t> printFrom;
+  const auto readPrint = [&](std::size_t to) {
+    if (!printFrom) {
+      return;  // the lines before the first stamp have no time
     }
-    from = end + kLineBreak.size();
-  }
+    ConsoleEvents print = ReadConsoleEvents(crlfText.substr(*printFrom, to - *printFrom), phrases);
+    const ServerMillis stamp = *print.firstStamp;
+    const bool goesBack = !history.lines.empty() && stamp < history.lines.back().stamp;
+    if (print.lines.empty() && lastMayBeReplaced && !goesBack) {
+      history.lines.back().stamp = stamp;
+      return;
+    }
+    lastMayBeReplaced = print.lines.empty() && !goesBack;
+    if (print.lines.empty()) {
+      history.lines.push_back({stamp, std::nullopt});
+    }
+    for (ConsoleEvent& event : print.lines) {
+      history.lines.push_back({stamp, std::move(event)});
+    }
+  };
+  ForEachLine(crlfText, [&](std::string_view line, std::string_view rest) {
+    if (rest.size() != line.size()) {
+      const auto at = static_cast<std::size_t>(line.data() - crlfText.data());
+      readPrint(at);
+      printFrom = at;
+    }
+  });
+  readPrint(crlfText.size());
+  return history;
 }
 
 }  // namespace boom

@@ -2,6 +2,8 @@
 // "FIGHT!" and the pause marker.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,10 @@ inline constexpr std::string_view kPauseMarker = "*** INFO: Match is PAUSED! ";
 // and followed by one space; a line of the original console never begins so.
 inline constexpr std::size_t kTimeStampWidth = 8;
 
+// Milliseconds on the game server's clock, the one its time stamps and a dynamite's fuse run in;
+// it starts again from a low number when the map restarts.
+using ServerMillis = std::int64_t;
+
 // What the game puts before the first line of every notice from the server (the pause lines) and
 // of its own "FIGHT!", after the time stamp.
 inline constexpr std::string_view kSkipNotifyTag = "[skipnotify]";
@@ -39,16 +45,39 @@ struct ConsoleEvent {
   PlaceText place;
 };
 
-// What one current text holds: the events of its lines, in line order.
+// What one current text holds: the events of its lines, in line order, and the time stamp of its
+// first stamped line, whatever that line holds (a kill or a chat line as well as an event): it
+// tells the server's time at the text's print.
 struct ConsoleEvents {
   std::vector<ConsoleEvent> lines;
+  std::optional<ServerMillis> firstStamp;
 
+  // No event; the text may still carry a stamp.
   bool Empty() const { return lines.empty(); }
+};
+
+// A console's text taken as history, in the server's clock: the lines that tell its events and
+// its time, in line order. A line without a stamp of its own (a later line of a print, a typed
+// command's echo) takes the stamp of the stamped line before it; lines before the first stamped
+// one have no time and are left out. A stamped line with no event is left out when the next
+// line is one too, with a stamp not below it, unless its own stamp went back: the next tells as
+// much. The original client stamps nothing: its history holds no line.
+struct StampedLine {
+  ServerMillis stamp = 0;
+  std::optional<ConsoleEvent> event;
+};
+
+struct ConsoleHistory {
+  std::vector<StampedLine> lines;
 };
 
 // The line without the modern client's time stamp (spaces then digits, together at least
 // kTimeStampWidth characters, then one space); any other line as it is.
 std::string_view WithoutTimeStamp(std::string_view line);
+
+// The value of the line's time stamp, if it has one (as WithoutTimeStamp tells it). A number past
+// what the game's clock can hold saturates, so that sums of stamps cannot overflow.
+std::optional<ServerMillis> TimeStampOf(std::string_view line);
 
 // The rest of an English event line after its prefix and an optional lower-case "the ". Not
 // trimmed: the slots do that.
@@ -62,5 +91,8 @@ std::string_view TrimPlace(std::string_view place);
 // stamp and one tag). A popup is one of `phrases`' formats with a place in it, or begins with an
 // English prefix; a pause, unpause or "FIGHT!" is a line that equals one of `phrases`' texts.
 ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrases);
+
+// The same reading of a text taken as history, each line's event with the time stamp it carries.
+ConsoleHistory ReadConsoleHistory(std::string_view crlfText, const Phrases& phrases);
 
 }  // namespace boom

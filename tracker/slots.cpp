@@ -112,6 +112,7 @@ void Tracker::Resume(Decision& d, Slot& slot, TimerId timer) {
   }
   slot.Counting = true;
   slot.NextTickDueMs = d.now + slot.Frozen->leftMs;
+  slot.ExplodesAtMs += d.now - slot.Frozen->pausedAtMs;
   slot.Frozen.reset();
   d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
 }
@@ -136,6 +137,8 @@ bool Tracker::Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view pl
 void Tracker::Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place) {
   slot.Place = place;
   slot.Ticks = 0;
+  slot.PlantedAtMs = d.now;
+  slot.ExplodesAtMs = d.now + kFuseMs;
   // A frozen slot armed anew counts at once, on a rhythm of its own.
   slot.Frozen.reset();
   Pacer.ForgetSaidAhead(timer);

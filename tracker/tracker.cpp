@@ -27,6 +27,9 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
   // limit is let go here, before the lines.
   ExpireFrozen(d, Slot1);
   ExpireFrozen(d, Slot2);
+  if (events.firstStamp) {
+    PickUp(d, *events.firstStamp);
+  }
   for (const ConsoleEvent& event : events.lines) {
     switch (event.kind) {
       case LineKind::kPlanted:

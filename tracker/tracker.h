@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "tracker/effects.h"
+#include "tracker/pickup.h"
 #include "tracker/recogniser.h"
 #include "tracker/templates.h"
 
 namespace boom {
 
 inline constexpr std::int32_t kFuseTicks = 30;
+// The fuse from the plant's popup to the explosion.
+inline constexpr Millis kFuseMs = 30'000;
 
 // No two chat lines go out closer than this: the server ignores a client's chat command within
 // 800 ms of the last one it accepted, and the rest is margin for its frame and the packet rhythm.
@@ -49,6 +52,11 @@ struct Slot {
   Millis NextTickDueMs = 0;
   // While a pause holds the slot: its timer is stopped, its place and ticks are kept.
   std::optional<FrozenCountdown> Frozen;
+  // The dynamite's fuse: when its plant was read, and when it ends, pushed back by each pause that
+  // held it (while one holds it, as if that pause had ended at its line). A re-armed slot's ticks
+  // may keep an earlier rhythm; these keep to the plant.
+  Millis PlantedAtMs = 0;
+  Millis ExplodesAtMs = 0;
 
   // A counting or frozen slot follows a dynamite: a plant then goes to slot 2.
   bool Following() const { return Counting || Frozen.has_value(); }
@@ -97,8 +105,15 @@ struct Tracker {
   // A template field's text changed; it counts for the next announcement, saved or not. A field
   // holds no NUL, so the text is taken up to one.
   Effects SetTemplate(Millis now, std::size_t index, std::string_view text);
+  // A console's text taken as history (at start, when a console appears, after a road switch),
+  // as FindCandidates read it; `now` is when it was read. Its candidates wait for the first
+  // stamped print after it and replace any an earlier history left waiting. Types nothing and
+  // starts no timer.
+  void TakeHistory(Millis now, HistoryFuses fuses);
   // A new current text, as ReadConsoleEvents read it: its events in line order, each taking
-  // effect after the ones above it.
+  // effect after the ones above it. `now` is when the console printed it. When a history waits
+  // and the text carries a stamp, that print maps the server's clock to this one, and the
+  // history's candidates are armed first (PickUp), so that its own lines act on them.
   Effects Memo2Change(Millis now, ConsoleEvents events);
   // A tick of a countdown timer, delivered when one is due (kTickEarlyMs early at most). It stands
   // for every due time passed by then: more than one when the shell's thread was held up.
@@ -114,6 +129,8 @@ struct Tracker {
   SendPacer Pacer;
   // When the last unpause line was read: a "FIGHT!" within kResumeWindowMs after it resumes.
   std::optional<Millis> UnpausedAtMs;
+  // The last history taken, until the first stamped print after it.
+  std::optional<TakenHistory> ToPickUp;
 
  private:
   // What one input decides: the effects so far and the announcements that fell due, in order.
@@ -139,6 +156,15 @@ struct Tracker {
   // True when the defusal matched this slot; its announcement then fell due.
   bool Defuse(Decision& d, Slot& slot, TimerId timer, std::string_view place);
   void Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place);
+  // At the first stamped print after a history, its stamp `stamp` at d.now: each candidate still
+  // more than kPickupMarginMs from its explosion goes to a free slot, in the order of the plants.
+  void PickUp(Decision& d, ServerMillis stamp);
+  // Arms a free slot as if its plant had been read a fuse before `explodesAtMs` (on this clock):
+  // the ticks due before now, or before the pause line that holds it, have passed unsaid.
+  void ArmPickedUp(Decision& d, Slot& slot, TimerId timer, const PlaceText& place,
+                   Millis plantedAtMs, Millis explodesAtMs, std::optional<Millis> pausedAtMs);
+  // Whether a following slot is the dynamite planted at `place` at `plantedAtMs`.
+  bool Follows(std::string_view place, Millis plantedAtMs) const;
   void StartCountdown(Decision& d, Slot& slot, TimerId timer);
   // Ends the slot's countdown: its timer stops if it runs, and it is frozen no more.
   void StopCountdown(Decision& d, Slot& slot, TimerId timer);

@@ -11,21 +11,14 @@ namespace boom {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::Heard;
 using ::testing::IsEmpty;
+using testing::Joined;
+using testing::Says;
 using testing::Team;
 using testing::TrackerTest;
 
-using Heard = std::vector<std::pair<Millis, std::string>>;
-
 constexpr Millis kMinute = 60'000;
-
-std::string Says(int secondsLeft, const char* place) {
-  return Team("^3" + std::to_string(secondsLeft) + " sec to Explosion ^7", place);
-}
-
-std::string Joined(int aSeconds, const char* a, int bSeconds, const char* b) {
-  return Says(aSeconds, a) + " ^7| " + Says(bSeconds, b).substr(std::string("say_team ").size());
-}
 
 // One dynamite armed at 0 says its seven lines at these times when nothing pauses.
 const std::pair<Millis, int> kRoad[] = {{10000, 20}, {20000, 10}, {25000, 5}, {26000, 4},

@@ -11,19 +11,6 @@
 #include "tracker/recogniser.h"
 
 namespace boom {
-
-// So that a failing table case prints its events.
-void PrintTo(const ConsoleEvent& e, std::ostream* os) {
-  static const char* const kNames[] = {"planted", "defused", "pause", "unpause", "fight", "marker"};
-  *os << kNames[static_cast<int>(e.kind)];
-  if (e.kind == LineKind::kPlanted || e.kind == LineKind::kDefused) {
-    *os << " '" << e.place << "'";
-  }
-}
-bool operator==(const ConsoleEvent& a, const ConsoleEvent& b) {
-  return a.kind == b.kind && a.place == b.place;
-}
-
 namespace {
 
 using ::testing::ElementsAre;
@@ -56,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct StampCase {
   const char* line;
   const char* read;
+  std::optional<ServerMillis> value;
 };
 
 class TimeStampTest : public ::testing::TestWithParam<StampCase> {};
@@ -64,20 +52,29 @@ TEST_P(TimeStampTest, OnlySpacesThenDigitsOfAtLeastEightThenASpaceAreAStamp) {
   EXPECT_EQ(WithoutTimeStamp(GetParam().line), GetParam().read);
 }
 
+TEST_P(TimeStampTest, TheStampsValueIsItsNumberUpToTheGamesClockLimit) {
+  EXPECT_EQ(TimeStampOf(GetParam().line), GetParam().value);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeStampTest,
-    ::testing::Values(StampCase{"  123456 Planted at X", "Planted at X"},
-                      StampCase{"       0 Planted at X", "Planted at X"},
-                      StampCase{"12345678 Planted at X", "Planted at X"},
-                      StampCase{"123456789 Planted at X", "Planted at X"},
-                      StampCase{"  123456  Planted at X", " Planted at X"},
-                      StampCase{"  123456 ", ""},
-                      StampCase{" 12345 Planted at X", " 12345 Planted at X"},
-                      StampCase{"         Planted at X", "         Planted at X"},
-                      StampCase{"  123456Planted at X", "  123456Planted at X"},
-                      StampCase{"  12 3456 Planted at X", "  12 3456 Planted at X"},
-                      StampCase{"  123456", "  123456"}, StampCase{"1234567a X", "1234567a X"},
-                      StampCase{"]say_team hi", "]say_team hi"}, StampCase{"", ""}));
+    ::testing::Values(StampCase{"  123456 Planted at X", "Planted at X", 123456},
+                      StampCase{"       0 Planted at X", "Planted at X", 0},
+                      StampCase{"12345678 Planted at X", "Planted at X", 12345678},
+                      StampCase{"123456789 Planted at X", "Planted at X", 123456789},
+                      StampCase{"2147483647 x", "x", 2147483647},
+                      StampCase{"99999999999999999999999 x", "x", 2147483647},
+                      StampCase{"00000042 x", "x", 42},
+                      StampCase{"  123456  Planted at X", " Planted at X", 123456},
+                      StampCase{"  123456 ", "", 123456},
+                      StampCase{" 12345 Planted at X", " 12345 Planted at X", std::nullopt},
+                      StampCase{"         Planted at X", "         Planted at X", std::nullopt},
+                      StampCase{"  123456Planted at X", "  123456Planted at X", std::nullopt},
+                      StampCase{"  12 3456 Planted at X", "  12 3456 Planted at X", std::nullopt},
+                      StampCase{"  123456", "  123456", std::nullopt},
+                      StampCase{"1234567a X", "1234567a X", std::nullopt},
+                      StampCase{"]say_team hi", "]say_team hi", std::nullopt},
+                      StampCase{"", "", std::nullopt}));
 
 const ConsoleEvent Planted(const char* place) {
   return {LineKind::kPlanted, place};

@@ -16,6 +16,22 @@
 #include "tracker/recogniser.h"
 #include "tracker/tracker.h"
 
+namespace boom {
+
+// So that a failing table case prints its events.
+inline void PrintTo(const ConsoleEvent& e, std::ostream* os) {
+  static const char* const kNames[] = {"planted", "defused", "pause", "unpause", "fight", "marker"};
+  *os << kNames[static_cast<int>(e.kind)];
+  if (e.kind == LineKind::kPlanted || e.kind == LineKind::kDefused) {
+    *os << " '" << e.place << "'";
+  }
+}
+inline bool operator==(const ConsoleEvent& a, const ConsoleEvent& b) {
+  return a.kind == b.kind && a.place == b.place;
+}
+
+}  // namespace boom
+
 namespace boom::testing {
 
 // The phrases as the program has them on a Western European system (code page 1252).
@@ -42,7 +58,7 @@ class TrackerTest : public ::testing::Test {
   Effects Unpause() { return Line(LineKind::kUnpause); }
   Effects Fight() { return Line(LineKind::kFight); }
   Effects Line(LineKind kind, std::string_view place = {}) {
-    return Events({{{kind, PlaceText(place)}}});
+    return Events({{{kind, PlaceText(place)}}, std::nullopt});
   }
   // A current text read as the recogniser reads it on a Western system, handed over now.
   Effects Text(std::string_view text) { return Events(ReadConsoleEvents(text, WesternPhrases())); }
@@ -99,6 +115,23 @@ class TrackerTest : public ::testing::Test {
 
 inline std::string Team(std::string_view templateText, std::string_view place) {
   return "say_team " + std::string(templateText) + std::string(place);
+}
+
+// What was typed, each command with its time.
+using Heard = std::vector<std::pair<Millis, std::string>>;
+
+// A countdown's announcement on the default templates and channel.
+inline std::string Says(int secondsLeft, std::string_view place) {
+  return Team("^3" + std::to_string(secondsLeft) + " sec to Explosion ^7", place);
+}
+
+// Two countdowns' announcements sharing one line.
+inline std::string Joined(int aSeconds, std::string_view a, int bSeconds, std::string_view b) {
+  return Says(aSeconds, a) + " ^7| " + Says(bSeconds, b).substr(std::string("say_team ").size());
+}
+
+inline std::string DefusedAt(std::string_view place) {
+  return Team("^3Dynamite was Defused at: ^7", place);
 }
 
 }  // namespace boom::testing
