@@ -123,7 +123,7 @@ TEST_P(PlayersClear, ButtonAndCommandEmptyTheOutput) {
 
   // The tool's clear stays its own kind.
   ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
-  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << sim.Describe();
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << sim.Describe();
   EXPECT_EQ(sim.EventsOf("player-clear").size(), 3u);
   EXPECT_EQ(OutputOf(sim), "");
   DeleteFileA(costLog.c_str());
@@ -225,11 +225,11 @@ TEST(GameCostsWine, TheToolsMessagesCostTheFrameLoopWhatTheyCostTheGame) {
     PumpMessagesFor(10);
   }
   // A copy and clear of an empty output, then of one that holds text.
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs));
-  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs));
   ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs));
-  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs));
   const std::int64_t doneMs = MonotonicMs();
   ASSERT_TRUE(PumpUntil(
       [&] {

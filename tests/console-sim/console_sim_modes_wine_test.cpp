@@ -181,7 +181,8 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   ASSERT_TRUE(sim.Print("old D\xe9j\xe0 and ^\xc3\xa9 and ^ 3\n"));
   const LogEvent typed = Type(sim, console, "say_team ^3hi");
   ASSERT_EQ(typed.kind, "exec");
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs)) << "copy\n"
+                                                                          << sim.Describe(200);
   const Clipboard clip = ReadClipboard();
 
   EXPECT_TRUE(clip.hasUnicode) << "a Unicode edit copies CF_UNICODETEXT";
@@ -260,7 +261,8 @@ TEST(ConsoleSimLegacyWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPa
   for (const auto& s : steps) {
     ++step;
     if (s.clear) {
-      ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
+      ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << "clear\n"
+                                                                               << sim.Describe(200);
     } else {
       ASSERT_TRUE(sim.Print(s.printed));
     }
@@ -569,8 +571,10 @@ Sent PlayTheTool(const ConsoleSim& sim, HWND console, std::int64_t ms) {
     EXPECT_TRUE(TextOf(output));  // WM_GETTEXTLENGTH and WM_GETTEXT
     sent.messages += 2;
     ++sent.lengthQueries;
-    EXPECT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
-    EXPECT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
+    EXPECT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs)) << "copy\n"
+                                                                            << sim.Describe(200);
+    EXPECT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << "clear\n"
+                                                                             << sim.Describe(200);
     sent.messages += 2;
     if (poll % 5 == 0) {
       Type(sim, console, "say_team poll " + std::to_string(poll));
@@ -674,7 +678,8 @@ TEST(ConsoleSimModesWine, AllModesTogether) {
   const LogEvent second = Type(sim, console, "say_team b");
   EXPECT_EQ(first.kind, "exec");
   EXPECT_EQ(second.kind, "dropped") << sim.Describe();
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs)) << "copy\n"
+                                                                          << sim.Describe(200);
   const std::vector<std::string> lines = SimLinesOf(sim.EventsOf("copy").back().text);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(SimStampOf(lines[0]));

@@ -9,6 +9,28 @@
 #include "tests/support/window_access.h"
 
 namespace boom::testing {
+namespace {
+
+using sim::kLogClear;
+using sim::kLogCopy;
+using sim::kLogEvent;
+using sim::kLogExec;
+using sim::kLogLost;
+using sim::kLogPrint;
+
+// Separated by NUL, which no print holds.
+std::string JoinedAtNul(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) {
+      joined += '\0';
+    }
+    joined += parts[i];
+  }
+  return joined;
+}
+
+}  // namespace
 
 std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines) {
   const std::string path = TempFilePath("console-sim-script");
@@ -40,7 +62,7 @@ bool ConsoleSim::WaitReady(DWORD timeoutMs) {
   PumpUntil(
       [&] {
         for (const LogEvent& event : Events()) {
-          if (event.kind == "ready") {
+          if (event.kind == sim::kLogReady) {
             readyMs_ = event.ms;
             return true;
           }
@@ -105,7 +127,7 @@ std::optional<std::int64_t> ConsoleSim::WaitForPrint(std::string_view prefix,
   std::optional<std::int64_t> at;
   PumpUntil(
       [&] {
-        for (const LogEvent& event : EventsOf("print")) {
+        for (const LogEvent& event : EventsOf(kLogPrint)) {
           if (std::string_view(event.text).starts_with(prefix)) {
             at = event.ms;
             return true;
@@ -117,13 +139,14 @@ std::optional<std::int64_t> ConsoleSim::WaitForPrint(std::string_view prefix,
   return at;
 }
 
-bool ConsoleSim::SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD timeoutMs) const {
+bool ConsoleSim::SendCopyData(sim::CopyDataKind kind, std::string_view bytes,
+                              DWORD timeoutMs) const {
   const HWND console = Window();
   if (console == nullptr) {
     return false;
   }
   COPYDATASTRUCT data{};
-  data.dwData = kind;
+  data.dwData = static_cast<ULONG_PTR>(kind);
   data.cbData = static_cast<DWORD>(bytes.size());
   data.lpData = const_cast<char*>(bytes.data());
   DWORD_PTR result = 0;
@@ -134,16 +157,18 @@ bool ConsoleSim::SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD time
 }
 
 bool ConsoleSim::Print(std::string_view text) const {
-  return SendCopyData(1, text, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataPrint, text, kReplyWithinMs);
 }
 
-bool ConsoleSim::PostCommandAndWait(WPARAM id, std::string_view kind, DWORD timeoutMs) const {
+bool ConsoleSim::PostCommandAndWait(sim::ControlId button, DWORD timeoutMs) const {
+  const std::string_view kind = sim::LogKindOf(button);
   const std::size_t before = EventsOf(kind).size();
-  return PostMessageA(Window(), WM_COMMAND, id, 0) && WaitForCount(kind, before + 1, timeoutMs);
+  return PostMessageA(Window(), WM_COMMAND, static_cast<WPARAM>(button), 0) &&
+         WaitForCount(kind, before + 1, timeoutMs);
 }
 
 bool ConsoleSim::Hang(DWORD ms) const {
-  return SendCopyData(2, std::to_string(ms), kHangAskMs);
+  return SendCopyData(sim::kCopyDataHang, std::to_string(ms), kHangAskMs);
 }
 
 std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::int64_t sinceMs,
@@ -158,11 +183,11 @@ std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::i
           if (event.ms < sinceMs || event.text.find(line) == std::string::npos) {
             continue;
           }
-          if (event.kind == "copy") {
+          if (event.kind == kLogCopy) {
             copiedMs = event.ms;
             return true;
           }
-          lost += event.kind == "lost" ? 1 : 0;
+          lost += event.kind == kLogLost ? 1 : 0;
         }
         // One print again for each loss; a console that is gone for a moment is asked again.
         if (lost > reprinted && Print(reprint)) {
@@ -175,20 +200,20 @@ std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::i
 }
 
 std::optional<std::int64_t> ConsoleSim::PrintedAt(std::string_view text) const {
-  const std::size_t printsBefore = EventsOf("print").size();
+  const std::size_t printsBefore = EventsOf(kLogPrint).size();
   if (!Print(text)) {
     return std::nullopt;
   }
   // Logged as the console prints it: at once, or in its frame's work after the pump that took it.
-  return WaitForLogged("print", text, printsBefore);
+  return WaitForLogged(kLogPrint, text, printsBefore);
 }
 
 std::optional<std::int64_t> ConsoleSim::PlayedAt(std::string_view name) const {
-  const std::size_t eventsBefore = EventsOf("event").size();
+  const std::size_t eventsBefore = EventsOf(kLogEvent).size();
   if (!Event(name)) {
     return std::nullopt;
   }
-  return WaitForLogged("event", name, eventsBefore);
+  return WaitForLogged(kLogEvent, name, eventsBefore);
 }
 
 std::optional<std::int64_t> ConsoleSim::WaitForLogged(std::string_view kind, std::string_view text,
@@ -218,7 +243,7 @@ std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const
       [&] {
         bool cleared = false;
         for (const LogEvent& event : Events()) {
-          cleared = event.kind == "clear" || (cleared && event.kind != "exec");
+          cleared = event.kind == kLogClear || (cleared && event.kind != kLogExec);
         }
         return cleared;
       },
@@ -231,27 +256,19 @@ std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const
 }
 
 bool ConsoleSim::Event(std::string_view name) const {
-  return SendCopyData(3, name, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataEvent, name, kReplyWithinMs);
 }
 
 bool ConsoleSim::PrintPieces(const std::vector<std::string>& pieces) const {
-  // Separated by NUL, which no print holds.
-  std::string joined;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) {
-      joined += '\0';
-    }
-    joined += pieces[i];
-  }
-  return SendCopyData(4, joined, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataPieces, JoinedAtNul(pieces), kReplyWithinMs);
 }
 
 bool ConsoleSim::PressClear() const {
-  return SendCopyData(5, {}, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataClear, {}, kReplyWithinMs);
 }
 
 bool ConsoleSim::EnterAsPlayer(std::string_view line) const {
-  return SendCopyData(6, line, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataEnter, line, kReplyWithinMs);
 }
 
 std::optional<std::int64_t> SimStampOf(std::string_view line) {

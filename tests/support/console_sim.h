@@ -1,6 +1,7 @@
 // The console simulator (console-sim.exe) driven from beside it: started with a log of its own,
-// waited for until its window is ready, made to print or hang by WM_COPYDATA, and read through
-// its event log. Ended by its own process handle.
+// waited for until its window is ready, made to print, play the game's events or hang by
+// WM_COPYDATA, and read through its event log, all in the simulator's own protocol
+// (tools/console-sim/protocol.h). Ended by its own process handle.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include "tests/support/event_log.h"
 #include "tests/support/processes.h"
 #include "tests/support/tolerances.h"
+#include "tools/console-sim/protocol.h"
 
 namespace boom::testing {
 
@@ -62,12 +64,13 @@ class ConsoleSim {
   // When the console printed a text beginning with `prefix`, waited for up to `timeoutMs`.
   std::optional<std::int64_t> WaitForPrint(std::string_view prefix, DWORD timeoutMs) const;
 
-  // Makes the console print `text` (WM_COPYDATA 1); whether it took it.
+  // Makes the console print `text` (kCopyDataPrint); whether it took it.
   bool Print(std::string_view text) const;
-  // Posts the console command `id` (WM_COMMAND) as the tool does and waits until the log holds
-  // one more event of `kind` than before: whether it came within `timeoutMs`.
-  bool PostCommandAndWait(WPARAM id, std::string_view kind, DWORD timeoutMs = kReplyWithinMs) const;
-  // Makes the console's thread sleep for `ms` in its handler (WM_COPYDATA 2) and returns without
+  // Posts the command of the console's `button` (WM_COMMAND) as the tool does and waits until the
+  // log holds one more line of the kind that command leaves (sim::LogKindOf): whether it came
+  // within `timeoutMs`.
+  bool PostCommandAndWait(sim::ControlId button, DWORD timeoutMs = kReplyWithinMs) const;
+  // Makes the console's thread sleep for `ms` in its handler (kCopyDataHang) and returns without
   // waiting for it to wake: whether the console answered within kHangAskMs, which a console that
   // sleeps does not.
   bool Hang(DWORD ms) const;
@@ -92,16 +95,16 @@ class ConsoleSim {
   // The game's side, so that tests never spell the game's texts: plays the game event `name`
   // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000", ...;
   // the simulator's README section lists them) in the console's flavour and language
-  // (WM_COPYDATA 3). Whether the console knew the event.
+  // (kCopyDataEvent). Whether the console knew the event.
   bool Event(std::string_view name) const;
   // Plays the game event `name` as Event does and waits until the console played it: when it did
   // (its "event" log line, logged as it prints the event's first line), or none.
   std::optional<std::int64_t> PlayedAt(std::string_view name) const;
-  // Prints one line in `pieces`, one a frame, the break only in the last (WM_COPYDATA 4).
+  // Prints one line in `pieces`, one a frame, the break only in the last (kCopyDataPieces).
   bool PrintPieces(const std::vector<std::string>& pieces) const;
   // The player's own input, which the console's thread handles as a click or a key of its own
-  // (not the tool's, for the cost log): Clear pressed (WM_COPYDATA 5), a line typed into the
-  // input and Enter pressed (WM_COPYDATA 6).
+  // (not the tool's, for the cost log): Clear pressed (kCopyDataClear), a line typed into the
+  // input and Enter pressed (kCopyDataEnter).
   bool PressClear() const;
   bool EnterAsPlayer(std::string_view line) const;
 
@@ -117,7 +120,7 @@ class ConsoleSim {
   std::optional<std::int64_t> WaitForLogged(std::string_view kind, std::string_view text,
                                             std::size_t after) const;
   // Sends WM_COPYDATA to the console; whether it answered within `timeoutMs` and took the data.
-  bool SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD timeoutMs) const;
+  bool SendCopyData(sim::CopyDataKind kind, std::string_view bytes, DWORD timeoutMs) const;
 
   std::string logPath_;
   ChildProcess process_;

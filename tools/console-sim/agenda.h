@@ -1,6 +1,6 @@
 // What the simulator does when, in milliseconds after it started: open the window, carry out the
-// script's lines, hang, close and reopen the window, quit. Time is an input: the caller asks
-// with its own clock, so the order of things is tested without waiting.
+// script's lines, hang, close and reopen the window, quit; and the frame loop's rhythm. Time is
+// an input: the caller asks with its own clock, so the order of things is tested without waiting.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/options.h"
+#include "tools/console-sim/script.h"
 
 namespace boom::sim {
 
@@ -45,5 +46,10 @@ class Agenda {
   std::int64_t reopenEveryMs_ = 0;
   std::int64_t reopenGoneMs_ = 0;
 };
+
+// Frame k of the frame loop starts k * frameUs after the simulator's start. The frame after
+// frame `current`, whose work ended at `nowUs`: the next one, or, when that work ran past later
+// starts, the first whose start is not past yet. Missed frames are skipped, not caught up.
+std::int64_t NextFrame(std::int64_t current, std::int64_t nowUs, std::int64_t frameUs);
 
 }  // namespace boom::sim

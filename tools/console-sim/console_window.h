@@ -13,9 +13,10 @@
 #include <utility>
 
 #include "tools/console-sim/agenda.h"
+#include "tools/console-sim/commands.h"
+#include "tools/console-sim/console_text.h"
 #include "tools/console-sim/cost_meter.h"
 #include "tools/console-sim/event_log.h"
-#include "tools/console-sim/sim_core.h"
 
 namespace boom::sim {
 
@@ -52,18 +53,6 @@ bool RegisterConsoleClass(HINSTANCE instance, Flavour flavour);
 
 // A fresh window with an empty output; logs "open". Null when the window cannot be made.
 HWND CreateConsoleWindow(HINSTANCE instance, ConsoleSetup& setup);
-
-// Carries out a print, a game event, pieces, the player's Clear or the player's typed line (the
-// agenda's kPrint to kEnter) on `console`, which may be null: the game's prints are then lost, as
-// with its real console.
-void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due);
-
-// Runs the lines entered since the last call, in order: logs each "exec", or "dropped" by the
-// server's flood rule, and empties the output on `clear`. `console` may be null.
-void RunEnteredCommands(HWND console, ConsoleSetup& setup);
-
-// Prints the next waiting piece, if any; whether there was one.
-bool PrintNextPiece(HWND console, ConsoleSetup& setup);
 
 // The console stops answering for `ms`: one of its own handlers sleeps.
 void HangConsole(HWND console, std::int64_t ms);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "tools/console-sim/protocol.h"
+
 namespace boom::sim {
 namespace {
 

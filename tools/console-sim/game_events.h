@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/console_text.h"
 
 namespace boom::sim {
 

@@ -20,10 +20,15 @@
 #include <vector>
 
 #include "tools/console-sim/agenda.h"
+#include "tools/console-sim/commands.h"
+#include "tools/console-sim/console_actions.h"
+#include "tools/console-sim/console_text.h"
 #include "tools/console-sim/console_window.h"
 #include "tools/console-sim/cost_meter.h"
 #include "tools/console-sim/event_log.h"
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/options.h"
+#include "tools/console-sim/protocol.h"
+#include "tools/console-sim/script.h"
 
 namespace {
 
@@ -90,7 +95,7 @@ bool CarryOut(Sim& sim, const Due& due) {
     case Action::kOpen:
       sim.console = CreateConsoleWindow(sim.instance, sim.setup);
       if (sim.console && !sim.ready) {
-        sim.log.Write("ready");
+        sim.log.Write(kLogReady);
         sim.ready = true;
       }
       return sim.console != nullptr;

@@ -1,10 +1,13 @@
-// The options of the simulator's modes: flavour, title, server, frame loop and cost log.
+// The simulator's command line: its script, log and faults, and its modes (flavour, title,
+// server, frame loop, cost log, language, tag, server time).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/options.h"
 
 namespace boom::sim {
 namespace {
@@ -85,6 +88,72 @@ TEST(ConsoleSimModeOptions, BadModeOptionsAreRefused) {
       {"--title", ""},         {"--title"},           {"--frame-ms", "0"}, {"--frame-ms", "1001"},
       {"--frame-ms", "-8"},    {"--frame-ms", "8.5"}, {"--frame-ms"},      {"--cost-log", ""},
       {"--cost-log"},          {"--server", "yes"},   {"--servers"},
+  };
+  for (const auto& args : bad) {
+    EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);
+  }
+}
+
+TEST(ConsoleSimOptions, EveryOptionIsRead) {
+  const Options options =
+      ParseOptions({"--script", "s.txt", "--log", "l.txt", "--start-late", "700", "--hang",
+                    "1000:2000", "--hang", "5000:0", "--reopen-every", "3000:500", "--quit-after",
+                    "9000", "--show", "600:40"});
+  ASSERT_EQ(options.error, "");
+  EXPECT_EQ(options.scriptPath, "s.txt");
+  EXPECT_EQ(options.logPath, "l.txt");
+  EXPECT_EQ(options.startLateMs, 700);
+  ASSERT_EQ(options.hangs.size(), 2u);
+  EXPECT_EQ(options.hangs[0].atMs, 1000);
+  EXPECT_EQ(options.hangs[0].forMs, 2000);
+  EXPECT_EQ(options.hangs[1].atMs, 5000);
+  EXPECT_EQ(options.hangs[1].forMs, 0);
+  EXPECT_EQ(options.reopenEveryMs, 3000);
+  EXPECT_EQ(options.reopenGoneMs, 500);
+  EXPECT_EQ(options.quitAfterMs, 9000);
+  EXPECT_EQ(options.showAt, (std::pair<std::int64_t, std::int64_t>{600, 40}));
+}
+
+TEST(ConsoleSimOptions, DefaultsWithoutArguments) {
+  const Options options = ParseOptions({});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(options.scriptPath, "");
+  EXPECT_EQ(options.logPath, "");
+  EXPECT_EQ(options.startLateMs, 0);
+  EXPECT_TRUE(options.hangs.empty());
+  EXPECT_EQ(options.reopenEveryMs, 0);
+  EXPECT_FALSE(options.quitAfterMs.has_value());
+  EXPECT_FALSE(options.showAt.has_value());
+}
+
+TEST(ConsoleSimOptions, ReopenGoneDefaultsToZero) {
+  const Options options = ParseOptions({"--reopen-every", "1500"});
+  EXPECT_EQ(options.error, "");
+  EXPECT_EQ(options.reopenEveryMs, 1500);
+  EXPECT_EQ(options.reopenGoneMs, 0);
+}
+
+TEST(ConsoleSimOptions, BadCommandLinesAreRefused) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus", "1"},
+      {"--log"},
+      {"stray"},
+      {"--start-late", "-1"},
+      {"--start-late", "soon"},
+      {"--hang", "1000"},
+      {"--hang", "1000:"},
+      {"--hang", ":5"},
+      {"--reopen-every", "0"},
+      {"--reopen-every", "1000:1000"},
+      {"--reopen-every", "1:x"},
+      {"--quit-after", ""},
+      {"--script", ""},
+      {"--log", "a", "--quit-after", "1s"},
+      {"--show", "600"},
+      {"--language", "xx"},
+      {"--language", "EN"},
+      {"--language", ""},
+      {"--untagged", "yes"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);
