@@ -198,7 +198,7 @@ TEST(ConsoleFault, AWindowWhoseOutputHoldsAHundredMebibytesHoldsNothingUp) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   PumpMessagesFor(500);  // the tool's first look, which is history
-  const std::optional<std::int64_t> printedMs = sim.PrintedAt("Planted at the Depot.\n");
+  const std::optional<std::int64_t> printedMs = sim.PlayedAt(kPlantEvent);
   ASSERT_TRUE(printedMs) << sim.Describe();
   PumpMessagesUntil(*printedMs + 10000 + 1000);
   watch.Stop();

@@ -1,5 +1,6 @@
 #include "tests/support/console_sim.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "console/console_window.h"
@@ -7,6 +8,8 @@
 #include "tests/support/files.h"
 #include "tests/support/pump.h"
 #include "tests/support/window_access.h"
+#include "tools/console-sim/console_text.h"
+#include "tools/console-sim/game_events.h"
 
 namespace boom::testing {
 namespace {
@@ -18,7 +21,42 @@ using sim::kLogExec;
 using sim::kLogLost;
 using sim::kLogPrint;
 
-// Separated by NUL, which no print holds.
+std::string FirstPrint(std::string_view name, sim::Flavour flavour, std::string_view language,
+                       bool tagged) {
+  const std::optional<sim::GameEvent> event = sim::ParseGameEvent(name);
+  if (!event) {
+    return {};
+  }
+  const std::vector<sim::TimedPrint> prints = sim::GamePrints(*event, flavour, language, tagged);
+  return prints.empty() || prints.front().afterMs > 0 ? std::string() : prints.front().text;
+}
+
+// What the console's output holds for `printed`, up to its first line break, in the system's
+// code page: the modern client strips the engine's UTF-8, which its Unicode output holds and
+// another program reads converted.
+std::string FirstLineShown(std::string_view printed, sim::Flavour flavour) {
+  std::string shown = flavour == sim::Flavour::kLegacy
+                          ? sim::ConsoleText(sim::EngineUtf8(printed), flavour)
+                          : sim::ConsoleText(printed, flavour);
+  shown.resize(std::min(shown.size(), shown.find("\r\n")));
+  if (flavour != sim::Flavour::kLegacy || shown.empty()) {
+    return shown;
+  }
+  const int size = static_cast<int>(shown.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, shown.data(), size, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, shown.data(), size, wide.data(), static_cast<int>(wide.size()));
+  std::string ansi(
+      static_cast<std::size_t>(WideCharToMultiByte(
+          CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
+      '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
+                      static_cast<int>(ansi.size()), nullptr, nullptr);
+  return ansi;
+}
+
+// Separated by NUL, which no print and no event's name holds.
 std::string JoinedAtNul(const std::vector<std::string>& parts) {
   std::string joined;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -41,6 +79,15 @@ std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines
   return path;
 }
 
+std::string WriteSimEventScript(const std::vector<std::pair<int, std::string>>& events) {
+  const std::string path = TempFilePath("console-sim-script");
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& [atMs, name] : events) {
+    out << atMs << ":event " << name << '\n';
+  }
+  return path;
+}
+
 HWND SimInputOf(HWND console) {
   return FindWindowExA(console, nullptr, "Edit", nullptr);
 }
@@ -50,7 +97,7 @@ HWND SimOutputOf(HWND console) {
 }
 
 ConsoleSim::ConsoleSim(std::vector<std::string> args, Wait wait)
-    : logPath_(TempFilePath("console-sim-log")) {
+    : options_(sim::ParseOptions(args)), logPath_(TempFilePath("console-sim-log")) {
   args.insert(args.begin(), {"--log", logPath_});
   startedMs_ = MonotonicMs();
   if (process_.Start(ProgramPath("console-sim.exe"), args) && wait == Wait::kForReady) {
@@ -172,10 +219,9 @@ bool ConsoleSim::Hang(DWORD ms) const {
 }
 
 std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::int64_t sinceMs,
-                                                   std::string_view reprint,
-                                                   DWORD timeoutMs) const {
+                                                   std::string_view replay, DWORD timeoutMs) const {
   std::optional<std::int64_t> copiedMs;
-  std::size_t reprinted = 0;
+  std::size_t replayed = 0;
   PumpUntil(
       [&] {
         std::size_t lost = 0;
@@ -189,9 +235,9 @@ std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::i
           }
           lost += event.kind == kLogLost ? 1 : 0;
         }
-        // One print again for each loss; a console that is gone for a moment is asked again.
-        if (lost > reprinted && Print(reprint)) {
-          ++reprinted;
+        // The event again for each loss; a console that is gone for a moment is asked again.
+        if (lost > replayed && Event(replay)) {
+          ++replayed;
         }
         return false;
       },
@@ -209,11 +255,44 @@ std::optional<std::int64_t> ConsoleSim::PrintedAt(std::string_view text) const {
 }
 
 std::optional<std::int64_t> ConsoleSim::PlayedAt(std::string_view name) const {
+  return PlayedTogetherAt({std::string(name)});
+}
+
+std::optional<std::int64_t> ConsoleSim::PlayedTogetherAt(
+    const std::vector<std::string>& names) const {
   const std::size_t eventsBefore = EventsOf(kLogEvent).size();
-  if (!Event(name)) {
+  if (names.empty() || !Events(names)) {
     return std::nullopt;
   }
-  return WaitForLogged(kLogEvent, name, eventsBefore);
+  const std::optional<std::int64_t> firstMs = WaitForLogged(kLogEvent, names.front(), eventsBefore);
+  if (!firstMs || !WaitForLogged(kLogEvent, names.back(), eventsBefore + names.size() - 1)) {
+    return std::nullopt;
+  }
+  return firstMs;
+}
+
+std::optional<std::int64_t> ConsoleSim::WaitForEvent(std::string_view name, DWORD timeoutMs) const {
+  std::optional<std::int64_t> at;
+  PumpUntil(
+      [&] {
+        for (const LogEvent& event : EventsOf(kLogEvent)) {
+          if (event.text == name) {
+            at = event.ms;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return at;
+}
+
+std::string ConsoleSim::FirstPrintOf(std::string_view name) const {
+  return FirstPrint(name, options_.flavour, options_.language, options_.tagged);
+}
+
+std::string ConsoleSim::ShownLine(std::string_view name) const {
+  return FirstLineShown(FirstPrintOf(name), options_.flavour);
 }
 
 std::optional<std::int64_t> ConsoleSim::WaitForLogged(std::string_view kind, std::string_view text,
@@ -234,8 +313,8 @@ std::optional<std::int64_t> ConsoleSim::WaitForLogged(std::string_view kind, std
   return loggedMs;
 }
 
-std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const {
-  const std::string firstLine(text.substr(0, text.find('\n')));
+std::optional<std::int64_t> ConsoleSim::PlayedCopiedAt(std::string_view name) const {
+  const std::string firstLine = ShownLine(name);
   // The console echoes every command it executes into its output. Until a clear has taken the
   // echo away, the print would follow it, and the print's second line would be line 2 of the
   // copy, which is no event.
@@ -248,19 +327,41 @@ std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const
         return cleared;
       },
       kReplyWithinMs);
-  const std::int64_t printedMs = MonotonicMs();
-  if (!echoCleared || !Print(text)) {
+  const std::int64_t playedMs = MonotonicMs();
+  if (firstLine.empty() || !echoCleared || !Event(name)) {
     return std::nullopt;
   }
-  return SeenInCopy(firstLine, printedMs, text, kReplyWithinMs);
+  return SeenInCopy(firstLine, playedMs, name, kReplyWithinMs);
 }
 
 bool ConsoleSim::Event(std::string_view name) const {
   return SendCopyData(sim::kCopyDataEvent, name, kReplyWithinMs);
 }
 
+bool ConsoleSim::Events(const std::vector<std::string>& names) const {
+  return SendCopyData(sim::kCopyDataEvent, JoinedAtNul(names), kReplyWithinMs);
+}
+
 bool ConsoleSim::PrintPieces(const std::vector<std::string>& pieces) const {
   return SendCopyData(sim::kCopyDataPieces, JoinedAtNul(pieces), kReplyWithinMs);
+}
+
+std::optional<std::int64_t> ConsoleSim::PlayedInPiecesAt(std::string_view name,
+                                                         std::size_t count) const {
+  const std::string print = FirstPrintOf(name);
+  if (print.empty() || count == 0) {
+    return std::nullopt;
+  }
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from = print.size() * i / count;
+    pieces.push_back(print.substr(from, print.size() * (i + 1) / count - from));
+  }
+  const std::size_t printsBefore = EventsOf(kLogPrint).size();
+  if (!PrintPieces(pieces)) {
+    return std::nullopt;
+  }
+  return WaitForLogged(kLogPrint, pieces.back(), printsBefore + count - 1);
 }
 
 bool ConsoleSim::PressClear() const {
@@ -269,6 +370,10 @@ bool ConsoleSim::PressClear() const {
 
 bool ConsoleSim::EnterAsPlayer(std::string_view line) const {
   return SendCopyData(sim::kCopyDataEnter, line, kReplyWithinMs);
+}
+
+std::string GameLine(std::string_view name) {
+  return FirstLineShown(sim::OriginalPrint(name), sim::Flavour::kOriginal);
 }
 
 std::optional<std::int64_t> SimStampOf(std::string_view line) {

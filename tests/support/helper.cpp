@@ -10,11 +10,11 @@
 //   test-helper clip-hold MS READY  opens the clipboard, signals READY, keeps it open MS
 //   test-helper lock FILE MS READY  opens FILE without sharing, signals READY, keeps it MS
 //   test-helper console MIB MS READY
-//                                   a window of the game console's class and title whose output
-//                                   field (control id 100) holds MIB mebibytes of text, plants
-//                                   among them, and says it holds a line more every 50 ms: it
-//                                   answers every question as a console would, for MS, then
-//                                   closes; signals READY once it is there
+//                                   a window of the game console's class, title and control ids
+//                                   whose output field holds MIB mebibytes of text, plants among
+//                                   them, and says it holds a line more every 50 ms: it answers
+//                                   every question as a console would, for MS, then closes;
+//                                   signals READY once it is there
 //   test-helper record FILE ARG...  writes how it was started to FILE: "show N" (the window
 //                                   state asked for) and then each ARG on a line of its own; the
 //                                   program a test registers as the mailto handler
@@ -27,6 +27,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "tools/console-sim/console_text.h"
+#include "tools/console-sim/game_events.h"
+#include "tools/console-sim/protocol.h"
 
 namespace {
 
@@ -212,7 +216,8 @@ int HostileConsole(int argc, char** argv) {
   }
   HugeOutput output;
   const std::size_t size = static_cast<std::size_t>(Ms(argv[2])) << 20;
-  const std::string line = "Planted at the Hostile Gate.\r\n";
+  const std::string line =
+      boom::sim::ConsoleText(boom::sim::OriginalPrint("plant the Hostile Gate"));
   output.text.reserve(size + line.size());
   while (output.text.size() < size) {
     output.text += line;
@@ -221,7 +226,9 @@ int HostileConsole(int argc, char** argv) {
   WNDCLASSA console{};
   console.lpfnWndProc = DefWindowProcA;
   console.hInstance = instance;
-  console.lpszClassName = "ET WinConsole";
+  const std::string className(boom::sim::ConsoleClass(boom::sim::Flavour::kOriginal));
+  const std::string title(boom::sim::DefaultTitle(boom::sim::Flavour::kOriginal));
+  console.lpszClassName = className.c_str();
   WNDCLASSA field{};
   field.lpfnWndProc = HugeOutputProc;
   field.hInstance = instance;
@@ -229,12 +236,14 @@ int HostileConsole(int argc, char** argv) {
   if (!RegisterClassA(&console) || !RegisterClassA(&field)) {
     return 4;
   }
-  const HWND window = CreateWindowExA(0, console.lpszClassName, "ET Console", WS_OVERLAPPEDWINDOW,
+  const HWND window = CreateWindowExA(0, console.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
                                       0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
-  const HWND input = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 300, 20, window,
-                                     reinterpret_cast<HMENU>(101), instance, nullptr);
-  const HWND huge = CreateWindowExA(0, field.lpszClassName, "", WS_CHILD, 0, 30, 300, 200, window,
-                                    reinterpret_cast<HMENU>(100), instance, nullptr);
+  const HWND input = CreateWindowExA(
+      0, "EDIT", "", WS_CHILD, 0, 0, 300, 20, window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(boom::sim::kEditInput)), instance, nullptr);
+  const HWND huge = CreateWindowExA(
+      0, field.lpszClassName, "", WS_CHILD, 0, 30, 300, 200, window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(boom::sim::kEditOutput)), instance, nullptr);
   if (!window || !input || !huge) {
     return 4;
   }

@@ -255,4 +255,17 @@ std::vector<TimedPrint> GamePrints(const GameEvent& event, Flavour flavour,
   return {};
 }
 
+std::string OriginalPrint(std::string_view request) {
+  const std::optional<GameEvent> event = ParseGameEvent(request);
+  std::string printed;
+  if (event) {
+    for (const TimedPrint& print : GamePrints(*event, Flavour::kOriginal, "en", true)) {
+      if (print.afterMs == 0) {
+        printed += print.text;
+      }
+    }
+  }
+  return printed;
+}
+
 }  // namespace boom::sim

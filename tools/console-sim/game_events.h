@@ -70,4 +70,9 @@ struct TimedPrint {
 std::vector<TimedPrint> GamePrints(const GameEvent& event, Flavour flavour,
                                    std::string_view language, bool tagged);
 
+// What `request` prints at once in the original game's console, in English, tagged: for the
+// programs that print or place the game's text beside the console (the soak's script, another
+// program's clipboard or window). Empty for an unknown event.
+std::string OriginalPrint(std::string_view request);
+
 }  // namespace boom::sim
