@@ -181,7 +181,8 @@ TEST(ConsoleFault, AWindowWhoseOutputHoldsAHundredMebibytesHoldsNothingUp) {
   NamedEvent ready;
   ChildProcess hostile;
   ASSERT_TRUE(hostile.Start(ProgramPath(kHelperExe),
-                            {"console", "100", std::to_string(kHostileForMs), ready.Name()}));
+                            {"console", "100", std::to_string(kHostileForMs), ready.Name(),
+                             Hex(GameLine("plant the Hostile Gate") + "\r\n")}));
   ASSERT_TRUE(ready.Wait(kHelperEndsWithinMs));
   Boomcount tool;
   const HWND form = tool.WaitForForm();

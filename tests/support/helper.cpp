@@ -9,12 +9,12 @@
 //                                   bytes HEX when given
 //   test-helper clip-hold MS READY  opens the clipboard, signals READY, keeps it open MS
 //   test-helper lock FILE MS READY  opens FILE without sharing, signals READY, keeps it MS
-//   test-helper console MIB MS READY
+//   test-helper console MIB MS READY LINE
 //                                   a window of the game console's class, title and control ids
-//                                   whose output field holds MIB mebibytes of text, plants among
-//                                   them, and says it holds a line more every 50 ms: it answers
-//                                   every question as a console would, for MS, then closes;
-//                                   signals READY once it is there
+//                                   whose output field holds MIB mebibytes of the line LINE (hex)
+//                                   over and over, and says it holds a line more every 50 ms: it
+//                                   answers every question as a console would, for MS, then
+//                                   closes; signals READY once it is there
 //   test-helper record FILE ARG...  writes how it was started to FILE: "show N" (the window
 //                                   state asked for) and then each ARG on a line of its own; the
 //                                   program a test registers as the mailto handler
@@ -28,8 +28,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/console-sim/console_text.h"
-#include "tools/console-sim/game_events.h"
+// The control ids, from a header alone: the helper links nothing of the simulator's and starts
+// quickly, and the clipboard cases time its start against the countdown.
 #include "tools/console-sim/protocol.h"
 
 namespace {
@@ -211,13 +211,15 @@ LRESULT CALLBACK HugeOutputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 int HostileConsole(int argc, char** argv) {
-  if (argc < 5) {
+  if (argc < 6) {
     return 2;
   }
   HugeOutput output;
   const std::size_t size = static_cast<std::size_t>(Ms(argv[2])) << 20;
-  const std::string line =
-      boom::sim::ConsoleText(boom::sim::OriginalPrint("plant the Hostile Gate"));
+  const std::string line = FromHex(argv[5]);
+  if (line.empty()) {
+    return 2;
+  }
   output.text.reserve(size + line.size());
   while (output.text.size() < size) {
     output.text += line;
@@ -226,9 +228,7 @@ int HostileConsole(int argc, char** argv) {
   WNDCLASSA console{};
   console.lpfnWndProc = DefWindowProcA;
   console.hInstance = instance;
-  const std::string className(boom::sim::ConsoleClass(boom::sim::Flavour::kOriginal));
-  const std::string title(boom::sim::DefaultTitle(boom::sim::Flavour::kOriginal));
-  console.lpszClassName = className.c_str();
+  console.lpszClassName = "ET WinConsole";
   WNDCLASSA field{};
   field.lpfnWndProc = HugeOutputProc;
   field.hInstance = instance;
@@ -236,7 +236,7 @@ int HostileConsole(int argc, char** argv) {
   if (!RegisterClassA(&console) || !RegisterClassA(&field)) {
     return 4;
   }
-  const HWND window = CreateWindowExA(0, console.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
+  const HWND window = CreateWindowExA(0, console.lpszClassName, "ET Console", WS_OVERLAPPEDWINDOW,
                                       0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
   const HWND input = CreateWindowExA(
       0, "EDIT", "", WS_CHILD, 0, 0, 300, 20, window,
