@@ -72,16 +72,6 @@ LogEvent Type(const ConsoleSim& sim, HWND console, const std::string& command) {
   return done.value_or(LogEvent{});
 }
 
-std::string Ansi(const std::wstring& wide) {
-  std::string ansi(
-      static_cast<std::size_t>(WideCharToMultiByte(
-          CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
-      '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
-                      static_cast<int>(ansi.size()), nullptr, nullptr);
-  return ansi;
-}
-
 struct Clipboard {
   bool hasUnicode = false;
   std::wstring unicode;
@@ -171,7 +161,7 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   ASSERT_TRUE(console);
   // A word beyond ASCII, in whatever ANSI code page the prefix has.
   const std::wstring wideWord = L"D\u00e9j\u00e0";
-  const std::string ansiWord = Ansi(wideWord);
+  const std::string ansiWord = AnsiOf(wideWord);
   ASSERT_EQ(ansiWord.size(), 4u) << "the ANSI code page has no single bytes for the word";
 
   ASSERT_TRUE(sim.Print("^1Planted at ^7the North Gate.\n"));
@@ -188,7 +178,7 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   EXPECT_TRUE(clip.hasUnicode) << "a Unicode edit copies CF_UNICODETEXT";
   EXPECT_EQ(clip.ansi, sim.EventsOf("copy").back().text) << "CF_TEXT made from it reads the same";
   EXPECT_EQ(TextOf(SimOutputOf(console)), clip.ansi);
-  EXPECT_EQ(Ansi(clip.unicode), clip.ansi);
+  EXPECT_EQ(AnsiOf(clip.unicode), clip.ansi);
   EXPECT_NE(clip.unicode.find(L"lines " + wideWord + L"\r\n"), std::wstring::npos)
       << "UTF-8 went into the Unicode output";
   // The colour code took the first byte of the character; the one left is no character.

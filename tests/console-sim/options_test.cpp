@@ -21,13 +21,14 @@ TEST(ConsoleSimModeOptions, DefaultsPlayTheOriginalAtOnceWithoutServerOrCostLog)
   EXPECT_EQ(options.costLogPath, "");
   EXPECT_EQ(options.language, "en");
   EXPECT_TRUE(options.tagged);
+  EXPECT_EQ(options.serverTimeMs, 0) << "a server that has just started";
 }
 
 TEST(ConsoleSimModeOptions, EveryModeOptionIsReadAndCombinesWithTheOthers) {
-  const Options options =
-      ParseOptions({"--flavour", "legacy", "--server", "--frame-ms", "8", "--title",
-                    "ET: Legacy Dedicated Server", "--cost-log", "c.txt", "--log", "l.txt",
-                    "--quit-after", "9000", "--reopen-every", "3000:500"});
+  const Options options = ParseOptions(
+      {"--flavour", "legacy", "--server", "--frame-ms", "8", "--title",
+       "ET: Legacy Dedicated Server", "--cost-log", "c.txt", "--log", "l.txt", "--quit-after",
+       "9000", "--reopen-every", "3000:500", "--server-time", "123456789"});
   ASSERT_EQ(options.error, "");
   EXPECT_EQ(options.flavour, Flavour::kLegacy);
   EXPECT_TRUE(options.server);
@@ -37,6 +38,7 @@ TEST(ConsoleSimModeOptions, EveryModeOptionIsReadAndCombinesWithTheOthers) {
   EXPECT_EQ(options.logPath, "l.txt");
   EXPECT_EQ(options.quitAfterMs, 9000);
   EXPECT_EQ(options.reopenEveryMs, 3000);
+  EXPECT_EQ(options.serverTimeMs, 123456789);
 }
 
 TEST(ConsoleSimModeOptions, ServerTakesNoValueWherever) {
@@ -84,10 +86,13 @@ TEST(ConsoleSimModeOptions, FrameLengthFromOneToAThousandMs) {
 
 TEST(ConsoleSimModeOptions, BadModeOptionsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--flavour", "Legacy"}, {"--flavour", "etl"},  {"--flavour", ""},   {"--flavour"},
-      {"--title", ""},         {"--title"},           {"--frame-ms", "0"}, {"--frame-ms", "1001"},
-      {"--frame-ms", "-8"},    {"--frame-ms", "8.5"}, {"--frame-ms"},      {"--cost-log", ""},
-      {"--cost-log"},          {"--server", "yes"},   {"--servers"},
+      {"--flavour", "Legacy"}, {"--flavour", "etl"},   {"--flavour", ""},
+      {"--flavour"},           {"--title", ""},        {"--title"},
+      {"--frame-ms", "0"},     {"--frame-ms", "1001"}, {"--frame-ms", "-8"},
+      {"--frame-ms", "8.5"},   {"--frame-ms"},         {"--cost-log", ""},
+      {"--cost-log"},          {"--server", "yes"},    {"--servers"},
+      {"--server-time"},       {"--server-time", ""},  {"--server-time", "-1"},
+      {"--server-time", "1s"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);

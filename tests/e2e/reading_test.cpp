@@ -114,7 +114,7 @@ std::string FirstLineOf(const ConsoleSim& sim) {
     return {};
   }
   const std::string line = output->substr(0, output->find("\r\n"));
-  return SimStampOf(line) ? line.substr(kSimStampSize) : line;
+  return std::string(SimUnstamped(line));
 }
 
 TEST_P(InPlace, TheSamePlantLinePrintedTwiceSecondsApartIsReadTwice) {

@@ -27,8 +27,8 @@ std::string FirstPrint(std::string_view name, sim::Flavour flavour, std::string_
   if (!event) {
     return {};
   }
-  const std::vector<sim::TimedPrint> prints = sim::GamePrints(*event, flavour, language, tagged);
-  return prints.empty() || prints.front().afterMs > 0 ? std::string() : prints.front().text;
+  const std::vector<sim::GameStep> steps = sim::GameSteps(*event, flavour, language, tagged);
+  return steps.empty() || steps.front().afterMs > 0 ? std::string() : steps.front().print;
 }
 
 // What the console's output holds for `printed`, up to its first line break, in the system's
@@ -47,13 +47,7 @@ std::string FirstLineShown(std::string_view printed, sim::Flavour flavour) {
       static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, shown.data(), size, nullptr, 0)),
       L'\0');
   MultiByteToWideChar(CP_UTF8, 0, shown.data(), size, wide.data(), static_cast<int>(wide.size()));
-  std::string ansi(
-      static_cast<std::size_t>(WideCharToMultiByte(
-          CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
-      '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
-                      static_cast<int>(ansi.size()), nullptr, nullptr);
-  return ansi;
+  return AnsiOf(wide);
 }
 
 // Separated by NUL, which no print and no event's name holds.
@@ -376,17 +370,46 @@ std::string GameLine(std::string_view name) {
   return FirstLineShown(sim::OriginalPrint(name), sim::Flavour::kOriginal);
 }
 
+namespace {
+
+// Where the stamp at the start of `line` ends, at its space; none when the line has no stamp.
+std::optional<std::size_t> StampEnd(std::string_view line) {
+  constexpr std::size_t kWidth = kSimStampSize - 1;
+  const std::size_t digits = line.find_first_not_of(' ');
+  const std::size_t space = line.find(' ', digits == std::string_view::npos ? 0 : digits);
+  // Padded to the width, or a longer number from the line's start.
+  if (digits == std::string_view::npos || space == std::string_view::npos || space == digits ||
+      !(space == kWidth || (digits == 0 && space > kWidth)) ||
+      line.substr(digits, space - digits).find_first_not_of("0123456789") !=
+          std::string_view::npos) {
+    return std::nullopt;
+  }
+  return space;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> SimStampOf(std::string_view line) {
-  if (line.size() < kSimStampSize || line[8] != ' ') {
+  const std::optional<std::size_t> end = StampEnd(line);
+  if (!end) {
     return std::nullopt;
   }
-  const std::string_view field = line.substr(0, 8);
-  const std::size_t digits = field.find_first_not_of(' ');
-  if (digits == std::string_view::npos ||
-      field.substr(digits).find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return std::stoll(std::string(field.substr(digits)));
+  return std::stoll(std::string(line.substr(0, *end)));
+}
+
+std::string_view SimUnstamped(std::string_view line) {
+  const std::optional<std::size_t> end = StampEnd(line);
+  return end ? line.substr(*end + 1) : line;
+}
+
+std::string AnsiOf(std::wstring_view wide) {
+  std::string ansi(
+      static_cast<std::size_t>(WideCharToMultiByte(
+          CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
+      '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
+                      static_cast<int>(ansi.size()), nullptr, nullptr);
+  return ansi;
 }
 
 std::vector<std::string> SimLinesOf(std::string_view text) {

@@ -97,9 +97,9 @@ class ConsoleSim {
   std::optional<std::int64_t> PlayedCopiedAt(std::string_view name) const;
 
   // The game's side, so that tests never spell the game's texts: plays the game event `name`
-  // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000", ...;
-  // the simulator's README section lists them) in the console's flavour and language
-  // (kCopyDataEvent). Whether the console knew the event.
+  // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000",
+  // "kill Bob Alice", "chat Bob hi", "map restart", ...; tools/console-sim/README.md lists them)
+  // in the console's flavour and language (kCopyDataEvent). Whether the console knew the event.
   bool Event(std::string_view name) const;
   // Plays the game events `names` one after another in one handling of the console's (in the
   // frame loop, one frame's work), as the game prints what one snapshot brought: no read of the
@@ -159,10 +159,15 @@ class ConsoleSim {
 // clipboard, in a window of another program's.
 std::string GameLine(std::string_view name);
 
-// The modern client's time stamp: a number right-aligned in eight characters, then a space.
+// The modern client's time stamp: a number right-aligned in eight characters, then a space; a
+// number of nine digits or more is not padded.
 inline constexpr std::size_t kSimStampSize = 9;
 // The stamp at the start of `line`, or none.
 std::optional<std::int64_t> SimStampOf(std::string_view line);
+// `line` after its stamp, or all of it when it has none.
+std::string_view SimUnstamped(std::string_view line);
+// A Unicode window's text as an ANSI program reads it: in the system's ANSI code page.
+std::string AnsiOf(std::wstring_view wide);
 // The lines of an output or a copy, split at CR LF; a last line without a break counts.
 std::vector<std::string> SimLinesOf(std::string_view text);
 

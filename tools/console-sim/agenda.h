@@ -15,13 +15,26 @@
 
 namespace boom::sim {
 
-// kPrint to kEnter carry out the script's lines (ScriptAction).
-enum class Action { kOpen, kClose, kPrint, kEvent, kPieces, kClear, kEnter, kHang, kQuit };
+// kPrint to kEnter carry out the script's lines (ScriptAction); kMapRestart is a game event's
+// later step, the server's map restart and then the print of the restarted map, if any (a match
+// start's warm-up ends in one, and its "FIGHT!").
+enum class Action {
+  kOpen,
+  kClose,
+  kPrint,
+  kEvent,
+  kPieces,
+  kClear,
+  kEnter,
+  kMapRestart,
+  kHang,
+  kQuit
+};
 
 struct Due {
   std::int64_t atMs = 0;
   Action action = Action::kOpen;
-  std::string text;                 // Print, Enter: the text; Event: its name
+  std::string text;                 // Print, Enter, MapRestart: the text; Event: its name
   std::vector<std::string> pieces;  // Pieces
   std::int64_t forMs = 0;           // Hang
 };

@@ -12,20 +12,35 @@
 namespace boom::sim {
 namespace {
 
-// The game event named by `due`: what it prints now, and what it prints later planned on the
-// agenda.
+// A game event's step now: the server's map restart, then the print on the restarted map.
+void TakeStep(ConsoleState* state, ConsoleSetup& setup, bool mapRestart, std::string_view print) {
+  if (mapRestart) {
+    setup.serverClock.Restart(RunMs(setup));
+  }
+  if (state && !print.empty()) {
+    LoggedPrint(*state, print);
+  }
+}
+
+// The game event named by `due`: its steps now, and its later ones planned on the agenda.
 void PlayEvent(ConsoleState* state, ConsoleSetup& setup, const Due& due) {
   const std::optional<GameEvent> event = ParseGameEvent(due.text);
-  if (!state || !event) {
+  if (!event) {
     return;
   }
-  setup.log->Write(kLogEvent, due.text);
-  const std::int64_t nowMs = ServerMs(setup);
-  for (TimedPrint& print : GamePrints(*event, setup.flavour, setup.language, setup.tagged)) {
-    if (print.afterMs == 0) {
-      LoggedPrint(*state, print.text);
+  if (state) {
+    setup.log->Write(kLogEvent, due.text);
+  }
+  const std::int64_t nowMs = RunMs(setup);
+  for (GameStep& step : GameSteps(*event, setup.flavour, setup.language, setup.tagged)) {
+    if (step.afterMs == 0) {
+      TakeStep(state, setup, step.mapRestart, step.print);
     } else {
-      setup.agenda->Plan({nowMs + print.afterMs, Action::kPrint, std::move(print.text), {}, 0});
+      setup.agenda->Plan({nowMs + step.afterMs,
+                          step.mapRestart ? Action::kMapRestart : Action::kPrint,
+                          std::move(step.print),
+                          {},
+                          0});
     }
   }
 }
@@ -58,6 +73,9 @@ void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due) {
         PostMessageA(console, kMsgPlayerEnter, 0, 0);
       }
       return;
+    case Action::kMapRestart:
+      TakeStep(state, setup, true, due.text);
+      return;
     default:
       return;
   }
@@ -68,7 +86,7 @@ void RunEnteredCommands(HWND console, ConsoleSetup& setup) {
   while (!setup.entered.empty()) {
     const std::string command = std::move(setup.entered.front());
     setup.entered.pop_front();
-    const bool runs = !setup.floodGate || setup.floodGate->Accepts(command, ServerMs(setup));
+    const bool runs = !setup.floodGate || setup.floodGate->Accepts(command, RunMs(setup));
     setup.log->Write(runs ? kLogExec : kLogDropped, command);
     if (state && state->history) {
       AppendAnsi(state->history, state->unicode, (runs ? "" : "(dropped) ") + command + "\r\n");

@@ -1,6 +1,6 @@
 // The frame's work on the console: what the agenda and the tests' requests carry out (a print, a
-// game event, pieces, the player's Clear or typed line), the lines entered in the pump, and the
-// next piece of a line printed in pieces.
+// game event, pieces, the player's Clear or typed line, the server's map restart), the lines
+// entered in the pump, and the next piece of a line printed in pieces.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +10,8 @@
 
 namespace boom::sim {
 
-// Carries out `due` (the agenda's kPrint to kEnter) on `console`, which may be null: the game's
-// prints are then lost, as with its real console.
+// Carries out `due` (the agenda's kPrint to kMapRestart) on `console`, which may be null: the
+// game's prints are then lost, as with its real console, but the server's clock still restarts.
 void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due);
 
 // Runs the lines entered since the last call, in order: logs each "exec", or "dropped" by the

@@ -43,8 +43,7 @@ struct ConsoleState {
 
 ConsoleState* StateOf(HWND hwnd);
 
-// The server's time now, which the modern client stamps: milliseconds since the simulator's
-// start, which the agenda counts in too.
+// The server's time now, which the modern client stamps.
 std::int64_t ServerMs(const ConsoleSetup& setup);
 
 // The engine prints `printed` into the output, as the game does, and logs it "print".

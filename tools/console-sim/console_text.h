@@ -1,6 +1,6 @@
 // How the game's console turns printed text into output: the colour stripping of each flavour,
-// the modern engine's UTF-8, its time stamps, the output's count towards its replacement, and the
-// text no copy has taken yet. No operating-system header here,
+// the modern engine's UTF-8, its time stamps and the server's clock they show, the output's count
+// towards its replacement, and the text no copy has taken yet. No operating-system header here,
 // so that all of it is tested natively.
 #pragma once
 
@@ -73,6 +73,22 @@ class LineStamper {
 
  private:
   bool atLineStart_ = true;
+};
+
+// The server's game time, which the modern client's stamps show: it runs with the simulator's
+// own clock, from the value it was given at the simulator's start (a server that has run a
+// while), and starts again from 0 at a map restart. The simulator's own schedule (the agenda,
+// the flood rule) keeps the simulator's clock.
+class ServerClock {
+ public:
+  explicit ServerClock(std::int64_t atStartMs = 0) : zeroAtRunMs_(-atStartMs) {}
+  // The server's time `runMs` after the simulator's start.
+  std::int64_t Ms(std::int64_t runMs) const { return runMs - zeroAtRunMs_; }
+  // A map restart at `runMs`: the server's time is 0 then.
+  void Restart(std::int64_t runMs) { zeroAtRunMs_ = runMs; }
+
+ private:
+  std::int64_t zeroAtRunMs_;  // the simulator's time at which the server's time is (or was) 0
 };
 
 // The part of the output that no copy has taken yet. The tool copies and then clears with two

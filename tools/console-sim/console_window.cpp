@@ -303,8 +303,12 @@ ConsoleState* StateOf(HWND hwnd) {
   return reinterpret_cast<ConsoleState*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
-std::int64_t ServerMs(const ConsoleSetup& setup) {
+std::int64_t RunMs(const ConsoleSetup& setup) {
   return QpcMs() - setup.simStartMs;
+}
+
+std::int64_t ServerMs(const ConsoleSetup& setup) {
+  return setup.serverClock.Ms(RunMs(setup));
 }
 
 void LoggedPrint(ConsoleState& state, std::string_view printed) {

@@ -21,14 +21,15 @@
 namespace boom::sim {
 
 // What every window of one run shares: owned by the run, it outlives them all. The stamper, the
-// flood gate and the lines waiting to run are the engine's and the server's state, which a
-// reopened window keeps.
+// server's clock, the flood gate and the lines waiting to run are the engine's and the server's
+// state, which a reopened window keeps.
 struct ConsoleSetup {
   Flavour flavour = Flavour::kOriginal;
   std::string title;
   // Shown there when given, else kept hidden.
   std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
-  std::int64_t simStartMs = 0;  // QpcMs() at the start: the server time counts from it
+  std::int64_t simStartMs = 0;  // QpcMs() at the start: the agenda and the flood rule count from it
+  ServerClock serverClock;      // what the modern client's stamps show
   std::string language = "en";  // the modern game code's
   bool tagged = true;           // the client's notify tag on server notices
   EventLog* log = nullptr;
@@ -44,6 +45,9 @@ struct ConsoleSetup {
   // Lines entered into the input and echoed, which the frame's work after the pump runs.
   std::deque<std::string> entered;
 };
+
+// The simulator's time: milliseconds since its start, the agenda's clock.
+std::int64_t RunMs(const ConsoleSetup& setup);
 
 // Without frames, the time between the prints of a line printed in pieces: a game frame at 125
 // frames a second.

@@ -84,6 +84,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.frameMs = ms.value_or(0);
     } else if (name == "--cost-log") {
       options.costLogPath = value;
+    } else if (name == "--server-time") {
+      const std::optional<std::int64_t> ms = ParseMs(value);
+      valid = ms.has_value();
+      options.serverTimeMs = ms.value_or(0);
     } else if (name == "--language") {
       valid = IsLanguage(value);
       options.language = value;

@@ -38,7 +38,10 @@ struct Options {
   // and "FIGHT!". The original game code prints English whatever the language.
   std::string language = "en";
   bool tagged = true;  // server notices begin with "[skipnotify]" (the client's usual setting)
-  std::string error;   // empty when the command line is valid
+  // The server's time at the simulator's start: a server that has run a while, whose stamps have
+  // many digits.
+  std::int64_t serverTimeMs = 0;
+  std::string error;  // empty when the command line is valid
 };
 
 // The arguments after the program's name.

@@ -44,7 +44,7 @@ LRESULT OnCopyData(HWND hwnd, ConsoleState& state, const COPYDATASTRUCT& data) {
   const std::string_view bytes(static_cast<const char*>(data.lpData),
                                data.lpData ? data.cbData : 0);
   Due due;
-  due.atMs = ServerMs(setup);
+  due.atMs = RunMs(setup);
   switch (data.dwData) {
     case kCopyDataPrint:
       due.action = Action::kPrint;
