@@ -9,6 +9,13 @@ namespace boom::sim {
 
 namespace {
 
+// A millisecond count into `out` (0 when there is none); whether `text` was one.
+bool ReadMs(std::string_view text, std::int64_t& out) {
+  const std::optional<std::int64_t> ms = ParseMs(text);
+  out = ms.value_or(0);
+  return ms.has_value();
+}
+
 // "A:B" into its two counts; B may be missing when `secondOptional`.
 bool ParsePair(std::string_view text, bool secondOptional, std::int64_t& first,
                std::int64_t& second) {
@@ -55,9 +62,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (name == "--log") {
       options.logPath = value;
     } else if (name == "--start-late") {
-      const std::optional<std::int64_t> ms = ParseMs(value);
-      valid = ms.has_value();
-      options.startLateMs = ms.value_or(0);
+      valid = ReadMs(value, options.startLateMs);
     } else if (name == "--hang") {
       Hang hang;
       valid = ParsePair(value, false, hang.atMs, hang.forMs);
@@ -79,15 +84,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (name == "--title") {
       options.title = value;
     } else if (name == "--frame-ms") {
-      const std::optional<std::int64_t> ms = ParseMs(value);
-      valid = ms && *ms >= 1 && *ms <= kMaxFrameMs;
-      options.frameMs = ms.value_or(0);
+      valid =
+          ReadMs(value, options.frameMs) && options.frameMs >= 1 && options.frameMs <= kMaxFrameMs;
     } else if (name == "--cost-log") {
       options.costLogPath = value;
     } else if (name == "--server-time") {
-      const std::optional<std::int64_t> ms = ParseMs(value);
-      valid = ms.has_value();
-      options.serverTimeMs = ms.value_or(0);
+      valid = ReadMs(value, options.serverTimeMs);
     } else if (name == "--language") {
       valid = IsLanguage(value);
       options.language = value;
