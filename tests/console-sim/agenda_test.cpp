@@ -10,8 +10,8 @@ namespace {
 
 // Everything the agenda hands out up to `untilMs`, as "at:action[:detail]".
 std::vector<std::string> Drain(Agenda& agenda, std::int64_t untilMs) {
-  static const char* const kNames[] = {"open",  "close", "print", "event", "pieces",
-                                       "clear", "enter", "hang",  "quit"};
+  static const char* const kNames[] = {"open",  "close", "print",       "event", "pieces",
+                                       "clear", "enter", "map-restart", "hang",  "quit"};
   std::vector<std::string> out;
   while (const std::optional<Due> due = agenda.TakeDue(untilMs)) {
     std::string entry = std::to_string(due->atMs) + ":" + kNames[static_cast<int>(due->action)];

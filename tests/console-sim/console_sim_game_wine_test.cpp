@@ -123,7 +123,7 @@ TEST_P(PlayersClear, ButtonAndCommandEmptyTheOutput) {
 
   // The tool's clear stays its own kind.
   ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
-  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << sim.Describe();
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << sim.Describe();
   EXPECT_EQ(sim.EventsOf("player-clear").size(), 3u);
   EXPECT_EQ(OutputOf(sim), "");
   DeleteFileA(costLog.c_str());
@@ -186,6 +186,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"pause ref", "unpause referee"},
                    "ref PAUSED the match!\r\n"
                    "Referee UNPAUSES the match ... resuming in 10 seconds!\r\n",
+                   2},
+        // A map restart prints nothing; the kill feed and the chat are the game's prints all the
+        // same, stamped in the modern client.
+        EventsCase{"OriginalKillFeedChatAndMapRestart",
+                   {},
+                   {"kill ^1Bob ^4Alice", "map restart", "chat Bob hi all"},
+                   "Bob was killed by Alice\r\nBob: hi all\r\n",
+                   0},
+        EventsCase{"LegacyKillFeedChatAndMapRestart",
+                   {"--flavour", "legacy", "--language", "fr"},
+                   {"kill Bob Alice", "map restart", "chat Bob hi all"},
+                   "Bob was killed by Alice\r\nBob: hi all\r\n",
                    2}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
@@ -208,6 +220,62 @@ TEST(GameEventsWine, MatchStartPrintsFightLaterAndScriptsPlayEventsByName) {
   EXPECT_FALSE(sim.Event("pause team Reds 2"));
 }
 
+// The stamps in the console's output, in order.
+std::vector<std::int64_t> StampsOf(const ConsoleSim& sim) {
+  std::vector<std::int64_t> stamps;
+  for (const std::string& line : SimLinesOf(OutputOf(sim))) {
+    if (const std::optional<std::int64_t> stamp = SimStampOf(line)) {
+      stamps.push_back(*stamp);
+    }
+  }
+  return stamps;
+}
+
+// The server's time, which the modern client stamps: a server that has run a while stamps with
+// many digits, unpadded; after a map restart the stamps start again from 0 and the time since.
+TEST(GameEventsWine, AKillLineIsStampedWithTheServersTimeWhichAMapRestartStartsAgain) {
+  constexpr std::int64_t kServerAtStartMs = 123456789;
+  ConsoleSim sim({"--flavour", "legacy", "--server-time", std::to_string(kServerAtStartMs)});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const std::optional<std::int64_t> killedMs = sim.PlayedAt("kill Bob Alice");
+  ASSERT_TRUE(killedMs) << sim.Describe();
+  PumpMessagesFor(1000);
+  const std::optional<std::int64_t> restartedMs = sim.PlayedAt("map restart");
+  ASSERT_TRUE(restartedMs) << sim.Describe();
+  PumpMessagesFor(300);
+  const std::optional<std::int64_t> killedAgainMs = sim.PlayedAt("kill Alice Bob");
+  ASSERT_TRUE(killedAgainMs) << sim.Describe();
+
+  const std::vector<std::string> lines = SimLinesOf(OutputOf(sim));
+  ASSERT_EQ(lines.size(), 2u) << OutputOf(sim);
+  EXPECT_EQ(SimUnstamped(lines[0]), "Bob was killed by Alice");
+  EXPECT_EQ(SimUnstamped(lines[1]), "Alice was killed by Bob");
+  EXPECT_TRUE(lines[0].starts_with("1234")) << "nine digits, no padding: " << lines[0];
+  const std::vector<std::int64_t> stamps = StampsOf(sim);
+  ASSERT_EQ(stamps.size(), 2u) << OutputOf(sim);
+  // The server's time then: its start value and the time since the simulator started, which was
+  // after this test started it and before it was ready.
+  EXPECT_LE(stamps[0], kServerAtStartMs + *killedMs - sim.StartedMs() + kStampBesideItsLogLineMs);
+  EXPECT_GE(stamps[0], kServerAtStartMs + *killedMs - sim.ReadyMs() - kStampBesideItsLogLineMs);
+  EXPECT_NEAR(static_cast<double>(stamps[1]), static_cast<double>(*killedAgainMs - *restartedMs),
+              kStampBesideItsLogLineMs)
+      << "0 at the restart, and the time since";
+}
+
+// The warm-up's map restart comes with the match start's "FIGHT!", which the restarted map
+// prints: stamped from 0, below the ready notice before it.
+TEST(GameEventsWine, AMatchStartRestartsTheServersTimeForItsFight) {
+  ConsoleSim sim({"--flavour", "legacy", "--server-time", "600000"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(sim.PlayedAt("match start 700")) << sim.Describe();
+  ASSERT_TRUE(sim.WaitForCount("print", 2, kLogWaitMs)) << sim.Describe();
+  const std::vector<std::int64_t> stamps = StampsOf(sim);
+  ASSERT_EQ(stamps.size(), 2u) << OutputOf(sim);
+  EXPECT_GE(stamps[0], 600000);
+  EXPECT_LE(stamps[1], kStampBesideItsLogLineMs) << "FIGHT! at the restart";
+  EXPECT_EQ(SimUnstamped(SimLinesOf(OutputOf(sim)).back()), "[skipnotify]FIGHT!");
+}
+
 // The game's costs in the frame loop: every message another program sends is held to what the
 // game's console takes for it, and a copy that puts text on the clipboard holds the pump for
 // as long as the game's. Lower bounds only: a loaded machine can only add to them.
@@ -225,11 +293,11 @@ TEST(GameCostsWine, TheToolsMessagesCostTheFrameLoopWhatTheyCostTheGame) {
     PumpMessagesFor(10);
   }
   // A copy and clear of an empty output, then of one that holds text.
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs));
-  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs));
   ASSERT_TRUE(PrintLanded(sim, "Planted at the Depot.\n"));
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs));
-  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs));
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs));
   const std::int64_t doneMs = MonotonicMs();
   ASSERT_TRUE(PumpUntil(
       [&] {

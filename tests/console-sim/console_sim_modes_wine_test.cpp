@@ -72,16 +72,6 @@ LogEvent Type(const ConsoleSim& sim, HWND console, const std::string& command) {
   return done.value_or(LogEvent{});
 }
 
-std::string Ansi(const std::wstring& wide) {
-  std::string ansi(
-      static_cast<std::size_t>(WideCharToMultiByte(
-          CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
-      '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
-                      static_cast<int>(ansi.size()), nullptr, nullptr);
-  return ansi;
-}
-
 struct Clipboard {
   bool hasUnicode = false;
   std::wstring unicode;
@@ -171,7 +161,7 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   ASSERT_TRUE(console);
   // A word beyond ASCII, in whatever ANSI code page the prefix has.
   const std::wstring wideWord = L"D\u00e9j\u00e0";
-  const std::string ansiWord = Ansi(wideWord);
+  const std::string ansiWord = AnsiOf(wideWord);
   ASSERT_EQ(ansiWord.size(), 4u) << "the ANSI code page has no single bytes for the word";
 
   ASSERT_TRUE(sim.Print("^1Planted at ^7the North Gate.\n"));
@@ -181,13 +171,14 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   ASSERT_TRUE(sim.Print("old D\xe9j\xe0 and ^\xc3\xa9 and ^ 3\n"));
   const LogEvent typed = Type(sim, console, "say_team ^3hi");
   ASSERT_EQ(typed.kind, "exec");
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs)) << "copy\n"
+                                                                          << sim.Describe(200);
   const Clipboard clip = ReadClipboard();
 
   EXPECT_TRUE(clip.hasUnicode) << "a Unicode edit copies CF_UNICODETEXT";
   EXPECT_EQ(clip.ansi, sim.EventsOf("copy").back().text) << "CF_TEXT made from it reads the same";
   EXPECT_EQ(TextOf(SimOutputOf(console)), clip.ansi);
-  EXPECT_EQ(Ansi(clip.unicode), clip.ansi);
+  EXPECT_EQ(AnsiOf(clip.unicode), clip.ansi);
   EXPECT_NE(clip.unicode.find(L"lines " + wideWord + L"\r\n"), std::wstring::npos)
       << "UTF-8 went into the Unicode output";
   // The colour code took the first byte of the character; the one left is no character.
@@ -260,7 +251,8 @@ TEST(ConsoleSimLegacyWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPa
   for (const auto& s : steps) {
     ++step;
     if (s.clear) {
-      ASSERT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
+      ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << "clear\n"
+                                                                               << sim.Describe(200);
     } else {
       ASSERT_TRUE(sim.Print(s.printed));
     }
@@ -569,8 +561,10 @@ Sent PlayTheTool(const ConsoleSim& sim, HWND console, std::int64_t ms) {
     EXPECT_TRUE(TextOf(output));  // WM_GETTEXTLENGTH and WM_GETTEXT
     sent.messages += 2;
     ++sent.lengthQueries;
-    EXPECT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
-    EXPECT_TRUE(sim.PostCommandAndWait(3, "clear", kLogWaitMs)) << "clear\n" << sim.Describe(200);
+    EXPECT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs)) << "copy\n"
+                                                                            << sim.Describe(200);
+    EXPECT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << "clear\n"
+                                                                             << sim.Describe(200);
     sent.messages += 2;
     if (poll % 5 == 0) {
       Type(sim, console, "say_team poll " + std::to_string(poll));
@@ -674,7 +668,8 @@ TEST(ConsoleSimModesWine, AllModesTogether) {
   const LogEvent second = Type(sim, console, "say_team b");
   EXPECT_EQ(first.kind, "exec");
   EXPECT_EQ(second.kind, "dropped") << sim.Describe();
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy", kLogWaitMs)) << "copy\n" << sim.Describe(200);
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs)) << "copy\n"
+                                                                          << sim.Describe(200);
   const std::vector<std::string> lines = SimLinesOf(sim.EventsOf("copy").back().text);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_TRUE(SimStampOf(lines[0]));

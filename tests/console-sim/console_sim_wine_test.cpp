@@ -57,7 +57,7 @@ TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
   const HWND console = sim.Window();
   ASSERT_TRUE(SetClipboardText("left by someone else"));
   const DWORD sequence = GetClipboardSequenceNumber();
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy)) << "copy";
   EXPECT_EQ(ClipboardText(), "left by someone else") << "an empty output copies nothing";
   EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
 
@@ -73,15 +73,15 @@ TEST(ConsoleSimWine, CopyPutsTheCleanedOutputOnTheClipboardAndClearEmptiesIt) {
     for (const std::string& text : c.prints) {
       ASSERT_TRUE(sim.Print(text));
     }
-    ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
+    ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy)) << "copy";
     EXPECT_EQ(ClipboardText(), c.clipboard);
-    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
+    ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear)) << "clear";
     EXPECT_EQ(TextOf(SimOutputOf(console)), "");
   }
   EXPECT_EQ(sim.EventsOf("print")[1].logged, R"(a\rb\n\rc\r\n)") << "prints are logged on one line";
 
   const DWORD afterCases = GetClipboardSequenceNumber();
-  ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy)) << "copy";
   EXPECT_EQ(ClipboardText(), "one\r\n^two^\r\n") << "a cleared output copies nothing";
   EXPECT_EQ(GetClipboardSequenceNumber(), afterCases);
 }
@@ -107,11 +107,11 @@ TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
     for (const std::string& text : c.beforeCopy) {
       ASSERT_TRUE(sim.Print(text));
     }
-    ASSERT_TRUE(sim.PostCommandAndWait(1, "copy")) << "copy";
+    ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy)) << "copy";
     for (const std::string& text : c.afterCopy) {
       ASSERT_TRUE(sim.Print(text));
     }
-    ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
+    ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear)) << "clear";
     const std::vector<LogEvent> log = sim.Events();
     ASSERT_GE(log.size(), 2u);
     if (c.lost) {
@@ -127,7 +127,7 @@ TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
   ASSERT_TRUE(SetTextOf(input, "say_team ^3hi"));
   ASSERT_TRUE(PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0));
   ASSERT_TRUE(sim.WaitForCount("exec", 1));
-  ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
+  ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear)) << "clear";
   const std::vector<LogEvent> lost = sim.EventsOf("lost");
   ASSERT_EQ(lost.size(), lostLines + 1);
   EXPECT_EQ(lost.back().logged, R"(]say_team hi\r\n)");
@@ -185,7 +185,7 @@ TEST(ConsoleSimWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses16
         ASSERT_TRUE(sim.Print(s.printed));
         break;
       case kToolClear:
-        ASSERT_TRUE(sim.PostCommandAndWait(3, "clear")) << "clear";
+        ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear)) << "clear";
         break;
       case kPlayerClear:
         ASSERT_TRUE(sim.PressClear());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/commands.h"
 
 namespace boom::sim {
 namespace {

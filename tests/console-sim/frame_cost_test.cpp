@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "tools/console-sim/agenda.h"
 #include "tools/console-sim/cost_model.h"
 #include "tools/console-sim/cost_tally.h"
-#include "tools/console-sim/sim_core.h"
 
 namespace boom::sim {
 namespace {

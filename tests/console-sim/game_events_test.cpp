@@ -13,20 +13,20 @@ namespace {
 constexpr Flavour kOriginal = Flavour::kOriginal;
 constexpr Flavour kModern = Flavour::kLegacy;
 
-std::vector<TimedPrint> PrintsOf(std::string_view request, Flavour flavour,
-                                 std::string_view language = "en", bool tagged = true) {
+std::vector<GameStep> StepsOf(std::string_view request, Flavour flavour,
+                              std::string_view language = "en", bool tagged = true) {
   const std::optional<GameEvent> event = ParseGameEvent(request);
   EXPECT_TRUE(event) << request;
-  return event ? GamePrints(*event, flavour, language, tagged) : std::vector<TimedPrint>{};
+  return event ? GameSteps(*event, flavour, language, tagged) : std::vector<GameStep>{};
 }
 
-// The one print an event makes at once.
+// The one print an event makes at once, which restarts no map.
 std::string PrintOf(std::string_view request, Flavour flavour, std::string_view language = "en",
                     bool tagged = true) {
-  const std::vector<TimedPrint> prints = PrintsOf(request, flavour, language, tagged);
-  EXPECT_EQ(prints.size(), 1u) << request;
-  EXPECT_TRUE(prints.empty() || prints[0].afterMs == 0) << request;
-  return prints.empty() ? std::string() : prints[0].text;
+  const std::vector<GameStep> steps = StepsOf(request, flavour, language, tagged);
+  EXPECT_EQ(steps.size(), 1u) << request;
+  EXPECT_TRUE(steps.empty() || (steps[0].afterMs == 0 && !steps[0].mapRestart)) << request;
+  return steps.empty() ? std::string() : steps[0].print;
 }
 
 struct EventCase {
@@ -117,17 +117,51 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"info pause (Axis)", kModern, "en",
                   "[skipnotify]*** INFO: Match is PAUSED! (Axis)\n"}));
 
-TEST(ConsoleSimGameEvents, MatchStartPrintsTheReadyNoticeThenFightLater) {
-  const std::vector<TimedPrint> prints = PrintsOf("match start", kModern, "pl");
-  ASSERT_EQ(prints.size(), 2u);
-  EXPECT_EQ(prints[0].afterMs, 0);
-  EXPECT_EQ(prints[0].text, "[skipnotify]All players ready!\nMatch starting...\n");
-  EXPECT_EQ(prints[1].afterMs, kMatchStartFightMs);
-  EXPECT_EQ(prints[1].text, "[skipnotify]WALKA!\n");
-  const std::vector<TimedPrint> soon = PrintsOf("match start 1200", kOriginal, "pl");
+// The warm-up ends in a map restart, and the match's "FIGHT!" is the restarted map's first print.
+TEST(ConsoleSimGameEvents, MatchStartPrintsTheReadyNoticeThenRestartsTheMapAndFightsLater) {
+  const std::vector<GameStep> steps = StepsOf("match start", kModern, "pl");
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].afterMs, 0);
+  EXPECT_FALSE(steps[0].mapRestart);
+  EXPECT_EQ(steps[0].print, "[skipnotify]All players ready!\nMatch starting...\n");
+  EXPECT_EQ(steps[1].afterMs, kMatchStartFightMs);
+  EXPECT_TRUE(steps[1].mapRestart);
+  EXPECT_EQ(steps[1].print, "[skipnotify]WALKA!\n");
+  const std::vector<GameStep> soon = StepsOf("match start 1200", kOriginal, "pl");
   ASSERT_EQ(soon.size(), 2u);
   EXPECT_EQ(soon[1].afterMs, 1200);
-  EXPECT_EQ(soon[1].text, "[skipnotify]FIGHT!\n");
+  EXPECT_TRUE(soon[1].mapRestart);
+  EXPECT_EQ(soon[1].print, "[skipnotify]FIGHT!\n");
+}
+
+// A map restart prints nothing the tool knows: the server's time starts again, at once.
+TEST(ConsoleSimGameEvents, AMapRestartRestartsTheServersTimeAndPrintsNothing) {
+  for (const Flavour flavour : {kOriginal, kModern}) {
+    const std::vector<GameStep> steps = StepsOf("map restart", flavour, "fr");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].afterMs, 0);
+    EXPECT_TRUE(steps[0].mapRestart);
+    EXPECT_EQ(steps[0].print, "");
+  }
+}
+
+// What the tool reads between the events it knows: the kill feed and the chat, never tagged, in
+// English whatever the language, each one print of one line that the modern client stamps.
+TEST(ConsoleSimGameEvents, KillFeedAndChatLinesAreOneUntaggedLineInEveryLanguage) {
+  for (const Flavour flavour : {kOriginal, kModern}) {
+    for (const char* language : {"en", "fr", "ru"}) {
+      EXPECT_EQ(PrintOf("kill ^1Bob ^4Alice", flavour, language),
+                "^1Bob^7 was killed by ^4Alice^7\n");
+      EXPECT_EQ(PrintOf("kill Bob Alice's MP40", flavour, language),
+                "Bob^7 was killed by Alice's MP40^7\n");
+      EXPECT_EQ(PrintOf("chat ^2Bob Planted at the Depot. go", flavour, language),
+                "^2Bob^7: ^2Planted at the Depot. go\n");
+    }
+  }
+  EXPECT_EQ(ConsoleText(PrintOf("chat Bob  hi", kOriginal)), "Bob:  hi\r\n")
+      << "a speaker's name, ': ' and the text as said";
+  EXPECT_EQ(ConsoleText(PrintOf("kill Bob Alice", kModern, "en", false), Flavour::kLegacy),
+            "Bob was killed by Alice\r\n");
 }
 
 TEST(ConsoleSimGameEvents, UntaggedNoticesKeepTheirLayout) {
@@ -217,6 +251,15 @@ TEST(ConsoleSimGameEvents, UnknownNamesAndBadArgumentsAreRefused) {
                               "info",
                               "info paused",
                               "already",
+                              "kill",
+                              "kill Bob",
+                              "kill Bob ",
+                              "chat",
+                              "chat Bob",
+                              "chat  hi",
+                              "map",
+                              "map restarts",
+                              "map restart now",
                               "explode"}) {
     EXPECT_FALSE(ParseGameEvent(request).has_value()) << "'" << request << "'";
   }

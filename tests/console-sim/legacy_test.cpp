@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/console_text.h"
 
 namespace boom::sim {
 namespace {
@@ -31,6 +31,22 @@ TEST(ConsoleSimTimeStamp, ServerTimeRightAlignedInEightThenASpace) {
   for (const auto& c : cases) {
     EXPECT_EQ(TimeStamp(c.ms), c.stamp) << c.ms;
   }
+}
+
+// The server's time, which the stamps show: from the value it had when the simulator started,
+// and from 0 again at each map restart.
+TEST(ConsoleSimServerClock, RunsFromItsStartValueAndStartsAgainAtEachMapRestart) {
+  ServerClock fresh;
+  EXPECT_EQ(fresh.Ms(0), 0);
+  EXPECT_EQ(fresh.Ms(2500), 2500);
+  ServerClock running(123456789);
+  EXPECT_EQ(running.Ms(0), 123456789) << "a server that has run for a day and more";
+  EXPECT_EQ(running.Ms(1000), 123457789);
+  running.Restart(5000);
+  EXPECT_EQ(running.Ms(5000), 0);
+  EXPECT_EQ(running.Ms(5250), 250);
+  running.Restart(9000);
+  EXPECT_EQ(running.Ms(9001), 1);
 }
 
 // A run of the engine's prints, each "S:text" (stamped at S ms when it begins a line) or "=text"

@@ -146,7 +146,7 @@ TEST_F(ReaderTest, AfterAClearWhatTheConsolePrintsIsReadFromTheStart) {
   ASSERT_TRUE(sim.Print("a line of the session\nand another\n"));
   ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
-  ASSERT_TRUE(sim.PostCommandAndWait(ClearCommandId, "clear"));
+  ASSERT_TRUE(sim.PostCommandAndWait(sim::kButtonClear));
   AFewLooks();
   ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
   ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();

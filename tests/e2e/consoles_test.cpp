@@ -26,7 +26,6 @@ using namespace boom::testing;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using ::testing::IsSupersetOf;
 
 const std::vector<std::string> kLegacy = {"--flavour", "legacy"};
 
@@ -70,19 +69,19 @@ TEST_P(RoadOfFlavour, LaunchLineCountdownDefusalAndChannelPickFromStampedOrPlain
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
 
-  const Dynamite whole = Plant(sim, "North Gate.");
+  const Dynamite whole = Plant(sim, "North Gate");
   PumpMessagesUntil(whole.printedMs + 2000);
-  const Dynamite defused = Plant(sim, "Old Depot.");
+  const Dynamite defused = Plant(sim, "Old Depot");
   PumpMessagesUntil(defused.printedMs + 2000);
-  const std::optional<std::int64_t> defusedMs = sim.PrintedAt("Defused at the Old Depot.\n");
+  const std::optional<std::int64_t> defusedMs = sim.PlayedAt("defuse the Old Depot");
   ASSERT_TRUE(defusedMs) << sim.Describe();
   ASSERT_FALSE(HasFailure());
   // Past the whole countdown's end, and the last line the defused one would have had.
   PumpMessagesUntil(whole.printedMs + kLastAnnouncementMs + 3000);
 
   ASSERT_TRUE(PickChannel(app, "FireTeam"));
-  const std::optional<std::int64_t> bridgeMs =
-      sim.PrintedAt("Planted at the Bridge.\nDefused at the Bridge.\n");
+  const std::vector<std::string> bridge = {"plant the Bridge", "defuse the Bridge"};
+  const std::optional<std::int64_t> bridgeMs = sim.PlayedTogetherAt(bridge);
   ASSERT_TRUE(bridgeMs) << sim.Describe();
   // The launch line, seven lines of the whole countdown and the two defusals.
   constexpr std::size_t kLines = 1 + 7 + 2;
@@ -110,28 +109,28 @@ TEST_P(RoadOfFlavour, LaunchLineCountdownDefusalAndChannelPickFromStampedOrPlain
             "")
       << sim.Describe();
 
-  // Every event line the tool read came stamped from the modern client, which stamps a print's
-  // first line, and plain from the original.
+  // Every event line the tool read came stamped from the modern client, which stamps each print,
+  // and plain from the original.
+  std::vector<std::string> events = {"plant the North Gate", "plant the Old Depot",
+                                     "defuse the Old Depot"};
+  events.insert(events.end(), bridge.begin(), bridge.end());
+  std::set<std::string> shown;
+  for (const std::string& event : events) {
+    shown.insert(sim.ShownLine(event));
+  }
   std::set<std::string> read;
   for (const LogEvent& reading : sim.EventsOf("read")) {
-    std::string_view rest = reading.text;
-    while (!rest.empty()) {
-      const std::string_view line = rest.substr(0, rest.find("\r\n"));
-      rest.remove_prefix(std::min(rest.size(), line.size() + 2));
-      for (const std::string_view event : {"Planted at the ", "Defused at the "}) {
-        if (const std::size_t at = line.find(event); at != std::string_view::npos) {
-          const bool secondOfItsPrint = line.substr(at) == "Defused at the Bridge.";
-          EXPECT_EQ(IsTimeStamp(line.substr(0, at)), GetParam().stamped && !secondOfItsPrint)
+    for (const std::string& line : SimLinesOf(reading.text)) {
+      for (const std::string& event : shown) {
+        if (line.ends_with(event)) {
+          EXPECT_EQ(IsTimeStamp(line.substr(0, line.size() - event.size())), GetParam().stamped)
               << line;
-          read.emplace(line.substr(at));
+          read.insert(event);
         }
       }
     }
   }
-  EXPECT_THAT(read, IsSupersetOf({"Planted at the North Gate.", "Planted at the Old Depot.",
-                                  "Defused at the Old Depot.", "Planted at the Bridge.",
-                                  "Defused at the Bridge."}))
-      << sim.Describe();
+  EXPECT_EQ(read, shown) << sim.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavours, RoadOfFlavour, ::testing::ValuesIn(kFlavours), NameOf);
@@ -161,8 +160,8 @@ TEST_P(BothConsoles, TheOriginalIsReadAndTypedIntoAndTheOtherIsLeftAlone) {
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ASSERT_TRUE(LaunchedAndReading(*original)) << original->Describe();
 
-  ASSERT_TRUE(legacy->Print("Planted at the Depot.\n")) << legacy->Describe();
-  const Dynamite bridge = Plant(*original, "Bridge.");
+  ASSERT_TRUE(legacy->Event("plant the Depot")) << legacy->Describe();
+  const Dynamite bridge = Plant(*original, "Bridge");
   ASSERT_FALSE(HasFailure());
   // Past the Bridge's 20-second line, and the Depot's, printed earlier, had it been read.
   PumpMessagesUntil(bridge.printedMs + 10000 + kAnnouncedAfterPrint.lateMs + 1000);
@@ -209,14 +208,14 @@ TEST_P(LegacyTitle, DecidesWhetherTheWindowIsReadAndTypedInto) {
   std::int64_t printedMs = 0;
   if (found) {
     ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
-    const Dynamite depot = Plant(sim, "Depot.");
+    const Dynamite depot = Plant(sim, "Depot");
     ASSERT_FALSE(HasFailure());
     printedMs = depot.printedMs;
   } else {
     // No read would come to wait for: a while of looks, then the plant.
     PumpMessagesFor(1000);
     printedMs = MonotonicMs();
-    ASSERT_TRUE(sim.Print("Planted at the Depot.\n")) << sim.Describe();
+    ASSERT_TRUE(sim.Event("plant the Depot")) << sim.Describe();
   }
   PumpMessagesUntil(printedMs + 12000);
 
@@ -292,13 +291,13 @@ TEST_P(HiddenConsole, IsReadAndTypedIntoAndStaysHidden) {
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
-  const Dynamite depot = Plant(sim, "Depot.");
+  const Dynamite depot = Plant(sim, "Depot");
   ASSERT_FALSE(HasFailure());
   const std::optional<LogEvent> first = sim.WaitForCount("exec", 2, 10000 + kReplyWithinMs);
   ASSERT_TRUE(first) << sim.Describe();
   // Past the chat spacing, which would hold the defusal back.
   PumpMessagesUntil(first->ms + 1500);
-  const std::optional<std::int64_t> defusedMs = sim.PrintedAt("Defused at the Depot.\n");
+  const std::optional<std::int64_t> defusedMs = sim.PlayedAt("defuse the Depot");
   ASSERT_TRUE(defusedMs) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 3)) << sim.Describe();
   PumpMessagesFor(kNothingMoreWithinMs);

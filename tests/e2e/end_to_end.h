@@ -89,16 +89,22 @@ inline bool LaunchedAndReading(const testing::ConsoleSim& sim, std::int64_t sinc
       testing::kStartWithinMs);
 }
 
+// What Boomcount announces for a dynamite at `place` (a place after "the "): the place as the
+// English popup ends it, with its period.
+inline std::string Announced(const std::string& place) {
+  return place + ".";
+}
+
 struct Dynamite {
-  std::string place;
+  std::string place;  // as Boomcount announces it
   std::int64_t printedMs = 0;
 };
 
 // Plants a dynamite at `place` (a place after "the ") in `sim`'s console and returns it with the
 // time the console printed it, which the countdown counts from.
 inline Dynamite Plant(const testing::ConsoleSim& sim, const std::string& place) {
-  Dynamite dynamite{place};
-  const std::optional<std::int64_t> printed = sim.PrintedAt("Planted at the " + place + "\n");
+  Dynamite dynamite{Announced(place)};
+  const std::optional<std::int64_t> printed = sim.PlayedAt("plant the " + place);
   EXPECT_TRUE(printed) << sim.Describe();
   dynamite.printedMs = printed.value_or(0);
   return dynamite;

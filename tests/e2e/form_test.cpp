@@ -50,7 +50,7 @@ TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
 
-  // Each step ends with a plant and its defusal in one text, which is announced at once.
+  // Each step ends with a plant and its defusal read together: the defusal is announced at once.
   const struct {
     const char* doing;
     std::function<bool()> act;
@@ -59,13 +59,13 @@ TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
     const char* announced;
   } steps[] = {
       {"nothing", [] { return true; }, "Team", "Depot",
-       "say_team ^3Dynamite was Defused at: ^7Depot"},
+       "say_team ^3Dynamite was Defused at: ^7Depot."},
       {"picking FireTeam", [&] { return PickChannel(app, "FireTeam"); }, "FireTeam", "Bridge",
-       "say_buddy ^3Dynamite was Defused at: ^7Bridge"},
+       "say_buddy ^3Dynamite was Defused at: ^7Bridge."},
       {"typing a word", [&] { return TypeIntoSelector(app, "Radio"); }, "Radio", "Tunnel",
-       "say_buddy ^3Dynamite was Defused at: ^7Tunnel"},
+       "say_buddy ^3Dynamite was Defused at: ^7Tunnel."},
       {"picking Echo", [&] { return PickChannel(app, "Echo"); }, "Echo", "Gate",
-       "echo ^3Dynamite was Defused at: ^7Gate"},
+       "echo ^3Dynamite was Defused at: ^7Gate."},
   };
   std::vector<std::string> announced;
   for (const auto& step : steps) {
@@ -73,7 +73,7 @@ TEST_F(Form, PickedChannelsChangeTheNextAnnouncementAndATypedWordDoesNot) {
     ASSERT_TRUE(step.act());
     EXPECT_EQ(TextOf(app.Control(ui::kComboBox1)), step.selectorShows);
     const std::string place = step.place;
-    ASSERT_TRUE(sim.PrintedAt("Planted at the " + place + "\nDefused at the " + place + "\n"))
+    ASSERT_TRUE(sim.PlayedTogetherAt({"plant the " + place, "defuse the " + place}))
         << sim.Describe();
     announced.push_back(step.announced);
     ASSERT_TRUE(sim.WaitForCount("exec", announced.size())) << sim.Describe();
@@ -88,7 +88,7 @@ TEST_F(Form, AnEditedFieldChangesTheRunningCountdownWithoutBeingSaved) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
-  const std::optional<std::int64_t> armedMs = sim.PrintedAt("Planted at the North Gate.\n");
+  const std::optional<std::int64_t> armedMs = sim.PlayedAt("plant the North Gate");
   ASSERT_TRUE(armedMs) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();
   // Between the 20-second line and the 10-second line: the countdown runs.

@@ -33,8 +33,8 @@ constexpr Tolerance kOnItsOwnOrASharedLine{kAnnouncedAfterPrint.earlyMs + kChatS
 constexpr Tolerance kAtOnceOrAfterTheSpacing{kAnnouncedAfterPrint.earlyMs,
                                              kAnnouncedAfterPrint.lateMs + kChatSpacingMs};
 
-constexpr std::string_view kPlanted = "Planted at the ";
-constexpr std::string_view kDefused = "Defused at the ";
+constexpr std::string_view kPlant = "plant the ";
+constexpr std::string_view kDefuse = "defuse the ";
 
 // Boomcount first, then a console that applies the server's flood rule: no launch line.
 class Pacing : public ToolThenConsole {
@@ -42,38 +42,36 @@ class Pacing : public ToolThenConsole {
   std::vector<std::string> ConsoleArgs() const override { return {"--server"}; }
 };
 
-// One print of a case, made `afterMs` after its anchor: the print before it,
+// Game events of a case, played together `afterMs` after their anchor: the events before them,
 // or, when `afterExecs` is set, the exec that made that many.
-struct TimedPrint {
+struct TimedEvents {
   std::int64_t afterMs;
-  std::string text;  // lines "Planted at the X" and "Defused at the X"
+  std::vector<std::string> events;  // "plant the X" and "defuse the X"
   std::size_t afterExecs = 0;
 };
 
 struct ServerCase {
   const char* name;
-  std::vector<TimedPrint> prints;
+  std::vector<TimedEvents> played;
   // How long after the last print the run is watched: past every tick that could come.
   std::int64_t watchMs;
 };
 
-// What became of one place: when its plant and its defusal were printed.
+// What became of one place, as Boomcount announces it: when its plant and its defusal were
+// printed.
 struct PlaceSeen {
   std::optional<std::int64_t> plantedMs;
   std::optional<std::int64_t> defusedMs;
 };
 
-// Each line of a print that names a place, printed at `printedMs`.
-void Record(std::map<std::string, PlaceSeen>& places, const std::string& text,
+// Each of `events`, printed at `printedMs`, at its place.
+void Record(std::map<std::string, PlaceSeen>& places, const std::vector<std::string>& events,
             std::int64_t printedMs) {
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const std::string_view line = rest.substr(0, rest.find('\n'));
-    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    if (line.starts_with(kPlanted)) {
-      places[std::string(line.substr(kPlanted.size()))].plantedMs = printedMs;
-    } else if (line.starts_with(kDefused)) {
-      places[std::string(line.substr(kDefused.size()))].defusedMs = printedMs;
+  for (const std::string_view event : events) {
+    if (event.starts_with(kPlant)) {
+      places[Announced(std::string(event.substr(kPlant.size())))].plantedMs = printedMs;
+    } else if (event.starts_with(kDefuse)) {
+      places[Announced(std::string(event.substr(kDefuse.size())))].defusedMs = printedMs;
     }
   }
 }
@@ -83,19 +81,19 @@ class BesideTheServer : public Pacing, public ::testing::WithParamInterface<Serv
 TEST_P(BesideTheServer, EveryAnnouncementGoesOutOnceNoneIsDroppedAndLinesKeepTheirDistance) {
   std::map<std::string, PlaceSeen> places;
   std::int64_t lastPrintedMs = 0;
-  for (const TimedPrint& print : GetParam().prints) {
-    SCOPED_TRACE(print.text);
+  for (const TimedEvents& played : GetParam().played) {
+    SCOPED_TRACE(played.events.front());
     std::int64_t anchorMs = lastPrintedMs;
-    if (print.afterExecs > 0) {
+    if (played.afterExecs > 0) {
       const std::optional<LogEvent> exec =
-          sim_->WaitForCount("exec", print.afterExecs, kCountdownEndsWithinMs);
+          sim_->WaitForCount("exec", played.afterExecs, kCountdownEndsWithinMs);
       ASSERT_TRUE(exec) << sim_->Describe();
       anchorMs = exec->ms;
     }
-    PumpMessagesUntil(anchorMs + print.afterMs);
-    const std::optional<std::int64_t> printed = sim_->PrintedAt(print.text);
+    PumpMessagesUntil(anchorMs + played.afterMs);
+    const std::optional<std::int64_t> printed = sim_->PlayedTogetherAt(played.events);
     ASSERT_TRUE(printed) << sim_->Describe();
-    Record(places, print.text, *printed);
+    Record(places, played.events, *printed);
     lastPrintedMs = *printed;
   }
   PumpMessagesUntil(lastPrintedMs + GetParam().watchMs);
@@ -141,31 +139,31 @@ TEST_P(BesideTheServer, EveryAnnouncementGoesOutOnceNoneIsDroppedAndLinesKeepThe
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Prints, BesideTheServer,
+    Events, BesideTheServer,
     ::testing::Values(
         // Every tick of the second falls within the spacing of the first's: they share lines.
         ServerCase{"TwoPlants300MsApart",
-                   {{0, "Planted at the North Gate.\n"}, {300, "Planted at the Old Depot.\n"}},
+                   {{0, {"plant the North Gate"}}, {300, {"plant the Old Depot"}}},
                    32000},
         // The seconds from 25 on fall within 900 ms of each other; the ticks before do not.
         ServerCase{"TwoPlants2500MsApart",
-                   {{0, "Planted at the North Gate.\n"}, {2500, "Planted at the Old Depot.\n"}},
+                   {{0, {"plant the North Gate"}}, {2500, {"plant the Old Depot"}}},
                    32000},
         // The second's 20-second line falls on the first's 5-second one.
         ServerCase{"TwoPlants5000MsApart",
-                   {{0, "Planted at the North Gate.\n"}, {5000, "Planted at the Old Depot.\n"}},
+                   {{0, {"plant the North Gate"}}, {5000, {"plant the Old Depot"}}},
                    32000},
         // Read 300 ms after the 20-second line went out: it waits for the spacing. Watched past
         // the 10-second line, which no longer comes.
         ServerCase{"ADefusal300MsAfterATick",
-                   {{0, "Planted at the North Gate.\n"}, {300, "Defused at the North Gate.\n", 1}},
+                   {{0, {"plant the North Gate"}}, {300, {"defuse the North Gate"}, 1}},
                    11500},
-        // Both defusals of one print fall due together and share a line. Watched past both
+        // Both defusals of one read fall due together and share a line. Watched past both
         // 20-second lines, which no longer come.
-        ServerCase{"TwoDefusalsInOnePrint",
-                   {{0, "Planted at the North Gate.\n"},
-                    {300, "Planted at the Old Depot.\n"},
-                    {2000, "Defused at the North Gate.\nDefused at the Old Depot.\n"}},
+        ServerCase{"TwoDefusalsReadTogether",
+                   {{0, {"plant the North Gate"}},
+                    {300, {"plant the Old Depot"}},
+                    {2000, {"defuse the North Gate", "defuse the Old Depot"}}},
                    11000}),
     [](const ::testing::TestParamInfo<ServerCase>& tested) {
       return std::string(tested.param.name);
@@ -175,9 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
 // where the ticks of two dynamites are 300 ms apart.
 TEST_F(Pacing, OnTheEchoChannelEveryAnnouncementGoesOutAloneOnTime) {
   ASSERT_TRUE(PickChannel(*app_, "Echo"));
-  const Dynamite first = Plant(*sim_, "North Gate.");
+  const Dynamite first = Plant(*sim_, "North Gate");
   PumpMessagesUntil(first.printedMs + 300);
-  const Dynamite second = Plant(*sim_, "Old Depot.");
+  const Dynamite second = Plant(*sim_, "Old Depot");
   ASSERT_FALSE(HasFailure());
   PumpMessagesUntil(second.printedMs + kLastAnnouncementMs + 3000);
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,21 +44,21 @@ class DefaultRoad : public EndToEnd, public ::testing::WithParamInterface<Flavou
 TEST_P(DefaultRoad, HistoryIsNotNewsAndTheClipboardAndTheConsolesTextStayThePlayers) {
   ConsoleSim sim(GetParam().args);
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  ASSERT_TRUE(sim.PrintedAt("Planted at the North Gate.\n")) << sim.Describe();
-  ASSERT_TRUE(sim.PrintedAt("Planted at the Old Depot.\n")) << sim.Describe();
-  ASSERT_TRUE(sim.PrintedAt("Defused at the Old Depot.\n")) << sim.Describe();
-  ASSERT_TRUE(sim.PrintedAt("*** INFO: Match is PAUSED! \n")) << sim.Describe();
-  ASSERT_TRUE(sim.PrintedAt("Planted at the Side Entrance.\n")) << sim.Describe();
-  const std::string copiedBefore = "connect 192.0.2.7:27960\r\nPlanted at the Clipboard.\r\n";
+  for (const char* event : {"plant the North Gate", "plant the Old Depot", "defuse the Old Depot",
+                            "info pause", "plant the Side Entrance"}) {
+    ASSERT_TRUE(sim.PlayedAt(event)) << sim.Describe();
+  }
+  const std::string copiedBefore =
+      "connect 192.0.2.7:27960\r\n" + GameLine("plant the Clipboard") + "\r\n";
   ASSERT_TRUE(SetClipboardText(copiedBefore));
 
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
-  const Dynamite depot = Plant(sim, "Depot.");
+  const Dynamite depot = Plant(sim, "Depot");
   ASSERT_FALSE(HasFailure());
   PumpMessagesUntil(depot.printedMs + 12000);
-  const std::string copiedMidway = "Defused at the Depot.\r\nhttps://example.org/\r\n";
+  const std::string copiedMidway = GameLine("defuse the Depot") + "\r\nhttps://example.org/\r\n";
   ASSERT_TRUE(SetClipboardText(copiedMidway));
   PumpMessagesUntil(depot.printedMs + kLastAnnouncementMs + 2000);
 
@@ -75,11 +76,11 @@ TEST_P(DefaultRoad, HistoryIsNotNewsAndTheClipboardAndTheConsolesTextStayThePlay
   }
   const std::optional<std::string> output = TextOf(SimOutputOf(sim.Window()));
   ASSERT_TRUE(output);
-  for (const char* line :
-       {"Planted at the North Gate.", "*** INFO: Match is PAUSED! ", "Planted at the Depot.",
-        // The echo of the last announcement, its colour codes dropped as the
-        // console drops them.
-        "]say_team 1 sec to Explosion Depot."}) {
+  for (const std::string& line : {sim.ShownLine("plant the North Gate"),
+                                  sim.ShownLine("info pause"), sim.ShownLine("plant the Depot"),
+                                  // The echo of the last announcement, its colour codes dropped as
+                                  // the console drops them.
+                                  std::string("]say_team 1 sec to Explosion Depot.")}) {
     EXPECT_NE(output->find(ThroughWindow(line)), std::string::npos)
         << "the console's text lost " << line;
   }
@@ -95,6 +96,9 @@ struct InPlaceCase {
   std::vector<std::string> args;
   // How many characters the console's output takes before its next print replaces it.
   std::size_t limit;
+  // What the console counts towards the limit for each print beyond its characters: the modern
+  // client's stamp, and one more.
+  std::size_t countedPerPrint;
 };
 
 // Boomcount first, then the console of either client.
@@ -110,13 +114,13 @@ std::string FirstLineOf(const ConsoleSim& sim) {
     return {};
   }
   const std::string line = output->substr(0, output->find("\r\n"));
-  return SimStampOf(line) ? line.substr(kSimStampSize) : line;
+  return std::string(SimUnstamped(line));
 }
 
 TEST_P(InPlace, TheSamePlantLinePrintedTwiceSecondsApartIsReadTwice) {
-  const Dynamite first = Plant(*sim_, "Depot.");
+  const Dynamite first = Plant(*sim_, "Depot");
   PumpMessagesUntil(first.printedMs + 3000);
-  const Dynamite second = Plant(*sim_, "Depot.");
+  const Dynamite second = Plant(*sim_, "Depot");
   ASSERT_FALSE(HasFailure());
   PumpMessagesUntil(second.printedMs + 10000 + 1000);
   // Two dynamites at one place: slot 1's and slot 2's 20-second lines, three seconds apart.
@@ -128,19 +132,27 @@ TEST_P(InPlace, TheSamePlantLinePrintedTwiceSecondsApartIsReadTwice) {
       << sim_->Describe();
 }
 
-// The console replaces its whole text by the print that takes it past its limit: the plant in
+// The console replaces its whole text by the print that takes it past its limit: a plant that is
 // that print is found once, and nothing the output held before is read again.
 TEST_P(InPlace, APlantInThePrintThatReplacesTheConsolesTextIsFoundOnce) {
-  // Short of the limit by less than the next print.
+  // Chat that leaves the output a few characters short of the limit: each line counts with its
+  // CR LF.
+  constexpr std::size_t kShortBy = 5;
+  const auto counted = [&](const std::string& text) {
+    return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+           GetParam().countedPerPrint;
+  };
+  const std::string line = "Player: a line of chat among the many of a match\n";
   std::string chat;
-  while (chat.size() + 400 < GetParam().limit) {
-    chat += "Player: a line of chat among the many of a match\n";
+  while (counted(chat + line + line) < GetParam().limit) {
+    chat += line;
   }
+  chat += std::string(GetParam().limit - kShortBy - 2 - counted(chat), '-') + "\n";
+  ASSERT_EQ(counted(chat), GetParam().limit - kShortBy);
   ASSERT_TRUE(sim_->PrintedAt(chat)) << sim_->Describe(200);
-  const std::optional<std::int64_t> printedMs =
-      sim_->PrintedAt("Planted at the Depot.\n" + std::string(600, '-') + "\n");
+  const std::optional<std::int64_t> printedMs = sim_->PlayedAt("plant the Depot");
   ASSERT_TRUE(printedMs) << sim_->Describe(200);
-  ASSERT_EQ(FirstLineOf(*sim_), "Planted at the Depot.") << "the console kept its text";
+  ASSERT_EQ(FirstLineOf(*sim_), sim_->ShownLine("plant the Depot")) << "the console kept its text";
   PumpMessagesUntil(*printedMs + 10000 + 1500);
   EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *printedMs, {{10000, TwentyOf("Depot.")}},
                        kAnnouncedAfterPrint),
@@ -151,8 +163,7 @@ TEST_P(InPlace, APlantInThePrintThatReplacesTheConsolesTextIsFoundOnce) {
 // The game prints a line in pieces, one a frame, its break in the last: the line is read once it
 // is whole, once, and the countdown counts from then.
 TEST_P(InPlace, APlantPrintedInPiecesIsReadOnceWhole) {
-  ASSERT_TRUE(sim_->PrintPieces({"Planted at ", "the Dep", "ot.\n"})) << sim_->Describe();
-  const std::optional<std::int64_t> wholeMs = sim_->WaitForPrint("ot.", kReplyWithinMs);
+  const std::optional<std::int64_t> wholeMs = sim_->PlayedInPiecesAt("plant the Depot", 3);
   ASSERT_TRUE(wholeMs) << sim_->Describe();
   PumpMessagesUntil(*wholeMs + 10000 + 1500);
   EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *wholeMs, {{10000, TwentyOf("Depot.")}},
@@ -168,10 +179,10 @@ TEST_P(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {
       sim_->PrintedAt("Server: Allies have 20 minutes to escape.\n"
                       "Player: going for the gate\n"))
       << sim_->Describe();
-  const Dynamite depot = Plant(*sim_, "Depot.");
+  const Dynamite depot = Plant(*sim_, "Depot");
   PumpMessagesUntil(depot.printedMs + 2000);
   ASSERT_TRUE(sim_->PressClear()) << sim_->Describe();
-  const std::optional<std::int64_t> defusedMs = sim_->PrintedAt("Defused at the Depot.\n");
+  const std::optional<std::int64_t> defusedMs = sim_->PlayedAt("defuse the Depot");
   ASSERT_TRUE(defusedMs) << sim_->Describe();
   PumpMessagesUntil(depot.printedMs + 10000 + 1500);
   EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *defusedMs,
@@ -185,20 +196,20 @@ TEST_P(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {
 // each switch takes what the console holds then as history, and the clipboard road copies and
 // clears as it did before the tool read in place.
 TEST_P(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHistory) {
-  const Dynamite gate = Plant(*sim_, "North Gate.");
+  const Dynamite gate = Plant(*sim_, "North Gate");
   PumpMessagesUntil(gate.printedMs + 1000);
 
   ClickClipboardRoadItem(*app_);
   ASSERT_TRUE(sim_->WaitForCount("clear", 1)) << sim_->Describe();
   // Its first copy holds the North Gate's plant, which must not arm a second countdown.
-  EXPECT_NE(sim_->EventsOf("copy").front().text.find("Planted at the North Gate."),
+  EXPECT_NE(sim_->EventsOf("copy").front().text.find(sim_->ShownLine("plant the North Gate")),
             std::string::npos)
       << sim_->Describe();
   PumpMessagesFor(500);
-  const std::optional<std::int64_t> depotMs = sim_->PrintCopied("Planted at the Depot.\n");
+  const std::optional<std::int64_t> depotMs = sim_->PlayedCopiedAt("plant the Depot");
   ASSERT_TRUE(depotMs) << sim_->Describe();
   PumpMessagesUntil(*depotMs + 1000);
-  const std::optional<std::int64_t> defusedMs = sim_->PrintCopied("Defused at the North Gate.\n");
+  const std::optional<std::int64_t> defusedMs = sim_->PlayedCopiedAt("defuse the North Gate");
   ASSERT_TRUE(defusedMs) << sim_->Describe();
 
   PumpMessagesUntil(*defusedMs + 1000);
@@ -207,7 +218,7 @@ TEST_P(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHis
   const std::size_t clears = sim_->EventsOf("clear").size();
   const std::size_t copies = sim_->EventsOf("copy").size();
   // Slot 1 is free again: the Bank's countdown keeps its own rhythm.
-  const Dynamite bank = Plant(*sim_, "Bank.");
+  const Dynamite bank = Plant(*sim_, "Bank");
   ASSERT_FALSE(HasFailure());
   PumpMessagesUntil(bank.printedMs + 10000 + 1500);
 
@@ -229,10 +240,11 @@ TEST_P(InPlace, TheSystemMenuSwitchesRoadsAndEachSwitchTakesTheConsolesTextAsHis
       << sim_->Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Flavours, InPlace,
-                         ::testing::Values(InPlaceCase{"Original", {}, 16384},
-                                           InPlaceCase{"Legacy", {"--flavour", "legacy"}, 32768}),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, InPlace,
+    ::testing::Values(InPlaceCase{"Original", {}, 16384, 0},
+                      InPlaceCase{"Legacy", {"--flavour", "legacy"}, 32768, kSimStampSize + 1}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace boom::e2e

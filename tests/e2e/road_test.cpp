@@ -24,9 +24,9 @@ using ::testing::IsEmpty;
 class Road : public ToolThenConsole {};
 
 TEST_F(Road, ADefusalIsAnnouncedAtOnceAndEndsTheCountdown) {
-  const Dynamite planted = Plant(*sim_, "North Gate.");
+  const Dynamite planted = Plant(*sim_, "North Gate");
   PumpMessagesFor(2000);
-  const std::optional<std::int64_t> defusedMs = sim_->PrintedAt("Defused at the North Gate.\n");
+  const std::optional<std::int64_t> defusedMs = sim_->PlayedAt("defuse the North Gate");
   ASSERT_TRUE(defusedMs) << sim_->Describe();
   ASSERT_TRUE(sim_->WaitForCount("exec", 1)) << sim_->Describe();
   EXPECT_LE(sim_->EventsOf("exec").front().ms - *defusedMs, kAnnouncedAfterPrint.lateMs);
@@ -39,16 +39,16 @@ TEST_F(Road, ADefusalIsAnnouncedAtOnceAndEndsTheCountdown) {
 }
 
 TEST_F(Road, APauseStopsBothCountdownsAndKeepsTheirPlaces) {
-  Plant(*sim_, "North Gate.");
-  const Dynamite second = Plant(*sim_, "Old Depot.");
-  ASSERT_TRUE(sim_->PrintedAt("*** INFO: Match is PAUSED! \n")) << sim_->Describe();
+  Plant(*sim_, "North Gate");
+  const Dynamite second = Plant(*sim_, "Old Depot");
+  ASSERT_TRUE(sim_->PlayedAt("info pause")) << sim_->Describe();
   PumpMessagesUntil(second.printedMs + 10000 + 1500);
   EXPECT_THAT(sim_->TextsOf("exec"), IsEmpty()) << sim_->Describe();
 
   // Both dynamites were followed: a defusal still finds each paused slot's place.
-  ASSERT_TRUE(sim_->PrintedAt("Defused at the Old Depot.\n")) << sim_->Describe();
+  ASSERT_TRUE(sim_->PlayedAt("defuse the Old Depot")) << sim_->Describe();
   ASSERT_TRUE(sim_->WaitForCount("exec", 1)) << sim_->Describe();
-  ASSERT_TRUE(sim_->PrintedAt("Defused at the North Gate.\n")) << sim_->Describe();
+  ASSERT_TRUE(sim_->PlayedAt("defuse the North Gate")) << sim_->Describe();
   ASSERT_TRUE(sim_->WaitForCount("exec", 2)) << sim_->Describe();
   PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_THAT(sim_->TextsOf("exec"),

@@ -46,7 +46,8 @@ TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceAndTheOutputIsLeftAl
 // What the clipboard holds when Boomcount starts is another program's, never read: a plant there
 // arms nothing, and the text stays as it was put.
 TEST_F(Startup, TheClipboardsTextAtStartUpIsLeftAloneAndNeverExamined) {
-  ASSERT_TRUE(SetClipboardText("Planted at the Depot.\r\n"));
+  const std::string plant = GameLine("plant the Depot") + "\r\n";
+  ASSERT_TRUE(SetClipboardText(plant));
   const DWORD sequence = GetClipboardSequenceNumber();
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
@@ -56,7 +57,7 @@ TEST_F(Startup, TheClipboardsTextAtStartUpIsLeftAloneAndNeverExamined) {
   ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
   PumpMessagesFor(10000 + 1500);
   EXPECT_THAT(sim.TextsOf("exec"), IsEmpty()) << sim.Describe();
-  EXPECT_EQ(ClipboardText(), "Planted at the Depot.\r\n");
+  EXPECT_EQ(ClipboardText(), plant);
   EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
 }
 
@@ -71,7 +72,7 @@ TEST_F(Startup, WithoutTheConsoleTheWindowOpensShowsNothingElseAndReadsAConsoleT
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
-  const std::optional<std::int64_t> printedMs = sim.PrintedAt("Planted at the Depot.\n");
+  const std::optional<std::int64_t> printedMs = sim.PlayedAt("plant the Depot");
   ASSERT_TRUE(printedMs) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 1, 10000 + kReplyWithinMs)) << sim.Describe();
   EXPECT_EQ(CheckExecs(sim.EventsOf("exec"), *printedMs,
@@ -89,8 +90,8 @@ TEST_F(Startup, AfterARunOnGlobalTheNextRunShowsTeamAndAnnouncesWithSayTeam) {
     ASSERT_NE(first.WaitForForm(), nullptr) << first.Describe();
     ASSERT_TRUE(LaunchedAndReading(sim)) << sim.Describe();
     ASSERT_TRUE(PickChannel(first, "Global"));
-    // A plant and its defusal in one text: the defusal is announced at once.
-    ASSERT_TRUE(sim.PrintedAt("Planted at the Depot.\nDefused at the Depot.\n")) << sim.Describe();
+    // A plant and its defusal read together: the defusal is announced at once.
+    ASSERT_TRUE(sim.PlayedTogetherAt({"plant the Depot", "defuse the Depot"})) << sim.Describe();
     ASSERT_TRUE(sim.WaitForCount("exec", 2)) << sim.Describe();
     EXPECT_TRUE(first.CloseAndWait())
         << "closing the window ends the program; " << first.Describe();
@@ -102,7 +103,7 @@ TEST_F(Startup, AfterARunOnGlobalTheNextRunShowsTeamAndAnnouncesWithSayTeam) {
   const HWND combo = second.Control(ui::kComboBox1);
   EXPECT_EQ(TextOf(combo), "Team");
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
-  ASSERT_TRUE(sim.PrintedAt("Planted at the Bridge.\nDefused at the Bridge.\n")) << sim.Describe();
+  ASSERT_TRUE(sim.PlayedTogetherAt({"plant the Bridge", "defuse the Bridge"})) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("exec", 4)) << sim.Describe();
   PumpMessagesFor(kNothingMoreWithinMs);
   EXPECT_THAT(sim.TextsOf("exec"),

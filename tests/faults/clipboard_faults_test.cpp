@@ -46,7 +46,7 @@ const std::vector<ClipboardCase>& Cases() {
       {"TwoHundredMebibytesOfTextMidCountdown", {"clip-big", "200"}, 9000, false},
       // Still read whole: its last line is a defusal, as any clipboard text may hold one.
       {"TwoHundredMebibytesEndingInADefusal",
-       {"clip-big", "200", Hex("Defused at the Depot.")},
+       {"clip-big", "200", Hex(GameLine("defuse the Depot"))},
        12000,
        true},
       // More than the 32-bit process can hold in the copies a changed text needs: the read is
@@ -54,13 +54,13 @@ const std::vector<ClipboardCase>& Cases() {
       {"MoreTextThanThe32BitProcessCanHold", {"clip-big", "640"}, 2000, false},
       // The poll takes the text up to its first NUL: a defusal behind it is not there.
       {"HighBytesThenANulThenADefusal",
-       {"raw", Hex(HighBytes() + "\r\n" + std::string(1, '\0') + "Defused at the Depot.\r\n" +
-                   HighBytes())},
+       {"raw", Hex(HighBytes() + "\r\n" + std::string(1, '\0') + GameLine("defuse the Depot") +
+                   "\r\n" + HighBytes())},
        2000,
        false},
       // Without a terminating NUL the block's last byte ends the text, and nothing past it.
       {"NoTerminatingNulWithTheDefusalInTheLastBytes",
-       {"raw", Hex(HighBytes() + "\r\nDefused at the Depot.")},
+       {"raw", Hex(HighBytes() + "\r\n" + GameLine("defuse the Depot"))},
        12000,
        true},
       {"PictureOnly", {"bitmap"}, 2000, false},
@@ -158,7 +158,7 @@ TEST(ClipboardOnTheDefaultRoad, AHugeTextEndingInADefusalChangesNothing) {
   AnswerWatch watch(seen.form, kPromptProbeEveryMs);
   AnswerWatch reference(run.Sim().Window(), kPromptProbeEveryMs);
   PumpMessagesUntil(seen.seenMs + 12000);
-  EXPECT_EQ(RunHelper({"clip-big", "200", Hex("Defused at the Depot.")}), 0u);
+  EXPECT_EQ(RunHelper({"clip-big", "200", Hex(GameLine("defuse the Depot"))}), 0u);
   const DWORD sequence = GetClipboardSequenceNumber();
   PumpMessagesUntil(seen.seenMs + 30500);
   watch.Stop();

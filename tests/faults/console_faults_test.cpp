@@ -181,7 +181,8 @@ TEST(ConsoleFault, AWindowWhoseOutputHoldsAHundredMebibytesHoldsNothingUp) {
   NamedEvent ready;
   ChildProcess hostile;
   ASSERT_TRUE(hostile.Start(ProgramPath(kHelperExe),
-                            {"console", "100", std::to_string(kHostileForMs), ready.Name()}));
+                            {"console", "100", std::to_string(kHostileForMs), ready.Name(),
+                             Hex(GameLine("plant the Hostile Gate") + "\r\n")}));
   ASSERT_TRUE(ready.Wait(kHelperEndsWithinMs));
   Boomcount tool;
   const HWND form = tool.WaitForForm();
@@ -198,7 +199,7 @@ TEST(ConsoleFault, AWindowWhoseOutputHoldsAHundredMebibytesHoldsNothingUp) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   PumpMessagesFor(500);  // the tool's first look, which is history
-  const std::optional<std::int64_t> printedMs = sim.PrintedAt("Planted at the Depot.\n");
+  const std::optional<std::int64_t> printedMs = sim.PlayedAt(kPlantEvent);
   ASSERT_TRUE(printedMs) << sim.Describe();
   PumpMessagesUntil(*printedMs + 10000 + 1000);
   watch.Stop();

@@ -57,8 +57,7 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
                    const std::function<void()>& beforeTool, Road road)
     : road_(road) {
   EXPECT_TRUE(WriteSettingsFile(settings));
-  simArgs.insert(simArgs.begin(),
-                 {"--script", WriteSimScript({{kPlantAtMs, std::string(kPlantLine) + "\\n"}})});
+  simArgs.insert(simArgs.begin(), {"--script", WriteSimEventScript({{kPlantAtMs, kPlantEvent}})});
   sim_ = std::make_unique<ConsoleSim>(std::move(simArgs));
   if (beforeTool) {
     beforeTool();
@@ -68,11 +67,11 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
 
 std::optional<std::int64_t> PlantRun::WaitForPlant() const {
   const std::optional<std::int64_t> printMs =
-      sim_->WaitForPrint(kPlantLine, kPlantAtMs + kReplyWithinMs);
+      sim_->WaitForEvent(kPlantEvent, kPlantAtMs + kReplyWithinMs);
   if (!printMs || road_ == Road::kInPlace) {
     return printMs;
   }
-  return sim_->SeenInCopy(kPlantLine, *printMs, std::string(kPlantLine) + "\n", kReplyWithinMs);
+  return sim_->SeenInCopy(sim_->ShownLine(kPlantEvent), *printMs, kPlantEvent, kReplyWithinMs);
 }
 
 std::vector<std::string> PlantRun::ExecsBefore(std::int64_t ms) const {

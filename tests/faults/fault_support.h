@@ -49,17 +49,17 @@ const TemplateSet& TestTemplates();
 // The settings file's bytes for the test templates.
 std::string TestSettingsBytes();
 
-// The simulator prints a plant this long after it started, when Boomcount is up.
+// The simulator plays a plant this long after it started, when Boomcount is up.
 inline constexpr int kPlantAtMs = 5000;
-inline constexpr char kPlantLine[] = "Planted at the Depot.";
-inline constexpr char kPlace[] = "Depot.";
+inline constexpr char kPlantEvent[] = "plant the Depot";
+inline constexpr char kPlace[] = "Depot.";  // as Boomcount announces it
 
 // How Boomcount reads the console in a run: where it stands (the default), or through the
 // clipboard, the system menu's choice.
 enum class Road { kInPlace, kClipboard };
 
 // One run of a dynamite: the settings file written, the simulator started with a script that
-// prints kPlantLine at kPlantAtMs, then Boomcount. `beforeTool` runs between the two.
+// plays kPlantEvent at kPlantAtMs, then Boomcount. `beforeTool` runs between the two.
 class PlantRun {
  public:
   explicit PlantRun(std::string_view settings, std::vector<std::string> simArgs = {},
@@ -68,8 +68,8 @@ class PlantRun {
   ConsoleSim& Sim() { return *sim_; }
   Boomcount& Tool() { return *tool_; }
   // When the tool could first see the plant. In place: when the console printed it. Through the
-  // clipboard: the copy that carried it, the script's print or, when the console's clear wiped
-  // that one unseen, a print of it again. None when it did not come.
+  // clipboard: the copy that carried it, the script's plant or, when the console's clear wiped
+  // that one unseen, the plant played again. None when it did not come.
   std::optional<std::int64_t> WaitForPlant() const;
   // The commands the console executed before `ms`, which must be the launch line alone.
   std::vector<std::string> ExecsBefore(std::int64_t ms) const;

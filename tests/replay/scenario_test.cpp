@@ -31,30 +31,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"-1", false, 0}, TimeCase{"1e3", false, 0},
                       TimeCase{"1000000000", false, 0}, TimeCase{"1.2.3", false, 0}));
 
-struct EscapeCase {
-  const char* text;
-  bool ok;
-  std::string decoded;
-};
-
-class DecodeEscapesTest : public ::testing::TestWithParam<EscapeCase> {};
-
-TEST_P(DecodeEscapesTest, KnowsFiveEscapes) {
-  std::string out;
-  EXPECT_EQ(DecodeEscapes(GetParam().text, out), GetParam().ok);
-  if (GetParam().ok) {
-    EXPECT_EQ(out, GetParam().decoded);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DecodeEscapesTest,
-    ::testing::Values(EscapeCase{"a\\r\\n\\t\\\\b", true, "a\r\n\t\\b"},
-                      EscapeCase{"\\x41\\xff\\x00", true, std::string("A\xff\0", 3)},
-                      EscapeCase{"", true, ""}, EscapeCase{"\\", false, ""},
-                      EscapeCase{"\\x4", false, ""}, EscapeCase{"\\xg0", false, ""},
-                      EscapeCase{"\\a", false, ""}, EscapeCase{"^3 \"q\";", true, "^3 \"q\";"}));
-
 TEST(ParseScenario, ReadsEveryKindOfLineOfTheRoadInPlace) {
   const auto parsed = ParseScenario(
       "# comment\r\n\r\n0.05 print Planted at X\\n\r\n0.5 clear\n1 channel -1\n"

@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/boomcount.h"
@@ -26,7 +27,9 @@
 #include "tests/support/event_log.h"
 #include "tests/support/files.h"
 #include "tests/support/tolerances.h"
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/console_text.h"
+#include "tools/console-sim/game_events.h"
+#include "tools/console-sim/protocol.h"
 #include "tools/replay/code_pages.h"
 #include "tools/replay/replay.h"
 #include "tracker/templates.h"
@@ -34,6 +37,12 @@
 namespace {
 
 using boom::replay::Millis;
+using boom::sim::kLogClear;
+using boom::sim::kLogCopy;
+using boom::sim::kLogExec;
+using boom::sim::kLogLost;
+using boom::sim::kLogPrint;
+using boom::sim::kLogRead;
 using boom::testing::LogEvent;
 using boom::testing::MonotonicMs;
 // The first events come once Boomcount surely is up; the last countdown ends before the end.
@@ -44,9 +53,15 @@ constexpr DWORD kSampleEveryMs = 5000;
 constexpr SIZE_T kGrowthLimitBytes = 1u << 20;
 
 struct Event {
-  Millis atMs;  // after the simulator started
-  std::string printed;
+  Millis atMs;          // after the simulator started
+  std::string name;     // the game event the script plays
+  std::string printed;  // what the console prints for it
 };
+
+Event EventAt(Millis atMs, std::string name) {
+  std::string printed = boom::sim::OriginalPrint(name);
+  return {atMs, std::move(name), std::move(printed)};
+}
 
 // Plants, defusals of places still counting (now and then of one never planted) and pauses,
 // 2 to 6 seconds apart. Every text differs from the one before it, as the game's lines do (the
@@ -90,7 +105,7 @@ std::vector<Event> MakeEvents(Millis untilMs, unsigned seed) {
     if (roll < 45) {
       planted.push_back(serial);
       plantTimes.push_back(at);
-      events.push_back({at, "Planted at the Gate " + std::to_string(serial) + ".\n"});
+      events.push_back(EventAt(at, "plant the Gate " + std::to_string(serial)));
     } else if (roll < 80) {
       int place = serial;
       if (!planted.empty() && roll < 75) {
@@ -99,9 +114,9 @@ std::vector<Event> MakeEvents(Millis untilMs, unsigned seed) {
         place = planted[pick];
         planted.erase(planted.begin() + static_cast<std::ptrdiff_t>(pick));
       }
-      events.push_back({at, "Defused at the Gate " + std::to_string(place) + ".\n"});
+      events.push_back(EventAt(at, "defuse the Gate " + std::to_string(place)));
     } else {
-      events.push_back({at, "*** INFO: Match is PAUSED! (" + std::to_string(serial) + ")\n"});
+      events.push_back(EventAt(at, "info pause (" + std::to_string(serial) + ")"));
     }
   }
   return events;
@@ -194,8 +209,7 @@ int main(int argc, char** argv) {
   const std::string scriptPath = boom::testing::TempFilePath("soak-script");
   std::string script;
   for (const Event& event : events) {
-    // The script takes the escapes the log writes.
-    script += std::to_string(event.atMs) + ' ' + boom::sim::EscapeLogText(event.printed) + '\n';
+    script += std::to_string(event.atMs) + ":event " + event.name + '\n';
   }
   if (!boom::testing::WriteFileBytes(scriptPath, script)) {
     std::fprintf(stderr, "soak-run: cannot write %s\n", scriptPath.c_str());
@@ -252,21 +266,21 @@ int main(int argc, char** argv) {
     return line.text.find(boom::sim::ConsoleText(events[i].printed)) != std::string::npos;
   };
   for (const LogEvent& line : log) {
-    if (line.kind == "print" && nextEvent < events.size() &&
+    if (line.kind == kLogPrint && nextEvent < events.size() &&
         line.text == events[nextEvent].printed) {
       offsets.push_back(line.ms - events[nextEvent].atMs);
       unseen.push_back(nextEvent);
       ++nextEvent;
-    } else if (line.kind == "exec" && line.text != boom::kLaunchCommand) {
+    } else if (line.kind == kLogExec && line.text != boom::kLaunchCommand) {
       execs.push_back(&line);
-    } else if (line.kind == "lost") {
+    } else if (line.kind == kLogLost) {
       for (const std::size_t i : unseen) {
         lost[i] = holds(line, i);
       }
       unseen.clear();
-    } else if (line.kind == "read" || line.kind == "copy") {
+    } else if (line.kind == kLogRead || line.kind == kLogCopy) {
       std::erase_if(unseen, [&](std::size_t i) { return holds(line, i); });
-    } else if (line.kind == "clear") {
+    } else if (line.kind == kLogClear) {
       unseen.clear();  // copied just before, or logged lost
     }
   }
@@ -378,8 +392,8 @@ int main(int argc, char** argv) {
                   static_cast<long long>(fromMs / 1000), static_cast<long long>(toMs / 1000));
       for (const LogEvent& line : log) {
         const Millis at = line.ms - offset;
-        if (at >= fromMs && at <= toMs && line.kind != "clear" &&
-            (line.kind != "copy" || !line.text.empty())) {
+        if (at >= fromMs && at <= toMs && line.kind != kLogClear &&
+            (line.kind != kLogCopy || !line.text.empty())) {
           std::printf("    %lld.%03lld %s %s\n", static_cast<long long>(at / 1000),
                       static_cast<long long>(at % 1000), line.kind.c_str(), line.text.c_str());
         }

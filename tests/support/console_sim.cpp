@@ -1,5 +1,6 @@
 #include "tests/support/console_sim.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "console/console_window.h"
@@ -7,14 +8,76 @@
 #include "tests/support/files.h"
 #include "tests/support/pump.h"
 #include "tests/support/window_access.h"
+#include "tools/console-sim/console_text.h"
+#include "tools/console-sim/game_events.h"
 
 namespace boom::testing {
+namespace {
+
+using sim::kLogClear;
+using sim::kLogCopy;
+using sim::kLogEvent;
+using sim::kLogExec;
+using sim::kLogLost;
+using sim::kLogPrint;
+
+std::string FirstPrint(std::string_view name, sim::Flavour flavour, std::string_view language,
+                       bool tagged) {
+  const std::optional<sim::GameEvent> event = sim::ParseGameEvent(name);
+  if (!event) {
+    return {};
+  }
+  const std::vector<sim::GameStep> steps = sim::GameSteps(*event, flavour, language, tagged);
+  return steps.empty() || steps.front().afterMs > 0 ? std::string() : steps.front().print;
+}
+
+// What the console's output holds for `printed`, up to its first line break, in the system's
+// code page: the modern client strips the engine's UTF-8, which its Unicode output holds and
+// another program reads converted.
+std::string FirstLineShown(std::string_view printed, sim::Flavour flavour) {
+  std::string shown = flavour == sim::Flavour::kLegacy
+                          ? sim::ConsoleText(sim::EngineUtf8(printed), flavour)
+                          : sim::ConsoleText(printed, flavour);
+  shown.resize(std::min(shown.size(), shown.find("\r\n")));
+  if (flavour != sim::Flavour::kLegacy || shown.empty()) {
+    return shown;
+  }
+  const int size = static_cast<int>(shown.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, shown.data(), size, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, shown.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return AnsiOf(wide);
+}
+
+// Separated by NUL, which no print and no event's name holds.
+std::string JoinedAtNul(const std::vector<std::string>& parts) {
+  std::string joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) {
+      joined += '\0';
+    }
+    joined += parts[i];
+  }
+  return joined;
+}
+
+}  // namespace
 
 std::string WriteSimScript(const std::vector<std::pair<int, std::string>>& lines) {
   const std::string path = TempFilePath("console-sim-script");
   std::ofstream out(path, std::ios::binary);
   for (const auto& [atMs, text] : lines) {
     out << atMs << ' ' << text << '\n';
+  }
+  return path;
+}
+
+std::string WriteSimEventScript(const std::vector<std::pair<int, std::string>>& events) {
+  const std::string path = TempFilePath("console-sim-script");
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& [atMs, name] : events) {
+    out << atMs << ":event " << name << '\n';
   }
   return path;
 }
@@ -28,7 +91,7 @@ HWND SimOutputOf(HWND console) {
 }
 
 ConsoleSim::ConsoleSim(std::vector<std::string> args, Wait wait)
-    : logPath_(TempFilePath("console-sim-log")) {
+    : options_(sim::ParseOptions(args)), logPath_(TempFilePath("console-sim-log")) {
   args.insert(args.begin(), {"--log", logPath_});
   startedMs_ = MonotonicMs();
   if (process_.Start(ProgramPath("console-sim.exe"), args) && wait == Wait::kForReady) {
@@ -40,7 +103,7 @@ bool ConsoleSim::WaitReady(DWORD timeoutMs) {
   PumpUntil(
       [&] {
         for (const LogEvent& event : Events()) {
-          if (event.kind == "ready") {
+          if (event.kind == sim::kLogReady) {
             readyMs_ = event.ms;
             return true;
           }
@@ -105,7 +168,7 @@ std::optional<std::int64_t> ConsoleSim::WaitForPrint(std::string_view prefix,
   std::optional<std::int64_t> at;
   PumpUntil(
       [&] {
-        for (const LogEvent& event : EventsOf("print")) {
+        for (const LogEvent& event : EventsOf(kLogPrint)) {
           if (std::string_view(event.text).starts_with(prefix)) {
             at = event.ms;
             return true;
@@ -117,13 +180,14 @@ std::optional<std::int64_t> ConsoleSim::WaitForPrint(std::string_view prefix,
   return at;
 }
 
-bool ConsoleSim::SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD timeoutMs) const {
+bool ConsoleSim::SendCopyData(sim::CopyDataKind kind, std::string_view bytes,
+                              DWORD timeoutMs) const {
   const HWND console = Window();
   if (console == nullptr) {
     return false;
   }
   COPYDATASTRUCT data{};
-  data.dwData = kind;
+  data.dwData = static_cast<ULONG_PTR>(kind);
   data.cbData = static_cast<DWORD>(bytes.size());
   data.lpData = const_cast<char*>(bytes.data());
   DWORD_PTR result = 0;
@@ -134,23 +198,24 @@ bool ConsoleSim::SendCopyData(ULONG_PTR kind, std::string_view bytes, DWORD time
 }
 
 bool ConsoleSim::Print(std::string_view text) const {
-  return SendCopyData(1, text, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataPrint, text, kReplyWithinMs);
 }
 
-bool ConsoleSim::PostCommandAndWait(WPARAM id, std::string_view kind, DWORD timeoutMs) const {
+bool ConsoleSim::PostCommandAndWait(sim::ControlId button, DWORD timeoutMs) const {
+  const std::string_view kind = sim::LogKindOf(button);
   const std::size_t before = EventsOf(kind).size();
-  return PostMessageA(Window(), WM_COMMAND, id, 0) && WaitForCount(kind, before + 1, timeoutMs);
+  return PostMessageA(Window(), WM_COMMAND, static_cast<WPARAM>(button), 0) &&
+         WaitForCount(kind, before + 1, timeoutMs);
 }
 
 bool ConsoleSim::Hang(DWORD ms) const {
-  return SendCopyData(2, std::to_string(ms), kHangAskMs);
+  return SendCopyData(sim::kCopyDataHang, std::to_string(ms), kHangAskMs);
 }
 
 std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::int64_t sinceMs,
-                                                   std::string_view reprint,
-                                                   DWORD timeoutMs) const {
+                                                   std::string_view replay, DWORD timeoutMs) const {
   std::optional<std::int64_t> copiedMs;
-  std::size_t reprinted = 0;
+  std::size_t replayed = 0;
   PumpUntil(
       [&] {
         std::size_t lost = 0;
@@ -158,15 +223,15 @@ std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::i
           if (event.ms < sinceMs || event.text.find(line) == std::string::npos) {
             continue;
           }
-          if (event.kind == "copy") {
+          if (event.kind == kLogCopy) {
             copiedMs = event.ms;
             return true;
           }
-          lost += event.kind == "lost" ? 1 : 0;
+          lost += event.kind == kLogLost ? 1 : 0;
         }
-        // One print again for each loss; a console that is gone for a moment is asked again.
-        if (lost > reprinted && Print(reprint)) {
-          ++reprinted;
+        // The event again for each loss; a console that is gone for a moment is asked again.
+        if (lost > replayed && Event(replay)) {
+          ++replayed;
         }
         return false;
       },
@@ -175,20 +240,53 @@ std::optional<std::int64_t> ConsoleSim::SeenInCopy(std::string_view line, std::i
 }
 
 std::optional<std::int64_t> ConsoleSim::PrintedAt(std::string_view text) const {
-  const std::size_t printsBefore = EventsOf("print").size();
+  const std::size_t printsBefore = EventsOf(kLogPrint).size();
   if (!Print(text)) {
     return std::nullopt;
   }
   // Logged as the console prints it: at once, or in its frame's work after the pump that took it.
-  return WaitForLogged("print", text, printsBefore);
+  return WaitForLogged(kLogPrint, text, printsBefore);
 }
 
 std::optional<std::int64_t> ConsoleSim::PlayedAt(std::string_view name) const {
-  const std::size_t eventsBefore = EventsOf("event").size();
-  if (!Event(name)) {
+  return PlayedTogetherAt({std::string(name)});
+}
+
+std::optional<std::int64_t> ConsoleSim::PlayedTogetherAt(
+    const std::vector<std::string>& names) const {
+  const std::size_t eventsBefore = EventsOf(kLogEvent).size();
+  if (names.empty() || !Events(names)) {
     return std::nullopt;
   }
-  return WaitForLogged("event", name, eventsBefore);
+  const std::optional<std::int64_t> firstMs = WaitForLogged(kLogEvent, names.front(), eventsBefore);
+  if (!firstMs || !WaitForLogged(kLogEvent, names.back(), eventsBefore + names.size() - 1)) {
+    return std::nullopt;
+  }
+  return firstMs;
+}
+
+std::optional<std::int64_t> ConsoleSim::WaitForEvent(std::string_view name, DWORD timeoutMs) const {
+  std::optional<std::int64_t> at;
+  PumpUntil(
+      [&] {
+        for (const LogEvent& event : EventsOf(kLogEvent)) {
+          if (event.text == name) {
+            at = event.ms;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return at;
+}
+
+std::string ConsoleSim::FirstPrintOf(std::string_view name) const {
+  return FirstPrint(name, options_.flavour, options_.language, options_.tagged);
+}
+
+std::string ConsoleSim::ShownLine(std::string_view name) const {
+  return FirstLineShown(FirstPrintOf(name), options_.flavour);
 }
 
 std::optional<std::int64_t> ConsoleSim::WaitForLogged(std::string_view kind, std::string_view text,
@@ -209,8 +307,8 @@ std::optional<std::int64_t> ConsoleSim::WaitForLogged(std::string_view kind, std
   return loggedMs;
 }
 
-std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const {
-  const std::string firstLine(text.substr(0, text.find('\n')));
+std::optional<std::int64_t> ConsoleSim::PlayedCopiedAt(std::string_view name) const {
+  const std::string firstLine = ShownLine(name);
   // The console echoes every command it executes into its output. Until a clear has taken the
   // echo away, the print would follow it, and the print's second line would be line 2 of the
   // copy, which is no event.
@@ -218,53 +316,100 @@ std::optional<std::int64_t> ConsoleSim::PrintCopied(std::string_view text) const
       [&] {
         bool cleared = false;
         for (const LogEvent& event : Events()) {
-          cleared = event.kind == "clear" || (cleared && event.kind != "exec");
+          cleared = event.kind == kLogClear || (cleared && event.kind != kLogExec);
         }
         return cleared;
       },
       kReplyWithinMs);
-  const std::int64_t printedMs = MonotonicMs();
-  if (!echoCleared || !Print(text)) {
+  const std::int64_t playedMs = MonotonicMs();
+  if (firstLine.empty() || !echoCleared || !Event(name)) {
     return std::nullopt;
   }
-  return SeenInCopy(firstLine, printedMs, text, kReplyWithinMs);
+  return SeenInCopy(firstLine, playedMs, name, kReplyWithinMs);
 }
 
 bool ConsoleSim::Event(std::string_view name) const {
-  return SendCopyData(3, name, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataEvent, name, kReplyWithinMs);
+}
+
+bool ConsoleSim::Events(const std::vector<std::string>& names) const {
+  return SendCopyData(sim::kCopyDataEvent, JoinedAtNul(names), kReplyWithinMs);
 }
 
 bool ConsoleSim::PrintPieces(const std::vector<std::string>& pieces) const {
-  // Separated by NUL, which no print holds.
-  std::string joined;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) {
-      joined += '\0';
-    }
-    joined += pieces[i];
+  return SendCopyData(sim::kCopyDataPieces, JoinedAtNul(pieces), kReplyWithinMs);
+}
+
+std::optional<std::int64_t> ConsoleSim::PlayedInPiecesAt(std::string_view name,
+                                                         std::size_t count) const {
+  const std::string print = FirstPrintOf(name);
+  if (print.empty() || count == 0) {
+    return std::nullopt;
   }
-  return SendCopyData(4, joined, kReplyWithinMs);
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from = print.size() * i / count;
+    pieces.push_back(print.substr(from, print.size() * (i + 1) / count - from));
+  }
+  const std::size_t printsBefore = EventsOf(kLogPrint).size();
+  if (!PrintPieces(pieces)) {
+    return std::nullopt;
+  }
+  return WaitForLogged(kLogPrint, pieces.back(), printsBefore + count - 1);
 }
 
 bool ConsoleSim::PressClear() const {
-  return SendCopyData(5, {}, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataClear, {}, kReplyWithinMs);
 }
 
 bool ConsoleSim::EnterAsPlayer(std::string_view line) const {
-  return SendCopyData(6, line, kReplyWithinMs);
+  return SendCopyData(sim::kCopyDataEnter, line, kReplyWithinMs);
 }
 
+std::string GameLine(std::string_view name) {
+  return FirstLineShown(sim::OriginalPrint(name), sim::Flavour::kOriginal);
+}
+
+namespace {
+
+// Where the stamp at the start of `line` ends, at its space; none when the line has no stamp.
+std::optional<std::size_t> StampEnd(std::string_view line) {
+  constexpr std::size_t kWidth = kSimStampSize - 1;
+  const std::size_t digits = line.find_first_not_of(' ');
+  const std::size_t space = line.find(' ', digits == std::string_view::npos ? 0 : digits);
+  // Padded to the width, or a longer number from the line's start.
+  if (digits == std::string_view::npos || space == std::string_view::npos || space == digits ||
+      !(space == kWidth || (digits == 0 && space > kWidth)) ||
+      line.substr(digits, space - digits).find_first_not_of("0123456789") !=
+          std::string_view::npos) {
+    return std::nullopt;
+  }
+  return space;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> SimStampOf(std::string_view line) {
-  if (line.size() < kSimStampSize || line[8] != ' ') {
+  const std::optional<std::size_t> end = StampEnd(line);
+  if (!end) {
     return std::nullopt;
   }
-  const std::string_view field = line.substr(0, 8);
-  const std::size_t digits = field.find_first_not_of(' ');
-  if (digits == std::string_view::npos ||
-      field.substr(digits).find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  return std::stoll(std::string(field.substr(digits)));
+  return std::stoll(std::string(line.substr(0, *end)));
+}
+
+std::string_view SimUnstamped(std::string_view line) {
+  const std::optional<std::size_t> end = StampEnd(line);
+  return end ? line.substr(*end + 1) : line;
+}
+
+std::string AnsiOf(std::wstring_view wide) {
+  std::string ansi(
+      static_cast<std::size_t>(WideCharToMultiByte(
+          CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
+      '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(),
+                      static_cast<int>(ansi.size()), nullptr, nullptr);
+  return ansi;
 }
 
 std::vector<std::string> SimLinesOf(std::string_view text) {

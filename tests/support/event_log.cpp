@@ -1,26 +1,11 @@
 #include "tests/support/event_log.h"
 
 #include <fstream>
+#include <stdexcept>
+
+#include "tools/console-sim/protocol.h"
 
 namespace boom::testing {
-namespace {
-
-// Undoes the simulator's escapes: \r, \n and \\ (every other character after a backslash stands
-// for itself).
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) {
-      ++i;
-      out += text[i] == 'r' ? '\r' : text[i] == 'n' ? '\n' : text[i];
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::vector<LogEvent> ReadSimLog(const std::string& path) {
   std::vector<LogEvent> events;
@@ -37,13 +22,19 @@ std::vector<LogEvent> ReadSimLog(const std::string& path) {
     event.ms = std::stoll(line.substr(0, space1));
     event.kind = line.substr(space1 + 1, space2 - space1 - 1);
     event.logged = line.substr(space2 + 1);
-    event.text = Unescape(event.logged);
+    // The simulator escapes with EscapeLogText, which DecodeEscapes undoes; a line it cannot
+    // decode came from no simulator and is kept as it stands.
+    event.text = sim::DecodeEscapes(event.logged).value_or(event.logged);
     events.push_back(std::move(event));
   }
   return events;
 }
 
 std::vector<LogEvent> EventsOf(const std::vector<LogEvent>& events, std::string_view kind) {
+  // A kind no line has would find nothing, and a test expecting none would pass on a typo.
+  if (!sim::IsLogKind(kind)) {
+    throw std::invalid_argument("the console-sim log has no kind '" + std::string(kind) + "'");
+  }
   std::vector<LogEvent> out;
   for (const LogEvent& event : events) {
     if (event.kind == kind) {

@@ -9,10 +9,10 @@
 //                                   bytes HEX when given
 //   test-helper clip-hold MS READY  opens the clipboard, signals READY, keeps it open MS
 //   test-helper lock FILE MS READY  opens FILE without sharing, signals READY, keeps it MS
-//   test-helper console MIB MS READY
-//                                   a window of the game console's class and title whose output
-//                                   field (control id 100) holds MIB mebibytes of text, plants
-//                                   among them, and says it holds a line more every 50 ms: it
+//   test-helper console MIB MS READY LINE
+//                                   a window of the game console's class, title and control ids
+//                                   whose output field holds MIB mebibytes of the line LINE (hex)
+//                                   over and over, and says it holds a line more every 50 ms: it
 //                                   answers every question as a console would, for MS, then
 //                                   closes; signals READY once it is there
 //   test-helper record FILE ARG...  writes how it was started to FILE: "show N" (the window
@@ -27,6 +27,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+// The control ids, from a header alone: the helper links nothing of the simulator's and starts
+// quickly, and the clipboard cases time its start against the countdown.
+#include "tools/console-sim/protocol.h"
 
 namespace {
 
@@ -207,12 +211,15 @@ LRESULT CALLBACK HugeOutputProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 int HostileConsole(int argc, char** argv) {
-  if (argc < 5) {
+  if (argc < 6) {
     return 2;
   }
   HugeOutput output;
   const std::size_t size = static_cast<std::size_t>(Ms(argv[2])) << 20;
-  const std::string line = "Planted at the Hostile Gate.\r\n";
+  const std::string line = FromHex(argv[5]);
+  if (line.empty()) {
+    return 2;
+  }
   output.text.reserve(size + line.size());
   while (output.text.size() < size) {
     output.text += line;
@@ -231,10 +238,12 @@ int HostileConsole(int argc, char** argv) {
   }
   const HWND window = CreateWindowExA(0, console.lpszClassName, "ET Console", WS_OVERLAPPEDWINDOW,
                                       0, 0, 400, 300, nullptr, nullptr, instance, nullptr);
-  const HWND input = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 300, 20, window,
-                                     reinterpret_cast<HMENU>(101), instance, nullptr);
-  const HWND huge = CreateWindowExA(0, field.lpszClassName, "", WS_CHILD, 0, 30, 300, 200, window,
-                                    reinterpret_cast<HMENU>(100), instance, nullptr);
+  const HWND input = CreateWindowExA(
+      0, "EDIT", "", WS_CHILD, 0, 0, 300, 20, window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(boom::sim::kEditInput)), instance, nullptr);
+  const HWND huge = CreateWindowExA(
+      0, field.lpszClassName, "", WS_CHILD, 0, 30, 300, 200, window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(boom::sim::kEditOutput)), instance, nullptr);
   if (!window || !input || !huge) {
     return 4;
   }

@@ -79,6 +79,10 @@ inline constexpr std::int64_t kAnnouncedOffArmingMs = 250;
 // and dates a print between the answer that showed it and the one before, so a few milliseconds
 // either side; more is a loaded machine's delay of an answer.
 inline constexpr std::int64_t kPrintDatedWithinMs = 60;
+// A modern console's stamp against the log's time of the moment it stands for (its print, a map
+// restart): the console reads the same clock for both a moment apart; more is a loaded machine
+// holding the console's thread between the two.
+inline constexpr std::int64_t kStampBesideItsLogLineMs = 20;
 // A soak's announcement against the replay's time for it. The replay reads a print at its next
 // poll, up to 100 ms after it, and Boomcount dates it by the print itself: a little before; a
 // long run meets every stall the machine has.

@@ -1,5 +1,7 @@
 #include "tools/console-sim/agenda.h"
 
+#include <algorithm>
+
 namespace boom::sim {
 namespace {
 
@@ -68,6 +70,11 @@ std::optional<Due> Agenda::TakeDue(std::int64_t nowMs) {
 void Agenda::Plan(Due due) {
   const std::int64_t at = due.atMs;
   entries_.emplace(std::make_pair(at, planned_++), std::move(due));
+}
+
+std::int64_t NextFrame(std::int64_t current, std::int64_t nowUs, std::int64_t frameUs) {
+  const std::int64_t firstNotPast = nowUs <= 0 ? 0 : (nowUs + frameUs - 1) / frameUs;
+  return std::max(current + 1, firstNotPast);
 }
 
 }  // namespace boom::sim

@@ -1,6 +1,6 @@
 // What the simulator does when, in milliseconds after it started: open the window, carry out the
-// script's lines, hang, close and reopen the window, quit. Time is an input: the caller asks
-// with its own clock, so the order of things is tested without waiting.
+// script's lines, hang, close and reopen the window, quit; and the frame loop's rhythm. Time is
+// an input: the caller asks with its own clock, so the order of things is tested without waiting.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,31 @@
 #include <utility>
 #include <vector>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/options.h"
+#include "tools/console-sim/script.h"
 
 namespace boom::sim {
 
-// kPrint to kEnter carry out the script's lines (ScriptAction).
-enum class Action { kOpen, kClose, kPrint, kEvent, kPieces, kClear, kEnter, kHang, kQuit };
+// kPrint to kEnter carry out the script's lines (ScriptAction); kMapRestart is a game event's
+// later step, the server's map restart and then the print of the restarted map, if any (a match
+// start's warm-up ends in one, and its "FIGHT!").
+enum class Action {
+  kOpen,
+  kClose,
+  kPrint,
+  kEvent,
+  kPieces,
+  kClear,
+  kEnter,
+  kMapRestart,
+  kHang,
+  kQuit
+};
 
 struct Due {
   std::int64_t atMs = 0;
   Action action = Action::kOpen;
-  std::string text;                 // Print, Enter: the text; Event: its name
+  std::string text;                 // Print, Enter, MapRestart: the text; Event: its name
   std::vector<std::string> pieces;  // Pieces
   std::int64_t forMs = 0;           // Hang
 };
@@ -45,5 +59,10 @@ class Agenda {
   std::int64_t reopenEveryMs_ = 0;
   std::int64_t reopenGoneMs_ = 0;
 };
+
+// Frame k of the frame loop starts k * frameUs after the simulator's start. The frame after
+// frame `current`, whose work ended at `nowUs`: the next one, or, when that work ran past later
+// starts, the first whose start is not past yet. Missed frames are skipped, not caught up.
+std::int64_t NextFrame(std::int64_t current, std::int64_t nowUs, std::int64_t frameUs);
 
 }  // namespace boom::sim

@@ -13,21 +13,23 @@
 #include <utility>
 
 #include "tools/console-sim/agenda.h"
+#include "tools/console-sim/commands.h"
+#include "tools/console-sim/console_text.h"
 #include "tools/console-sim/cost_meter.h"
 #include "tools/console-sim/event_log.h"
-#include "tools/console-sim/sim_core.h"
 
 namespace boom::sim {
 
 // What every window of one run shares: owned by the run, it outlives them all. The stamper, the
-// flood gate and the lines waiting to run are the engine's and the server's state, which a
-// reopened window keeps.
+// server's clock, the flood gate and the lines waiting to run are the engine's and the server's
+// state, which a reopened window keeps.
 struct ConsoleSetup {
   Flavour flavour = Flavour::kOriginal;
   std::string title;
   // Shown there when given, else kept hidden.
   std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
-  std::int64_t simStartMs = 0;  // QpcMs() at the start: the server time counts from it
+  std::int64_t simStartMs = 0;  // QpcMs() at the start: the agenda and the flood rule count from it
+  ServerClock serverClock;      // what the modern client's stamps show
   std::string language = "en";  // the modern game code's
   bool tagged = true;           // the client's notify tag on server notices
   EventLog* log = nullptr;
@@ -44,6 +46,9 @@ struct ConsoleSetup {
   std::deque<std::string> entered;
 };
 
+// The simulator's time: milliseconds since its start, the agenda's clock.
+std::int64_t RunMs(const ConsoleSetup& setup);
+
 // Without frames, the time between the prints of a line printed in pieces: a game frame at 125
 // frames a second.
 inline constexpr std::int64_t kPieceGapMs = 8;
@@ -52,18 +57,6 @@ bool RegisterConsoleClass(HINSTANCE instance, Flavour flavour);
 
 // A fresh window with an empty output; logs "open". Null when the window cannot be made.
 HWND CreateConsoleWindow(HINSTANCE instance, ConsoleSetup& setup);
-
-// Carries out a print, a game event, pieces, the player's Clear or the player's typed line (the
-// agenda's kPrint to kEnter) on `console`, which may be null: the game's prints are then lost, as
-// with its real console.
-void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due);
-
-// Runs the lines entered since the last call, in order: logs each "exec", or "dropped" by the
-// server's flood rule, and empties the output on `clear`. `console` may be null.
-void RunEnteredCommands(HWND console, ConsoleSetup& setup);
-
-// Prints the next waiting piece, if any; whether there was one.
-bool PrintNextPiece(HWND console, ConsoleSetup& setup);
 
 // The console stops answering for `ms`: one of its own handlers sleeps.
 void HangConsole(HWND console, std::int64_t ms);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/console-sim/protocol.h"
+
 namespace boom::sim {
 namespace {
 
@@ -30,7 +32,7 @@ void CostMeter::StartFrame() {
   if (frameOpen_) {
     frame_.lengthUs = nowUs - frame_.startUs;
     for (const SecondCost& second : tally_.Add(frame_)) {
-      log_.Write("cost", CostLine(second, simStartUs_ / 1000));
+      log_.Write(kLogCost, CostLine(second, simStartUs_ / 1000));
     }
   }
   frame_ = FrameCost{nowUs};

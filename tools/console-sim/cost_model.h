@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/console_text.h"
 
 namespace boom::sim {
 

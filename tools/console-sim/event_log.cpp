@@ -1,6 +1,6 @@
 #include "tools/console-sim/event_log.h"
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/protocol.h"
 
 namespace boom::sim {
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+
+#include "tools/console-sim/protocol.h"
 
 namespace boom::sim {
 namespace {
@@ -107,6 +110,11 @@ std::optional<GameEvent> Event(GameEventKind kind) {
   return event;
 }
 
+// One print at once.
+std::vector<GameStep> Now(std::string print) {
+  return {{0, false, std::move(print)}};
+}
+
 std::optional<GameEvent> ParseTeamPause(std::string_view args) {
   const auto [team, afterTeam] = SplitWord(args);
   const auto [timeouts, name] = SplitWord(afterTeam);
@@ -195,6 +203,20 @@ std::optional<GameEvent> ParseGameEvent(std::string_view request) {
     event.rest = rest;
     return event;
   }
+  if (verb == "kill" || verb == "chat") {
+    const auto [first, rest] = SplitWord(args);
+    if (first.empty() || rest.empty()) {
+      return std::nullopt;
+    }
+    GameEvent event;
+    event.kind = verb == "kill" ? GameEventKind::kKill : GameEventKind::kChat;
+    event.name = first;
+    (verb == "kill" ? event.killer : event.rest) = rest;
+    return event;
+  }
+  if (request == "map restart") {
+    return Event(GameEventKind::kMapRestart);
+  }
   if (request == "already paused") {
     return Event(GameEventKind::kAlreadyPaused);
   }
@@ -204,8 +226,8 @@ std::optional<GameEvent> ParseGameEvent(std::string_view request) {
   return std::nullopt;
 }
 
-std::vector<TimedPrint> GamePrints(const GameEvent& event, Flavour flavour,
-                                   std::string_view language, bool tagged) {
+std::vector<GameStep> GameSteps(const GameEvent& event, Flavour flavour, std::string_view language,
+                                bool tagged) {
   const bool modern = flavour == Flavour::kLegacy;
   // The original game code prints English whatever the client's language.
   const std::string_view lang = modern ? language : "en";
@@ -217,40 +239,62 @@ std::vector<TimedPrint> GamePrints(const GameEvent& event, Flavour flavour,
   };
   switch (event.kind) {
     case GameEventKind::kPlant:
-      return {{0, Popup(Text(lang, &Translation::planted, kEnglishPlanted), event.track)}};
+      return Now(Popup(Text(lang, &Translation::planted, kEnglishPlanted), event.track));
     case GameEventKind::kDefuse:
-      return {{0, Popup(Text(lang, &Translation::defused, kEnglishDefused), event.track)}};
+      return Now(Popup(Text(lang, &Translation::defused, kEnglishDefused), event.track));
     case GameEventKind::kTeamPause: {
       const std::string who = modern ? "by " + event.name + " for " + event.team : event.team;
-      return {{0, tag + "Match is PAUSED!\n[" + who + ": - " + event.timeoutsLeft +
-                      " Timeouts Remaining]\n"}};
+      return Now(tag + "Match is PAUSED!\n[" + who + ": - " + event.timeoutsLeft +
+                 " Timeouts Remaining]\n");
     }
     case GameEventKind::kRefereePause:
-      return {{0, tag + std::string(Text(lang, &Translation::refereePause, kEnglishRefereePause))}};
+      return Now(tag + std::string(Text(lang, &Translation::refereePause, kEnglishRefereePause)));
     case GameEventKind::kRefPause:
-      return {{0, tag + "ref PAUSED the match!\n"}};
+      return Now(tag + "ref PAUSED the match!\n");
     case GameEventKind::kTeamUnpause:
-      return {{0, unpause("Match is UNPAUSED ... resuming in 10 seconds!\n")}};
+      return Now(unpause("Match is UNPAUSED ... resuming in 10 seconds!\n"));
     case GameEventKind::kRefereeUnpause:
-      return {{0, unpause(Text(lang, &Translation::refereeUnpause, kEnglishRefereeUnpause))}};
+      return Now(unpause(Text(lang, &Translation::refereeUnpause, kEnglishRefereeUnpause)));
     case GameEventKind::kRefUnpause:
-      return {{0, unpause("ref UNPAUSES the match ... resuming in 10 seconds!\n")}};
+      return Now(unpause("ref UNPAUSES the match ... resuming in 10 seconds!\n"));
     case GameEventKind::kResuming:
-      return {{0, tag + "Match resuming in 10 seconds!\n"}};
+      return Now(tag + "Match resuming in 10 seconds!\n");
     case GameEventKind::kFight:
-      return {{0, tag + std::string(Text(lang, &Translation::fight, kEnglishFight))}};
+      return Now(tag + std::string(Text(lang, &Translation::fight, kEnglishFight)));
     case GameEventKind::kMatchStart:
-      return {
-          {0, tag + "All players ready!\nMatch starting...\n"},
-          {event.fightAfterMs, tag + std::string(Text(lang, &Translation::fight, kEnglishFight))}};
+      return {{0, false, tag + "All players ready!\nMatch starting...\n"},
+              {event.fightAfterMs, true,
+               tag + std::string(Text(lang, &Translation::fight, kEnglishFight))}};
     case GameEventKind::kInfoPause:
-      return {{0, tag + "*** INFO: Match is PAUSED! " + event.rest + "\n"}};
+      return Now(tag + "*** INFO: Match is PAUSED! " + event.rest + "\n");
     case GameEventKind::kAlreadyPaused:
-      return {{0, tag + "The match is already PAUSED!\n"}};
+      return Now(tag + "The match is already PAUSED!\n");
     case GameEventKind::kAlreadyUnpaused:
-      return {{0, tag + "The match is already UNPAUSED!\n"}};
+      return Now(tag + "The match is already UNPAUSED!\n");
+    case GameEventKind::kKill:
+      // The simulator's wording, in English in every language: the tool only needs a stamped
+      // print that is no event of its own. The game resets the colour after each name.
+      return Now(event.name + "^7 was killed by " + event.killer + "^7\n");
+    case GameEventKind::kChat:
+      // Coloured as the game colours it: stripped, the name, ": " and what was said.
+      return Now(event.name + "^7: ^2" + event.rest + "\n");
+    case GameEventKind::kMapRestart:
+      return {{0, true, {}}};
   }
   return {};
+}
+
+std::string OriginalPrint(std::string_view request) {
+  const std::optional<GameEvent> event = ParseGameEvent(request);
+  std::string printed;
+  if (event) {
+    for (const GameStep& step : GameSteps(*event, Flavour::kOriginal, "en", true)) {
+      if (step.afterMs == 0) {
+        printed += step.print;
+      }
+    }
+  }
+  return printed;
 }
 
 }  // namespace boom::sim

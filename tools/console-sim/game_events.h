@@ -1,8 +1,9 @@
 // The game's prints that the tool must know, asked for by name so that tests never spell them:
 // the dynamite popups, the pause, unpause and "FIGHT!" notices of both game codes with their tag
-// and line layout, and the modern client's translations. Each is the text as the engine prints
-// it, before the console strips colours and adds a time stamp; the modern client's are UTF-8.
-// This is the test oracle's own copy of the game's texts, kept apart from the tool's.
+// and line layout, and the modern client's translations; and what the tool reads around them:
+// a kill feed's line, a chat line, the server's map restart. Each print is the text as the engine
+// prints it, before the console strips colours and adds a time stamp; the modern client's are
+// UTF-8. This is the test oracle's own copy of the game's texts, kept apart from the tool's.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/console_text.h"
 
 namespace boom::sim {
 
@@ -42,32 +43,46 @@ enum class GameEventKind {
   kInfoPause,        // info pause [TEXT]: the marker of servers that print one
   kAlreadyPaused,    // already paused: a refused pause, to its caller only
   kAlreadyUnpaused,  // already unpaused
+  kKill,             // kill VICTIM KILLER: a line of the kill feed
+  kChat,             // chat NAME TEXT: NAME said TEXT
+  kMapRestart,       // map restart: the server's time starts again from 0; nothing printed
 };
 
 struct GameEvent {
   GameEventKind kind = GameEventKind::kPlant;
-  std::string track;            // plant, defuse: as the map names it, "the Depot"
-  std::string team;             // team pause: Axis or Allies
-  std::string timeoutsLeft;     // team pause: digits
-  std::string name = "Player";  // team pause: who called it (the modern game code names him)
+  std::string track;         // plant, defuse: as the map names it, "the Depot"
+  std::string team;          // team pause: Axis or Allies
+  std::string timeoutsLeft;  // team pause: digits
+  // Team pause: who called it (the modern game code names him); kill: the victim; chat: the
+  // speaker.
+  std::string name = "Player";
+  std::string killer;                              // kill
   std::int64_t fightAfterMs = kMatchStartFightMs;  // match start
-  std::string rest;                                // info pause: what follows the marker
+  std::string rest;  // info pause: what follows the marker; chat: what was said
 };
 
 // An event by its name and arguments, words separated by one space: "plant the Depot", "pause
-// team Axis 2", "unpause referee", "match start 3000". None when no event has that name or its
-// arguments are wrong.
+// team Axis 2", "unpause referee", "match start 3000", "kill Bob Alice", "chat Bob hi all",
+// "map restart". None when no event has that name or its arguments are wrong.
 std::optional<GameEvent> ParseGameEvent(std::string_view request);
 
-struct TimedPrint {
+// One moment of an event: the server's map restart, a print, or both, the restart first.
+struct GameStep {
   std::int64_t afterMs = 0;  // after the event was asked for
-  std::string text;          // one print
+  bool mapRestart = false;   // the server's time starts again from 0
+  std::string print;         // one print; empty for none
 };
 
-// What the game prints for `event`, print by print: the original game code's English, or the
-// modern game code's in `language` (a code IsLanguage knows); `tagged` with the client's notify
-// tag.
-std::vector<TimedPrint> GamePrints(const GameEvent& event, Flavour flavour,
-                                   std::string_view language, bool tagged);
+// What the game does for `event`, step by step: the original game code's English, or the modern
+// game code's in `language` (a code IsLanguage knows); `tagged` with the client's notify tag. A
+// match start's "FIGHT!" comes after the warm-up's map restart, which starts the server's time
+// again.
+std::vector<GameStep> GameSteps(const GameEvent& event, Flavour flavour, std::string_view language,
+                                bool tagged);
+
+// What `request` prints at once in the original game's console, in English, tagged: for the
+// programs that print or place the game's text beside the console (the soak's script, another
+// program's clipboard or window). Empty for an unknown event.
+std::string OriginalPrint(std::string_view request);
 
 }  // namespace boom::sim

@@ -1,7 +1,7 @@
 // console-sim [--script FILE] [--log FILE] [--start-late MS] [--hang AT_MS:FOR_MS]...
 //             [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]
 //             [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]
-//             [--cost-log FILE] [--language CODE] [--untagged]
+//             [--cost-log FILE] [--language CODE] [--untagged] [--server-time MS]
 // Stands in for the game's console window in tests: same class, title, controls and answers.
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -20,10 +20,15 @@
 #include <vector>
 
 #include "tools/console-sim/agenda.h"
+#include "tools/console-sim/commands.h"
+#include "tools/console-sim/console_actions.h"
+#include "tools/console-sim/console_text.h"
 #include "tools/console-sim/console_window.h"
 #include "tools/console-sim/cost_meter.h"
 #include "tools/console-sim/event_log.h"
-#include "tools/console-sim/sim_core.h"
+#include "tools/console-sim/options.h"
+#include "tools/console-sim/protocol.h"
+#include "tools/console-sim/script.h"
 
 namespace {
 
@@ -36,7 +41,7 @@ const char kUsage[] =
     "usage: console-sim [--script FILE] [--log FILE] [--start-late MS] [--hang AT_MS:FOR_MS]...\n"
     "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]\n"
     "                   [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]\n"
-    "                   [--cost-log FILE] [--language CODE] [--untagged]\n"
+    "                   [--cost-log FILE] [--language CODE] [--untagged] [--server-time MS]\n"
     "  --flavour legacy  the modern client's console: its class and title, Unicode controls\n"
     "                    fed UTF-8, a time stamp on each print, a 32768-character output\n"
     "  --title TEXT      the window's title instead of the flavour's own\n"
@@ -47,7 +52,8 @@ const char kUsage[] =
     "  --cost-log FILE   one line a second: time spent on the tool's messages and pumping\n"
     "  --language CODE   the modern client's language (en, fr, pl, ru, ...) for its popups,\n"
     "                    referee notices and FIGHT!\n"
-    "  --untagged        server notices without the [skipnotify] tag\n";
+    "  --untagged        server notices without the [skipnotify] tag\n"
+    "  --server-time MS  the server's time at the start, which the modern client's stamps show\n";
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "console-sim: %s\n", message.c_str());
@@ -90,7 +96,7 @@ bool CarryOut(Sim& sim, const Due& due) {
     case Action::kOpen:
       sim.console = CreateConsoleWindow(sim.instance, sim.setup);
       if (sim.console && !sim.ready) {
-        sim.log.Write("ready");
+        sim.log.Write(kLogReady);
         sim.ready = true;
       }
       return sim.console != nullptr;
@@ -105,6 +111,7 @@ bool CarryOut(Sim& sim, const Due& due) {
     case Action::kPieces:
     case Action::kClear:
     case Action::kEnter:
+    case Action::kMapRestart:
       CarryOutOnConsole(sim.console, sim.setup, due);
       return true;
     case Action::kHang:
@@ -280,6 +287,7 @@ int main(int argc, char** argv) {
   setup.title = options.title.value_or(std::string(DefaultTitle(options.flavour)));
   setup.showAt = options.showAt;
   setup.simStartMs = sim.startMs;
+  setup.serverClock = ServerClock(options.serverTimeMs);
   setup.log = &sim.log;
   setup.stamper = options.flavour == Flavour::kLegacy ? &sim.stamper : nullptr;
   setup.floodGate = options.server ? &sim.floodGate : nullptr;

@@ -1,8 +1,10 @@
 #include "tools/replay/scenario.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 
+#include "tools/console-sim/protocol.h"
 #include "tracker/templates.h"
 
 namespace boom::replay {
@@ -17,16 +19,6 @@ constexpr std::size_t kMaxSecondDigits = 9;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-int HexValue(char c) {
-  if (IsDigit(c))
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 std::string_view NextWord(std::string_view& rest) {
@@ -50,45 +42,6 @@ bool IsBlankLine(std::string_view line) {
 }
 
 }  // namespace
-
-bool DecodeEscapes(std::string_view text, std::string& out) {
-  out.clear();
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out.push_back(text[i]);
-      continue;
-    }
-    if (++i == text.size())
-      return false;
-    switch (text[i]) {
-      case 'r':
-        out.push_back('\r');
-        break;
-      case 'n':
-        out.push_back('\n');
-        break;
-      case 't':
-        out.push_back('\t');
-        break;
-      case '\\':
-        out.push_back('\\');
-        break;
-      case 'x': {
-        const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0)
-          return false;
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        break;
-      }
-      default:
-        return false;
-    }
-  }
-  return true;
-}
 
 bool ParseTime(std::string_view text, Millis& out) {
   const std::size_t dot = text.find('.');
@@ -154,10 +107,10 @@ ParseResult ParseScenario(std::string_view text) {
                     std::to_string(firstConsoleLine) + kOneRoad);
       }
       firstClipLine = firstClipLine != 0 ? firstClipLine : lineNumber;
-      ClipEvent clip;
-      if (!DecodeEscapes(rest, clip.text))
+      std::optional<std::string> decoded = sim::DecodeEscapes(rest);
+      if (!decoded)
         return fail("bad escape in clip text");
-      parsed.event = std::move(clip);
+      parsed.event = ClipEvent{std::move(*decoded)};
     } else if (kind == "print" || kind == "clear") {
       if (firstClipLine != 0) {
         return fail("a " + std::string(kind) + " line cannot follow the clip of line " +
@@ -169,10 +122,10 @@ ParseResult ParseScenario(std::string_view text) {
           return fail("unexpected text after 'clear'");
         parsed.event = ClearEvent{};
       } else {
-        PrintEvent print;
-        if (!DecodeEscapes(rest, print.text))
+        std::optional<std::string> decoded = sim::DecodeEscapes(rest);
+        if (!decoded)
           return fail("bad escape in print text");
-        parsed.event = std::move(print);
+        parsed.event = PrintEvent{std::move(*decoded)};
       }
     } else if (kind == "channel") {
       int index = 0;
@@ -186,10 +139,10 @@ ParseResult ParseScenario(std::string_view text) {
           static_cast<std::size_t>(index) >= kTemplateCount) {
         return fail("template index '" + std::string(indexWord) + "' is not 0 to 7");
       }
-      TemplateEvent edit{static_cast<std::size_t>(index), {}};
-      if (!DecodeEscapes(rest, edit.text))
+      std::optional<std::string> decoded = sim::DecodeEscapes(rest);
+      if (!decoded)
         return fail("bad escape in template text");
-      parsed.event = std::move(edit);
+      parsed.event = TemplateEvent{static_cast<std::size_t>(index), std::move(*decoded)};
     } else if (kind == "end") {
       if (!rest.empty())
         return fail("unexpected text after 'end'");

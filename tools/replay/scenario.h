@@ -51,9 +51,6 @@ using ParseResult = std::variant<Scenario, ParseError>;
 // road after a line of the other.
 ParseResult ParseScenario(std::string_view text);
 
-// Decodes \r, \n, \t, \\ and \xHH. Returns false on any other backslash sequence.
-bool DecodeEscapes(std::string_view text, std::string& out);
-
 // Seconds with at most three decimals, as whole milliseconds.
 bool ParseTime(std::string_view text, Millis& out);
 

@@ -1,0 +1,52 @@
+#include "tools/console-sim/commands.h"
+
+#include <algorithm>
+
+namespace boom::sim {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The command's first word, after any blanks.
+std::string_view FirstWord(std::string_view command) {
+  const auto begin = std::find_if_not(command.begin(), command.end(), IsBlank);
+  const auto end = std::find_if(begin, command.end(), IsBlank);
+  return command.substr(static_cast<std::size_t>(begin - command.begin()),
+                        static_cast<std::size_t>(end - begin));
+}
+
+bool EqualsInAnyCase(std::string_view word, std::string_view lower) {
+  return word.size() == lower.size() && std::equal(word.begin(), word.end(), lower.begin(),
+                                                   [](char a, char b) { return Lower(a) == b; });
+}
+
+}  // namespace
+
+bool SentToServer(std::string_view command) {
+  const std::string_view word = FirstWord(command);
+  return !word.empty() && !EqualsInAnyCase(word, "echo") && !EqualsInAnyCase(word, "clear");
+}
+
+bool IsClearCommand(std::string_view command) {
+  return EqualsInAnyCase(FirstWord(command), "clear");
+}
+
+bool FloodGate::Accepts(std::string_view command, std::int64_t atMs) {
+  if (!SentToServer(command)) {
+    return true;
+  }
+  if (lastAcceptedMs_ && atMs - *lastAcceptedMs_ < kFloodIntervalMs) {
+    return false;
+  }
+  lastAcceptedMs_ = atMs;
+  return true;
+}
+
+}  // namespace boom::sim

@@ -1,0 +1,35 @@
+// The console's commands: which run locally and which go to the server, `clear`, and the
+// server's flood rule. No operating-system header here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace boom::sim {
+
+// The server ignores a client's text command that arrives within this time of the last one it
+// accepted.
+inline constexpr std::int64_t kFloodIntervalMs = 800;
+
+// Whether the console sends `command` to the server: not `echo` nor `clear` (its first word, in
+// any case), which run locally, and not a blank line, which runs nothing.
+bool SentToServer(std::string_view command);
+
+// Whether `command` is the console's `clear` (its first word, in any case), which empties the
+// output.
+bool IsClearCommand(std::string_view command);
+
+// The server's flood rule applied to the commands the console executes.
+class FloodGate {
+ public:
+  // Whether `command`, executed at `atMs`, runs: false when it is sent to the server less than
+  // kFloodIntervalMs after the last one the server accepted. Only an accepted command that was
+  // sent starts a new interval.
+  bool Accepts(std::string_view command, std::int64_t atMs);
+
+ private:
+  std::optional<std::int64_t> lastAcceptedMs_;
+};
+
+}  // namespace boom::sim

@@ -1,0 +1,24 @@
+// The frame's work on the console: what the agenda and the tests' requests carry out (a print, a
+// game event, pieces, the player's Clear or typed line, the server's map restart), the lines
+// entered in the pump, and the next piece of a line printed in pieces.
+#pragma once
+
+#include <windows.h>
+
+#include "tools/console-sim/agenda.h"
+#include "tools/console-sim/console_window.h"
+
+namespace boom::sim {
+
+// Carries out `due` (the agenda's kPrint to kMapRestart) on `console`, which may be null: the
+// game's prints are then lost, as with its real console, but the server's clock still restarts.
+void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due);
+
+// Runs the lines entered since the last call, in order: logs each "exec", or "dropped" by the
+// server's flood rule, and empties the output on `clear`. `console` may be null.
+void RunEnteredCommands(HWND console, ConsoleSetup& setup);
+
+// Prints the next waiting piece, if any; whether there was one.
+bool PrintNextPiece(HWND console, ConsoleSetup& setup);
+
+}  // namespace boom::sim

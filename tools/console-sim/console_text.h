@@ -1,0 +1,110 @@
+// How the game's console turns printed text into output: the colour stripping of each flavour,
+// the modern engine's UTF-8, its time stamps and the server's clock they show, the output's count
+// towards its replacement, and the text no copy has taken yet. No operating-system header here,
+// so that all of it is tested natively.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace boom::sim {
+
+// Which client's console window is played: the original game's, or the maintained modern
+// client's, which opens the same window under another class with Unicode edit controls, time
+// stamps on its lines and a larger output.
+enum class Flavour { kOriginal, kLegacy };
+
+// The window class and the default title of each flavour's console.
+std::string_view ConsoleClass(Flavour flavour);
+std::string_view DefaultTitle(Flavour flavour);
+
+// The output's limit: once the characters the console appended since it last replaced the output
+// pass it, the whole output is replaced by the newest print. A clear does not reset that count.
+// This is the original's; OutputLimit gives each flavour's.
+inline constexpr std::size_t kOutputLimit = 16384;
+std::size_t OutputLimit(Flavour flavour);
+// What each print adds to the count beyond its characters: the modern client counts one more.
+std::size_t PrintCountExtra(Flavour flavour);
+
+// The console's count of what it appended since it last replaced its output (or since the window
+// was made), as each flavour keeps it.
+class OutputCount {
+ public:
+  explicit OutputCount(Flavour flavour) : flavour_(flavour) {}
+  // Counts a print of `units` characters (UTF-16 units in the modern client's Unicode output);
+  // whether it replaces the whole output instead of being appended. The count then starts again
+  // from this print.
+  bool Replaces(std::size_t units);
+  std::size_t Count() const { return count_; }
+
+ private:
+  Flavour flavour_;
+  std::size_t count_ = 0;
+};
+
+// Printed text as the output holds it, after the console's colour stripping of `flavour`: up to
+// the first NUL; "\n", "\r" and "\n\r" each one CR LF; '^' with the byte after it removed when
+// that byte is printable ASCII other than '^' or 0x80 and above; "^^" keeps the first '^' and
+// tests the second with the byte after it; a final '^' stays. A '^' before a blank or a control
+// byte goes with it in the original (a line break after it is lost) and stays in the modern
+// client, which handles that byte as usual.
+std::string ConsoleText(std::string_view printed, Flavour flavour = Flavour::kOriginal);
+
+// The modern engine's text before it prints: every byte of 0x80 or more that is not part of
+// valid UTF-8 becomes the UTF-8 of that Latin-1 character, so what it prints is valid UTF-8.
+std::string EngineUtf8(std::string_view bytes);
+
+// The modern client's stamp: the server time right-aligned in 8 characters, then one space.
+std::string TimeStamp(std::int64_t serverMs);
+
+// The modern client stamps a print once, at its start, when the previous print ended its line:
+// a print of several lines has one stamp, on its first line, and a print continuing an unended
+// line has none. Whether the last print ended its line is the engine's own state, kept across
+// prints; a clear or a replaced output leaves it as it was.
+class LineStamper {
+ public:
+  // `text` as ConsoleText made it (every break CR LF), with the stamp of `serverMs` before it
+  // when it begins a line. An empty print changes nothing.
+  std::string Stamp(std::string_view text, std::int64_t serverMs);
+  // Text the console adds without a stamp (the echo of a typed command); lines still follow it.
+  void Pass(std::string_view text);
+
+ private:
+  bool atLineStart_ = true;
+};
+
+// The server's game time, which the modern client's stamps show: it runs with the simulator's
+// own clock, from the value it was given at the simulator's start (a server that has run a
+// while), and starts again from 0 at a map restart. The simulator's own schedule (the agenda,
+// the flood rule) keeps the simulator's clock.
+class ServerClock {
+ public:
+  explicit ServerClock(std::int64_t atStartMs = 0) : zeroAtRunMs_(-atStartMs) {}
+  // The server's time `runMs` after the simulator's start.
+  std::int64_t Ms(std::int64_t runMs) const { return runMs - zeroAtRunMs_; }
+  // A map restart at `runMs`: the server's time is 0 then.
+  void Restart(std::int64_t runMs) { zeroAtRunMs_ = runMs; }
+
+ private:
+  std::int64_t zeroAtRunMs_;  // the simulator's time at which the server's time is (or was) 0
+};
+
+// The part of the output that no copy has taken yet. The tool copies and then clears with two
+// posted commands, so text printed between the two is cleared unseen, and a print that replaces
+// the whole output wipes it too; the log names it "lost".
+class UncopiedText {
+ public:
+  // `text` as the output holds it; `replaced` when it took the place of the whole output, and
+  // with it of whatever was not copied before: that text is returned and forgotten.
+  std::string Printed(std::string_view text, bool replaced);
+  void Copied() { text_.clear(); }
+  // What the clear wipes that no copy held, empty when there is none; forgets it.
+  std::string Cleared();
+
+ private:
+  std::string text_;
+};
+
+}  // namespace boom::sim
