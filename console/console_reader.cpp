@@ -9,6 +9,7 @@
 #include "console/clipboard.h"
 #include "console/console_window.h"
 #include "console/reading.h"
+#include "console/window_text.h"
 #include "timers/win_timer.h"
 #include "tracker/poll_text.h"
 
@@ -100,7 +101,10 @@ class Reading {
   // The default road: the field's text read where it stands, and what follows what was read
   // before handed on.
   void InPlace(HWND output) {
-    const std::optional<FieldText> read = ReadFieldText(output, buffer_);
+    // WM_GETTEXT of another program's edit field is answered across processes; EM_GETLINE is not
+    // (under Wine it returns at most 20 characters of a line). The bound keeps a field that holds
+    // far more than any console from being copied whole into this process.
+    const std::optional<BoundedText> read = ReadWindowText(output, buffer_, kAskTimeoutMs);
     if (!read) {
       return;  // no answer in time: the count asks again
     }

@@ -13,6 +13,7 @@
 #include "console/console_reader.h"
 #include "console/effect_runner.h"
 #include "console/system_code_page.h"
+#include "console/window_text.h"
 #include "settings/settings_store.h"
 #include "timers/win_timer.h"
 #include "tracker/phrases.h"
@@ -21,7 +22,6 @@
 #include "ui/layout.h"
 #include "ui/message_boxes.h"
 #include "ui/paint.h"
-#include "ui/window_text.h"
 
 namespace boom::ui {
 namespace {
