@@ -27,7 +27,8 @@ namespace boom {
 
 enum class Road { kInPlace, kClipboard };
 
-// What the reading thread found in what the console printed, and when it printed it.
+// What the reading thread found in what the console printed, and when it printed it (reading.h
+// dates it, never after the read).
 struct ReadText {
   ConsoleEvents events;
   std::int64_t printedMs = 0;

@@ -4,7 +4,6 @@
 #include <shellapi.h>
 #include <uxtheme.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -386,8 +385,7 @@ void XiButton1Click(Form1& form) {
 // What the console printed counts from when it printed it, not from when the reading thread got
 // round to it: the countdown keeps to the console's print.
 void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
-  const std::int64_t now = MonotonicMs();
-  Carry(form, form.tracker.Memo2Change(std::min(read->printedMs, now), std::move(read->events)));
+  Carry(form, form.tracker.Memo2Change(read->printedMs, std::move(read->events)));
 }
 
 // A tick after the window's thread was held up past a due time (a slow disk in Save) stands for

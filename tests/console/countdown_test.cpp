@@ -39,8 +39,7 @@ TEST_P(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   std::int64_t armedMs = -1;
   window.OnMessage(kMsgRead, [&](WPARAM, LPARAM lParam) {
     const std::unique_ptr<ReadText> read = ConsoleReader::Received(lParam);
-    runner.Carry(
-        tracker.Memo2Change(std::min(read->printedMs, MonotonicMs()), std::move(read->events)));
+    runner.Carry(tracker.Memo2Change(read->printedMs, std::move(read->events)));
     if (armedMs < 0 && runner.Running(TimerId::kDynamit1)) {
       armedMs = read->printedMs;
     }
