@@ -388,21 +388,6 @@ void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
   Carry(form, form.tracker.Memo2Change(read->printedMs, std::move(read->events)));
 }
 
-// A tick after the window's thread was held up past a due time (a slow disk in Save) stands for
-// every due time it passed; the tracker counts them, so that later announcements stay on time.
-void Dynamit1Timer(Form1& form) {
-  Carry(form, form.tracker.Dynamit1Timer(MonotonicMs()));
-}
-
-void Dynamit2Timer(Form1& form) {
-  Carry(form, form.tracker.Dynamit2Timer(MonotonicMs()));
-}
-
-// What waited for the chat spacing goes out.
-void PacerTimer(Form1& form) {
-  Carry(form, form.tracker.PacerTimer(MonotonicMs()));
-}
-
 // The player's switch between reading the console in place and through the clipboard: shown as
 // a check mark in the system menu, unchecked at every start.
 void ClipboardRoadClick(Form1& form) {
@@ -456,21 +441,12 @@ void OnDestroy(Form1& form) {
   }
 }
 
+// A wake that comes after the window's thread was held up past a due time (a slow disk in Save)
+// stands for every due time it passed; the tracker counts them, so that later announcements stay
+// on time.
 void OnTimer(Form1& form, UINT_PTR id) {
-  const std::optional<TimerId> due = form.Runner->Due(id);
-  if (!due) {
-    return;  // woken early to come close to its due time, or on its way when it stopped
-  }
-  switch (*due) {
-    case TimerId::kDynamit1:
-      Dynamit1Timer(form);
-      break;
-    case TimerId::kDynamit2:
-      Dynamit2Timer(form);
-      break;
-    case TimerId::kPacer:
-      PacerTimer(form);
-      break;
+  if (const std::optional<TimerId> timer = form.Runner->Woken(id)) {
+    Carry(form, form.tracker.TimerDue(MonotonicMs(), *timer));
   }
 }
 
