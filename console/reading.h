@@ -11,7 +11,20 @@
 #include <string>
 #include <string_view>
 
+#include "tracker/recogniser.h"
+
 namespace boom {
+
+// How the reading thread takes what the console printed: its output field read in place, or a
+// copy of it through the clipboard.
+enum class Road { kInPlace, kClipboard };
+
+// What the reading thread found in what the console printed, and when it printed it (dated here,
+// never after the read).
+struct ReadText {
+  ConsoleEvents events;
+  std::int64_t printedMs = 0;
+};
 
 // How often the reading thread asks the console's output field how many lines it holds; a
 // console that runs its window in a game frame answers once a frame.
