@@ -2,18 +2,20 @@
 // with each countdown a plain periodic SetTimer of 1000 ms that is never rescheduled.
 #include <windows.h>
 
+#include <array>
 #include <memory>
 
 #include "console/console_reader.h"
 #include "console/console_sender.h"
 #include "console/system_code_page.h"
+#include "timers/timer_ids.h"
 #include "timers/win_timer.h"
 #include "tracker/phrases.h"
 #include "tracker/tracker.h"
 
 namespace {
 
-enum WindowTimerId : UINT_PTR { kDynamit1Id = 1, kDynamit2Id, kPacerId };
+constexpr UINT_PTR kFirstTimerId = 1;
 constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 
 struct Counter {
@@ -21,34 +23,32 @@ struct Counter {
   boom::Tracker tracker;
   boom::ConsoleSender sender;
   std::unique_ptr<boom::ConsoleReader> reader;
+  // By TimerId: a countdown's plain timer, once set, ticks on until stopped.
+  std::array<bool, boom::kTimerCount> running{};
 };
 
 Counter* counter = nullptr;
-
-UINT_PTR IdOf(boom::TimerId timer) {
-  switch (timer) {
-    case boom::TimerId::kDynamit1:
-      return kDynamit1Id;
-    case boom::TimerId::kDynamit2:
-      return kDynamit2Id;
-    case boom::TimerId::kPacer:
-      break;
-  }
-  return kPacerId;
-}
 
 void Carry(const boom::Effects& effects) {
   for (const boom::Effect& effect : effects) {
     if (const auto* type = std::get_if<boom::TypeCommand>(&effect)) {
       counter->sender.Send(*type);
     } else if (const auto* start = std::get_if<boom::StartTimer>(&effect)) {
-      const auto delay = start->firstDueMs - boom::MonotonicMs();
-      const UINT period = start->timer == boom::TimerId::kPacer
-                              ? static_cast<UINT>(delay > 0 ? delay : USER_TIMER_MINIMUM)
-                              : 1000;
-      SetTimer(counter->window, IdOf(start->timer), period, nullptr);
+      const auto index = static_cast<std::size_t>(start->timer);
+      const UINT_PTR id = boom::WindowTimerId(kFirstTimerId, start->timer);
+      if (start->timer == boom::TimerId::kPacer) {
+        const auto delay = start->dueMs - boom::MonotonicMs();
+        SetTimer(counter->window, id, static_cast<UINT>(delay > 0 ? delay : USER_TIMER_MINIMUM),
+                 nullptr);
+      } else if (!counter->running[index]) {
+        // The tracker asks for each tick; a plain timer is set once and never rescheduled.
+        counter->running[index] = true;
+        SetTimer(counter->window, id, 1000, nullptr);
+      }
     } else {
-      KillTimer(counter->window, IdOf(std::get<boom::StopTimer>(effect).timer));
+      const boom::TimerId timer = std::get<boom::StopTimer>(effect).timer;
+      counter->running[static_cast<std::size_t>(timer)] = false;
+      KillTimer(counter->window, boom::WindowTimerId(kFirstTimerId, timer));
     }
   }
 }
@@ -65,17 +65,11 @@ LRESULT CALLBACK CounterProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return 0;
   }
   if (message == WM_TIMER) {
-    switch (wParam) {
-      case kDynamit1Id:
-        Carry(counter->tracker.Dynamit1Timer(boom::MonotonicMs()));
-        break;
-      case kDynamit2Id:
-        Carry(counter->tracker.Dynamit2Timer(boom::MonotonicMs()));
-        break;
-      default:
+    if (const auto timer = boom::TimerOfWindowId(kFirstTimerId, wParam)) {
+      if (*timer == boom::TimerId::kPacer) {
         KillTimer(window, wParam);
-        Carry(counter->tracker.PacerTimer(boom::MonotonicMs()));
-        break;
+      }
+      Carry(counter->tracker.TimerDue(boom::MonotonicMs(), *timer));
     }
     return 0;
   }

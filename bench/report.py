@@ -486,11 +486,11 @@ rows.append("Late-tick test clock (virtual time; wake-ups rounded up to 15.625 m
 rows.append("| Timer | Median error (ms) | Max abs error (ms) |")
 rows.append("|---|---|---|")
 for key, name in (("plain-late40", "plain period, counted from each delivered tick"),
-                  ("schedule-late40", "tick schedule of the tool's timers")):
+                  ("schedule-late40", "the tracker's countdown, on the arming's rhythm")):
     if key in clock:
         rows.append(f"| {name} | {clock[key][0]:.1f} | {clock[key][1]:.1f} |")
 if "plain-late40" in clock and "schedule-late40" in clock:
-    goal("Late-tick clock: the tick schedule's worst error below the plain period's",
+    goal("Late-tick clock: the countdown's worst error below the plain period's",
          f"{clock['schedule-late40'][1]:.1f} ms against {clock['plain-late40'][1]:.1f}",
          clock["schedule-late40"][1] < clock["plain-late40"][1])
 

@@ -1,12 +1,14 @@
 // The countdown against a test clock that delivers some ticks late, in virtual time: a plain
-// period counted from each delivered tick, beside the tick schedule the Windows timers use.
+// period counted from each delivered tick, beside the tracker's countdown, which asks for each
+// tick's wake on its plant's rhythm.
 // Prints the announcements' errors as "timer-lateN median_ms max_ms", N the lateness in ms.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <variant>
 #include <vector>
 
-#include "timers/tick_schedule.h"
+#include "tracker/tracker.h"
 
 namespace {
 
@@ -62,16 +64,31 @@ std::vector<std::int64_t> PlainPeriod(std::int64_t startUs) {
   return ticks;
 }
 
-// Each wake-up is asked for when the schedule says the next tick is due.
+// Each wake-up is asked for by the tracker's countdown, which keeps the rhythm of its plant.
 std::vector<std::int64_t> Scheduled(std::int64_t startUs) {
-  boom::TickSchedule schedule(kPeriodMs);
-  schedule.StartAt(startUs / 1000 + kPeriodMs);
+  boom::Tracker tracker;
+  // The wake asked for; kNone while none is.
+  constexpr boom::Millis kNone = -1;
+  boom::Millis wakeMs = kNone;
+  const auto carry = [&](const boom::Effects& effects) {
+    for (const boom::Effect& effect : effects) {
+      if (const auto* start = std::get_if<boom::StartTimer>(&effect)) {
+        wakeMs = start->dueMs;
+      } else if (std::holds_alternative<boom::StopTimer>(effect)) {
+        wakeMs = kNone;
+      }
+    }
+  };
+  carry(tracker.Memo2Change(startUs / 1000, {{{boom::LineKind::kPlanted, "Depot"}}}));
   std::vector<std::int64_t> ticks;
-  std::int64_t now = startUs;
-  for (int n = 0; static_cast<int>(ticks.size()) < kAnnouncingTicks[6]; ++n) {
-    now = DeliveredUs(now + schedule.DelayUntilNext(now / 1000) * 1000, n);
-    if (schedule.TakeDueTick(now / 1000)) {
-      ticks.push_back(now);
+  std::int64_t nowUs = startUs;
+  for (int n = 0; wakeMs != kNone && static_cast<int>(ticks.size()) < kAnnouncingTicks[6]; ++n) {
+    const std::int64_t delayMs = std::max<std::int64_t>(0, wakeMs - nowUs / 1000);
+    nowUs = DeliveredUs(nowUs + delayMs * 1000, n);
+    const std::int32_t before = tracker.Slot1.Ticks;
+    carry(tracker.Dynamit1Timer(nowUs / 1000));
+    for (std::int32_t t = before; t < tracker.Slot1.Ticks; ++t) {
+      ticks.push_back(nowUs);
     }
   }
   return ticks;

@@ -10,6 +10,7 @@
 #include "console/clipboard_text.h"
 #include "console/console_window.h"
 #include "console/reading.h"
+#include "console/window_text.h"
 #include "timers/win_timer.h"
 
 namespace boom {
@@ -71,7 +72,7 @@ class Reading {
     if (found != console_) {
       console_ = found;
       output_ = nullptr;
-      lastAnswerMs_ = kNoAnswer;
+      dating_.Restart();
       if (field_) {
         field_->Restart();
       }
@@ -86,21 +87,25 @@ class Reading {
     return output_;
   }
 
+  // Both roads date a print by the change of the line count that showed it.
   void Counted(HWND output, std::int64_t askedMs, std::int64_t answerMs, long lines) {
+    const std::int64_t printedMs = dating_.Answered(askedMs, answerMs);
     if (field_) {
-      if (field_->Counted(askedMs, answerMs, lines)) {
+      if (field_->Counted(printedMs, lines)) {
         InPlace(output);
       }
     } else if (watch_.Saw(answerMs, lines)) {
-      AskForCopy(PrintedAround(lastAnswerMs_, askedMs, answerMs));
+      AskForCopy(printedMs);
     }
-    lastAnswerMs_ = answerMs;
   }
 
   // The default road: the field's text read where it stands, and what follows what was read
   // before handed on.
   void InPlace(HWND output) {
-    const std::optional<FieldText> read = ReadFieldText(output, buffer_);
+    // WM_GETTEXT of another program's edit field is answered across processes; EM_GETLINE is not
+    // (under Wine it returns at most 20 characters of a line). The bound keeps a field that holds
+    // far more than any console from being copied whole into this process.
+    const std::optional<BoundedText> read = ReadWindowText(output, buffer_, kAskTimeoutMs);
     if (!read) {
       return;  // no answer in time: the count asks again
     }
@@ -142,9 +147,10 @@ class Reading {
     }
     clipboardChanged_ = false;
     ReadTheClipboard();
+    // The poll, after its read: the console is asked to copy and clear its output, so that the
+    // next read holds only what it printed since; it printed that before this request, which
+    // dates it.
     if (std::exchange(pollDue_, false)) {
-      // The poll, after its read: the console is asked to copy and clear its output, so that the
-      // next read holds only what it printed since.
       AskForCopy(MonotonicMs());
     }
   }
@@ -152,11 +158,10 @@ class Reading {
   void ReadTheClipboard() {
     std::optional<ConsoleEvents> events =
         ExamineClipboard(*clipboard_, std::exchange(copyLanded_, false), phrases_);
-    const std::int64_t readMs = MonotonicMs();
     // Taken once a read is made, whatever it found: a later read was not brought by this copy.
-    const std::optional<std::int64_t> copiedMs = copies_.Take(readMs, kCopyRequestFreshMs);
+    const std::int64_t printedMs = copies_.Take(MonotonicMs(), kCopyRequestFreshMs);
     if (events) {
-      Post(std::move(*events), copiedMs.value_or(readMs));
+      Post(std::move(*events), printedMs);
     }
   }
 
@@ -187,7 +192,7 @@ class Reading {
   HWND console_ = nullptr;
   HWND output_ = nullptr;  // the console's output field, found once
   ConsoleLookout lookout_;
-  std::int64_t lastAnswerMs_ = kNoAnswer;
+  PrintDating dating_;
   // In place.
   std::optional<FieldReading> field_;
   std::vector<char> buffer_;

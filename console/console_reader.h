@@ -19,19 +19,12 @@
 #include <mutex>
 #include <utility>
 
+#include "console/reading.h"
 #include "console/worker_thread.h"
 #include "tracker/phrases.h"
 #include "tracker/recogniser.h"
 
 namespace boom {
-
-enum class Road { kInPlace, kClipboard };
-
-// What the reading thread found in what the console printed, and when it printed it.
-struct ReadText {
-  ConsoleEvents events;
-  std::int64_t printedMs = 0;
-};
 
 class ConsoleReader {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console_window.h"
+#include "console/window_text.h"
 #include "timers/win_timer.h"
 
 namespace boom {
@@ -22,17 +23,10 @@ bool StillHolds(HWND field, const std::string& command, std::int64_t untilMs) {
   if (timeout == 0) {
     return false;
   }
-  // One character more than the command, so that a longer text does not read as equal. No
-  // WM_GETTEXTLENGTH first: under Wine, SendMessageTimeoutA ignores its timeout for that message
-  // and waits on a hung console for as long as it hangs.
+  // Room for one character more than the command, so that a longer text does not read as equal.
   std::string text(command.size() + 2, '\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutA(field, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                           SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, timeout, &copied)) {
-    return false;
-  }
-  text.resize(std::min<std::size_t>(copied, text.size()));
-  return text == command;
+  const std::optional<BoundedText> read = ReadWindowText(field, text, timeout);
+  return read && read->whole && read->text == command;
 }
 
 // Gives the console a moment to run the command typed last, so that two commands due at the same

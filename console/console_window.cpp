@@ -1,6 +1,5 @@
 #include "console/console_window.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace boom {
@@ -52,21 +51,6 @@ std::optional<long> AskLineCount(HWND output) {
     return std::nullopt;
   }
   return static_cast<long>(lines);
-}
-
-std::optional<FieldText> ReadFieldText(HWND output, std::vector<char>& buffer) {
-  // WM_GETTEXT of another program's edit field is answered across processes; EM_GETLINE is not
-  // (under Wine it returns at most 20 characters of a line). The bound keeps a field that holds
-  // far more than any console from being copied whole into this process.
-  DWORD_PTR copied = 0;
-  if (buffer.empty() ||
-      !SendMessageTimeoutA(output, WM_GETTEXT, buffer.size(),
-                           reinterpret_cast<LPARAM>(buffer.data()),
-                           SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, kAskTimeoutMs, &copied)) {
-    return std::nullopt;
-  }
-  const std::size_t length = std::min<std::size_t>(copied, buffer.size() - 1);
-  return FieldText{std::string_view(buffer.data(), length), length + 1 < buffer.size()};
 }
 
 }  // namespace boom

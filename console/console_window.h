@@ -4,10 +4,7 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace boom {
 
@@ -38,21 +35,13 @@ HWND FindOutputField(HWND console);
 // sent: the caller does not wait for the console.
 void PostCopyAndClear(HWND console);
 
-// How long one question to the console's output may wait for an answer.
+// How long one question to the console's output may wait for an answer, its text's read too
+// (ReadWindowText).
 inline constexpr UINT kAskTimeoutMs = 100;
 
 // How many lines the output field holds; none when the console did not answer in time. The line
 // count, not the text's length: under Wine a length asked of another program's edit field is
 // worked out by copying its whole text, in the game's thread.
 std::optional<long> AskLineCount(HWND output);
-
-// The output field's text as 8-bit text in the system's code page (a Unicode field's text is
-// converted by the system, as its copy to the clipboard would be), at most `buffer.size() - 1`
-// bytes; `whole` is false when it filled that. None when the console did not answer in time.
-struct FieldText {
-  std::string_view text;  // in `buffer`
-  bool whole = true;
-};
-std::optional<FieldText> ReadFieldText(HWND output, std::vector<char>& buffer);
 
 }  // namespace boom

@@ -2,68 +2,36 @@
 
 #include <variant>
 
+#include "timers/timer_ids.h"
+
 namespace boom {
 
+static_assert(kTimerCount == 3, "one wake-up timer a TimerId");
+
 EffectRunner::EffectRunner(HWND window, UINT_PTR firstTimerId)
-    : dynamit1_(window, firstTimerId, static_cast<UINT>(kCountdownPeriodMs)),
-      dynamit2_(window, firstTimerId + 1, static_cast<UINT>(kCountdownPeriodMs)),
-      pacer_(window, firstTimerId + 2) {}
+    : firstTimerId_(firstTimerId),
+      timers_{{{window, WindowTimerId(firstTimerId, TimerId::kDynamit1)},
+               {window, WindowTimerId(firstTimerId, TimerId::kDynamit2)},
+               {window, WindowTimerId(firstTimerId, TimerId::kPacer)}}} {}
 
 void EffectRunner::Carry(const Effects& effects) {
   for (const Effect& effect : effects) {
     if (const auto* type = std::get_if<TypeCommand>(&effect)) {
       sender_.Send(*type);
     } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
-      switch (start->timer) {
-        case TimerId::kDynamit1:
-          dynamit1_.StartAt(start->firstDueMs);
-          break;
-        case TimerId::kDynamit2:
-          dynamit2_.StartAt(start->firstDueMs);
-          break;
-        case TimerId::kPacer:
-          pacer_.StartAt(start->firstDueMs);
-          break;
-      }
+      TimerOf(start->timer).WakeAt(start->dueMs);
     } else {
-      switch (std::get<StopTimer>(effect).timer) {
-        case TimerId::kDynamit1:
-          dynamit1_.Stop();
-          break;
-        case TimerId::kDynamit2:
-          dynamit2_.Stop();
-          break;
-        case TimerId::kPacer:
-          pacer_.Stop();
-          break;
-      }
+      TimerOf(std::get<StopTimer>(effect).timer).Stop();
     }
   }
 }
 
-std::optional<TimerId> EffectRunner::Due(UINT_PTR id) {
-  if (id == dynamit1_.Id()) {
-    return dynamit1_.OnWmTimer() ? std::optional(TimerId::kDynamit1) : std::nullopt;
+std::optional<TimerId> EffectRunner::Woken(UINT_PTR id) {
+  const std::optional<TimerId> timer = TimerOfWindowId(firstTimerId_, id);
+  if (!timer || !TimerOf(*timer).OnWmTimer()) {
+    return std::nullopt;
   }
-  if (id == dynamit2_.Id()) {
-    return dynamit2_.OnWmTimer() ? std::optional(TimerId::kDynamit2) : std::nullopt;
-  }
-  if (id == pacer_.Id()) {
-    return pacer_.OnWmTimer() ? std::optional(TimerId::kPacer) : std::nullopt;
-  }
-  return std::nullopt;
-}
-
-bool EffectRunner::Running(TimerId timer) const {
-  switch (timer) {
-    case TimerId::kDynamit1:
-      return dynamit1_.Running();
-    case TimerId::kDynamit2:
-      return dynamit2_.Running();
-    case TimerId::kPacer:
-      return pacer_.Running();
-  }
-  return false;
+  return timer;
 }
 
 }  // namespace boom

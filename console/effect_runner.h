@@ -1,11 +1,11 @@
 // Carries out what the tracker decided, on the window's thread: commands go to the typing thread,
-// the tracker's timers start and stop as WM_TIMERs of a window. The program's window owns one;
-// tests make their own beside a window of theirs.
+// the tracker's timers wake it as WM_TIMERs of a window. The program's window owns one; tests make
+// their own beside a window of theirs.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
+#include <array>
 #include <optional>
 
 #include "console/console_sender.h"
@@ -16,24 +16,27 @@ namespace boom {
 
 class EffectRunner {
  public:
-  // The timers tick as WM_TIMER to `window`, with the ids `firstTimerId` (Dynamit1),
-  // `firstTimerId` + 1 (Dynamit2) and `firstTimerId` + 2 (the send pacer's).
+  // The timers wake `window` by WM_TIMER, timer t with WindowTimerId(firstTimerId, t).
   EffectRunner(HWND window, UINT_PTR firstTimerId);
 
   void Carry(const Effects& effects);
 
-  // On WM_TIMER with `id`: the tracker's timer whose tick is due now, when the id is one of the
-  // runner's; none for a tick that is not due (woken early, or on its way when it stopped).
-  std::optional<TimerId> Due(UINT_PTR id);
-  bool Running(TimerId timer) const;
+  // On WM_TIMER with `id`: the tracker's timer whose wake this is, when the id is one of the
+  // runner's and the wake was asked for; none for one that was on its way when its timer stopped.
+  std::optional<TimerId> Woken(UINT_PTR id);
+  // Whether `timer` has a wake asked for.
+  bool Pending(TimerId timer) const { return TimerOf(timer).Pending(); }
   // Commands the typing thread dropped because the console did not take them in time.
   int Dropped() const { return sender_.Dropped(); }
 
  private:
+  WakeTimer& TimerOf(TimerId timer) { return timers_[static_cast<std::size_t>(timer)]; }
+  const WakeTimer& TimerOf(TimerId timer) const { return timers_[static_cast<std::size_t>(timer)]; }
+
   ConsoleSender sender_;
-  WinTimer dynamit1_;
-  WinTimer dynamit2_;
-  OneShotTimer pacer_;
+  const UINT_PTR firstTimerId_;
+  // By TimerId.
+  std::array<WakeTimer, kTimerCount> timers_;
 };
 
 }  // namespace boom

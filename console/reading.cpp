@@ -25,28 +25,25 @@ void FieldReading::Restart() {
   history_ = true;
   taken_.clear();
   lines_ = -1;
-  lastAnswerMs_ = kNoAnswer;
   readDue_ = false;
   unknownAtLines_.reset();
 }
 
-bool FieldReading::Counted(std::int64_t askedMs, std::int64_t answerMs, std::int64_t lines) {
+bool FieldReading::Counted(std::int64_t printedMs, std::int64_t lines) {
   if (lines != lines_) {
     if (unknownAtLines_ && lines >= *unknownAtLines_) {
       // Still more than the road reads: what it holds stays unknown.
       lines_ = lines;
-      lastAnswerMs_ = answerMs;
       return false;
     }
     unknownAtLines_.reset();
     // A read still due keeps the date of the change that asked for it: that print came first.
     if (!readDue_) {
-      changedMs_ = PrintedAround(lastAnswerMs_, askedMs, answerMs);
+      changedMs_ = printedMs;
     }
     readDue_ = true;
   }
   lines_ = lines;
-  lastAnswerMs_ = answerMs;
   return readDue_;
 }
 
@@ -103,12 +100,12 @@ void CopyRequests::Landed() {
   landed_ = latest_;
 }
 
-std::optional<std::int64_t> CopyRequests::Take(std::int64_t nowMs, std::int64_t freshMs) {
+std::int64_t CopyRequests::Take(std::int64_t readMs, std::int64_t freshMs) {
   const std::int64_t at = landed_ != kNone ? landed_ : latest_;
   latest_ = kNone;
   landed_ = kNone;
-  if (at == kNone || at > nowMs || nowMs - at > freshMs) {
-    return std::nullopt;
+  if (at == kNone || at > readMs || readMs - at > freshMs) {
+    return readMs;
   }
   return at;
 }

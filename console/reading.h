@@ -1,7 +1,7 @@
 // What the reading thread decides from what it sees of the game's console, apart from any window,
 // so that it is built and tested natively as the core is: when a print happened, what of the
 // console's output is new and what is history, and, on the clipboard road, when to ask for an
-// early copy and how a read is dated.
+// early copy and which copy a read is dated by.
 #pragma once
 
 #include <climits>
@@ -11,7 +11,20 @@
 #include <string>
 #include <string_view>
 
+#include "tracker/recogniser.h"
+
 namespace boom {
+
+// How the reading thread takes what the console printed: its output field read in place, or a
+// copy of it through the clipboard.
+enum class Road { kInPlace, kClipboard };
+
+// What the reading thread found in what the console printed, and when it printed it (dated here,
+// never after the read).
+struct ReadText {
+  ConsoleEvents events;
+  std::int64_t printedMs = 0;
+};
 
 // How often the reading thread asks the console's output field how many lines it holds; a
 // console that runs its window in a game frame answers once a frame.
@@ -34,6 +47,26 @@ inline constexpr std::int64_t kNoAnswer = INT64_MIN;
 // after the quiet answer would be dated at the next pump, or at the one after when no question
 // came between, and its announcements typed a frame late.
 std::int64_t PrintedAround(std::int64_t quietAnswerMs, std::int64_t askedMs, std::int64_t answerMs);
+
+// How both roads date a print: by the change of the console's line count that showed it, between
+// that answer and the one before (PrintedAround). In place the change asks for the field's text,
+// on the clipboard road for an early copy, and the read that follows keeps the date. Every answer
+// is given, changed or not, so that the next change is dated against the one just before it.
+class PrintDating {
+ public:
+  // A console new to the road: the next answer has none before it.
+  void Restart() { quietAnswerMs_ = kNoAnswer; }
+  // The count answered at `answerMs` to the question asked at `askedMs`: when the console printed
+  // what it shows, were that a change.
+  std::int64_t Answered(std::int64_t askedMs, std::int64_t answerMs) {
+    const std::int64_t printedMs = PrintedAround(quietAnswerMs_, askedMs, answerMs);
+    quietAnswerMs_ = answerMs;
+    return printedMs;
+  }
+
+ private:
+  std::int64_t quietAnswerMs_ = kNoAnswer;
+};
 
 // When the reading thread looks for the console window. A console it follows is asked its line
 // count every kWatchPeriodMs by the handles found at the last look; it is looked for again every
@@ -85,13 +118,9 @@ class FieldReading {
   // The console is new to the road, or the road has just begun: what the field holds when it is
   // next read is history.
   void Restart();
-  // The field held `lines` lines, the answer at `answerMs` to the question asked at `askedMs`.
+  // The field held `lines` lines, by an answer that dates a change at `printedMs` (PrintDating).
   // True when its text is to be read now.
-  bool Counted(std::int64_t askedMs, std::int64_t answerMs, std::int64_t lines);
-  // The same, answered as it was asked.
-  bool Counted(std::int64_t answerMs, std::int64_t lines) {
-    return Counted(answerMs, answerMs, lines);
-  }
+  bool Counted(std::int64_t printedMs, std::int64_t lines);
   // The field's text, read after the count that asked for it. `whole` is false when the text
   // filled the read's bound, which no console's output does: such a field is taken as unknown,
   // and not read again until its count shrinks.
@@ -102,7 +131,6 @@ class FieldReading {
   // The field's text up to where the road took it, as history or handed on.
   std::string taken_;
   std::int64_t lines_ = -1;
-  std::int64_t lastAnswerMs_ = kNoAnswer;
   bool readDue_ = false;
   // When the console printed what the count that asked for the read showed.
   std::int64_t changedMs_ = 0;
@@ -135,14 +163,16 @@ class OutputWatch {
 // what the copy brought: the console printed it before then.
 class CopyRequests {
  public:
-  // A copy was asked for, to be dated `datedMs` (a print's time, or the request's own).
+  // A copy was asked for, to be dated `datedMs`: an early copy by the print that called for it
+  // (PrintDating), the poll's by the request itself.
   void Asked(std::int64_t datedMs);
   // The clipboard changed: the copy asked for last has landed. A request made after it and
   // before the read does not date what the read finds.
   void Landed();
-  // The date of the copy that brought the next read, once, when it came within `freshMs`
-  // before `nowMs`; none when no copy of ours brought it.
-  std::optional<std::int64_t> Take(std::int64_t nowMs, std::int64_t freshMs);
+  // The date of what a read made at `readMs` found, taken once: that of the copy that brought it
+  // when the copy was asked for within `freshMs` before, else the read's own, for a text no copy
+  // of ours brought.
+  std::int64_t Take(std::int64_t readMs, std::int64_t freshMs);
 
  private:
   static constexpr std::int64_t kNone = INT64_MIN;

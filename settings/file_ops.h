@@ -23,6 +23,9 @@ class FileOps {
   virtual FileFailure Replace(const std::string& from, const std::string& to) = 0;
   // Best effort: used only to clean up after a failure that is already being reported.
   virtual void Remove(const std::string& path) = 0;
+  // Best effort: an existing directory is the usual case, and any other failure shows when a file
+  // in it is used.
+  virtual void MakeDirectory(const std::string& path) = 0;
 
  protected:
   ~FileOps() = default;

@@ -12,6 +12,10 @@ std::string CannotWriteText(const std::string& file, const std::string& reason) 
   return "Cannot write \"" + file + "\": " + reason;
 }
 
+void CreateSettingsDirectory(FileOps& files, const SettingsPaths& paths) {
+  files.MakeDirectory(paths.Directory);
+}
+
 bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateSet& memo,
                            Boxes& boxes) {
   if (files.Exists(paths.File)) {

@@ -33,6 +33,7 @@ class Boxes {
 
 // An existing directory or a failure is not reported.
 void CreateSettingsDirectory(const SettingsPaths& paths);
+void CreateSettingsDirectory(FileOps& files, const SettingsPaths& paths);
 
 // The texts of the error boxes: the file's name and the reason.
 std::string CannotReadText(const std::string& file, const std::string& reason);
@@ -47,7 +48,8 @@ bool LoadOrCreateTemplates(const SettingsPaths& paths, TemplateSet& memo, Boxes&
 bool SaveTemplates(const SettingsPaths& paths, const TemplateSet& fields, TemplateSet& memo,
                    Boxes& boxes);
 
-// The same over given file operations; the two above use the Windows file system.
+// The same over given file operations; the two above, and CreateSettingsDirectory without them,
+// use the Windows file system.
 bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateSet& memo,
                            Boxes& boxes);
 bool SaveTemplates(FileOps& files, const SettingsPaths& paths, const TemplateSet& fields,

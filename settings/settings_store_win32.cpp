@@ -7,8 +7,8 @@
 namespace boom {
 
 void CreateSettingsDirectory(const SettingsPaths& paths) {
-  // An existing directory is the usual case; any other failure shows up when the file is used.
-  CreateDirectoryA(paths.Directory.c_str(), nullptr);
+  Win32FileOps files;
+  CreateSettingsDirectory(files, paths);
 }
 
 bool LoadOrCreateTemplates(const SettingsPaths& paths, TemplateSet& memo, Boxes& boxes) {

@@ -127,4 +127,8 @@ void Win32FileOps::Remove(const std::string& path) {
   DeleteFileA(path.c_str());
 }
 
+void Win32FileOps::MakeDirectory(const std::string& path) {
+  CreateDirectoryA(path.c_str(), nullptr);
+}
+
 }  // namespace boom

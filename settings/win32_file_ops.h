@@ -24,6 +24,7 @@ class Win32FileOps final : public FileOps {
   FileFailure WriteFlushed(const std::string& path, std::string_view text) override;
   FileFailure Replace(const std::string& from, const std::string& to) override;
   void Remove(const std::string& path) override;
+  void MakeDirectory(const std::string& path) override;
 };
 
 }  // namespace boom

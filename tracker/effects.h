@@ -2,6 +2,7 @@
 // tracker never calls out; each of its inputs returns these, in the order they are to be done.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -14,8 +15,10 @@ namespace boom {
 using Millis = std::int64_t;
 
 // The timers the tracker runs: the two countdowns, which tick every kCountdownPeriodMs from their
-// start, and the send pacer's, which is due once.
+// start, and the send pacer's. The shell's timer only wakes the tracker at the time asked for; the
+// countdown's rhythm is the tracker's own, which asks for each next tick when one comes.
 enum class TimerId { kDynamit1, kDynamit2, kPacer };
+inline constexpr std::size_t kTimerCount = 3;
 
 // Type `command` into the game console's input field and press Enter. A command that cannot be
 // typed by `dueMs` + kCommandLateLimitMs is dropped rather than typed late.
@@ -24,16 +27,16 @@ struct TypeCommand {
   Millis dueMs = 0;
 };
 
-// Start `timer` so that its first tick comes at `firstDueMs`: a countdown's ticks are then due at
-// firstDueMs + n * kCountdownPeriodMs (n = 0, 1, ...) until it is stopped, the pacer's once. A
-// tracker never starts a timer that runs.
+// Wake the tracker by `timer` at `dueMs`, once (Tracker::TimerDue), in place of any wake the timer
+// was asked for before. The wake may come a little early (the tracker then asks for the same time
+// again) or late, never twice.
 struct StartTimer {
   TimerId timer = TimerId::kDynamit1;
-  Millis firstDueMs = 0;
+  Millis dueMs = 0;
 };
 
-// Stop `timer`; a tick of it that is already on its way is to be ignored. A tracker never stops a
-// timer that is stopped.
+// Stop `timer`: the wake it was asked for is not to come, and one already on its way is ignored. A
+// tracker never stops a timer that is stopped.
 struct StopTimer {
   TimerId timer = TimerId::kDynamit1;
 };
@@ -45,8 +48,9 @@ using Effects = std::vector<Effect>;
 
 inline constexpr Millis kCountdownPeriodMs = 1000;
 
-// A countdown's tick delivered this much before its due time counts as it: the shell reads its
-// clock in whole milliseconds, and waiting for the rest would only make the tick late.
+// A countdown's wake this much before its tick's due time counts as the tick: the shell reads its
+// clock in whole milliseconds, and asking again for the rest would only make the tick late. A
+// wake earlier than that stands for no tick.
 inline constexpr Millis kTickEarlyMs = 1;
 
 // An announcement typed later than this after it fell due would mislead ("5 sec" with four left).

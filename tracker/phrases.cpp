@@ -1,102 +1,74 @@
 #include "tracker/phrases.h"
 
-#include <span>
-
 #include "tracker/recogniser.h"
 
 namespace boom {
 
 namespace {
 
-// The dynamite popups of the modern client's languages that translate them ("%s" is the place as
-// the map names it). The languages left out print the English popups.
-struct TranslatedPopups {
+// What each of the modern client's languages translates ("%s" is the place as the map names it),
+// one row a language: an empty text is a line the language prints in English. The languages that
+// translate none of these lines print them all in English.
+struct Translation {
   std::string_view language;
   std::string_view planted;
   std::string_view defused;
+  // The referee's pause (for one printed over several lines, its first line) and unpause.
+  std::string_view pause;
+  std::string_view unpause;
+  std::string_view fight;
 };
-constexpr TranslatedPopups kTranslatedPopups[] = {
-    {"bg", "Заложен при %s.", "Обезвреден при %s."},
-    {"cs", "Nastražen u %s.", "Zneškodněn u %s."},
+constexpr Translation kTranslations[] = {
+    {"bg", "Заложен при %s.", "Обезвреден при %s.", "Съдия ПРЕКЪСНА играта!",
+     "Съдия ПРОДЪЛЖИ играта ... Започва след 10 секунди!", "НА ОРЪЖИЕ!"},
+    {"cs", "Nastražen u %s.", "Zneškodněn u %s.", "Sudí POZASTAVIL zápas!",
+     "Sudí OBNOVIL zápas... pokračuje se za 10 sekund!", "BOJ!"},
+    {"de", "", "", "", "", "FEUER FREI!"},
     // No space before the place.
-    {"el", "Φυτεύονται σε%s.", "Εκτονώθηκε στο%s."},
-    {"es", "Colocada en %s.", "Desactivada en %s."},
-    {"fi", "Viritettiin paikassa %s.", "Purettiin paikassa %s."},
-    {"fr", "Plantée à %s.", "Désamorcée à %s."},
+    {"el", "Φυτεύονται σε%s.", "Εκτονώθηκε στο%s.", "Διαιτητής ΠΑΥΣΗ",
+     "Διαιτητής Αναίρεση παύσης  ο αγώνας ... επανάληψη σε 10 δευτερόλεπτα!", "ΠΆΛΗ!"},
+    {"es", "Colocada en %s.", "Desactivada en %s.", "¡Un árbitro ha PAUSADO la partida!",
+     "El árbitro DESPAUSO la partida ... ¡se reanudara en 10 segundos!", "¡A LUCHAR!"},
+    {"fi", "Viritettiin paikassa %s.", "Purettiin paikassa %s.", "", "", "TAISTELE!"},
+    {"fr", "Plantée à %s.", "Désamorcée à %s.", "L'arbitre met en PAUSE le match!",
+     "L'Arbitre REPREND le match ... reprise dans 10 secondes!", "BATS-TOI!"},
     // No final period.
-    {"hu", "Dinamit élesítve itt: %s", "Dinamit hatástalanítva itt: %s"},
-    {"it", "Piantata %s.", "Disinnescata %s."},
+    {"hu", "Dinamit élesítve itt: %s", "Dinamit hatástalanítva itt: %s",
+     "A játékvezető SZÜNETELTETI a mérkőzést!",
+     "A játékvezető FELOLDOTTA A SZÜNETET ... folytatás 10 másodperc múlva!", "HARC!"},
+    {"it", "Piantata %s.", "Disinnescata %s.", "L'arbitro ha SOSPESO la partita!",
+     "L'arbitro ha RIPRESO la partita ... ripresa in 10 secondi!", "COMBATTI!"},
     // The place first.
-    {"ko", "%s에 다이너마이트가 설치되었습니다.", "%s의 다이너마이트가 해체되었습니다."},
-    {"nl", "Geplant bij %s.", "Ontmanteld bij %s."},
-    {"pl", "Podłożony pod %s.", "Rozbrojony na %s."},
-    {"ru", "Заложен у %s.", "Обезврежен у %s."},
-    {"sr", "Активирано код %s.", "Деактивирано код %s."},
-    {"sv", "Planterad vid %s.", "Desarmerad vid %s."},
+    {"ko", "%s에 다이너마이트가 설치되었습니다.", "%s의 다이너마이트가 해체되었습니다.",
+     "심판이 경기를 일시정지했습니다!", "심판이 경기를 재개했습니다. 10초 후 재개됩니다!",
+     "전투 개시!"},
+    {"nl", "Geplant bij %s.", "Ontmanteld bij %s.", "Scheidsrechter PAUZEERT de wedstrijd!",
+     "Scheidsrechter HERVAT de wedstrijd ... hervatten in 10 seconden!", "VECHT!"},
+    {"pl", "Podłożony pod %s.", "Rozbrojony na %s.", "Sędzia ZATRZYMAŁ mecz!",
+     "Sędzia WZNOWIŁ mecz ... wznowienie za 10 sekund!", "WALKA!"},
+    {"ru", "Заложен у %s.", "Обезврежен у %s.", "Судья ОСТАНОВИЛ матч!",
+     "Судья ВОЗОБНОВИЛ матч! ... игра продолжится через 10 секунд!", "БОЙ!"},
+    {"sr", "Активирано код %s.", "Деактивирано код %s.", "Судија је ПАУЗИРАО меч!",
+     "Судија је НАСТАВИО меч ... наставак за 10 секунди!", "ПОЧИЊЕМО!"},
+    {"sv", "Planterad vid %s.", "Desarmerad vid %s.", "Domaren PAUSERADE matchen!",
+     "Domaren OPAUSERAD matchen ... fortsätter om 10 sekunder!", "SLÅSS!"},
 };
 
-// A pause: the team's (its first line), the referee's, the server console's, then each
-// translated referee pause (for one printed over several lines, its first line).
-constexpr std::string_view kPauses[] = {
+// The lines every language prints in English, before the translated ones: a pause by the team
+// (its first line), the referee and the server console; their unpauses, and the pause that ran
+// out. "FIGHT!" follows ten seconds after an unpause, and starts a match after its warm-up.
+constexpr std::string_view kEnglishPauses[] = {
     "Match is PAUSED!",
     "Referee PAUSED the match!",
     "ref PAUSED the match!",
-    "Съдия ПРЕКЪСНА играта!",                   // bg
-    "Sudí POZASTAVIL zápas!",                   // cs
-    "Διαιτητής ΠΑΥΣΗ",                          // el
-    "¡Un árbitro ha PAUSADO la partida!",       // es
-    "L'arbitre met en PAUSE le match!",         // fr
-    "A játékvezető SZÜNETELTETI a mérkőzést!",  // hu
-    "L'arbitro ha SOSPESO la partita!",         // it
-    "심판이 경기를 일시정지했습니다!",          // ko
-    "Scheidsrechter PAUZEERT de wedstrijd!",    // nl
-    "Sędzia ZATRZYMAŁ mecz!",                   // pl
-    "Судья ОСТАНОВИЛ матч!",                    // ru
-    "Судија је ПАУЗИРАО меч!",                  // sr
-    "Domaren PAUSERADE matchen!",               // sv
 };
-
-// An unpause: the team's, the referee's, the server console's, the pause that ran out, then each
-// translated referee unpause. "FIGHT!" follows ten seconds later.
-constexpr std::string_view kUnpauses[] = {
+constexpr std::string_view kEnglishUnpauses[] = {
     "Match is UNPAUSED ... resuming in 10 seconds!",
     "Referee UNPAUSES the match ... resuming in 10 seconds!",
     "ref UNPAUSES the match ... resuming in 10 seconds!",
     "Match resuming in 10 seconds!",
-    "Съдия ПРОДЪЛЖИ играта ... Започва след 10 секунди!",                     // bg
-    "Sudí OBNOVIL zápas... pokračuje se za 10 sekund!",                       // cs
-    "Διαιτητής Αναίρεση παύσης  ο αγώνας ... επανάληψη σε 10 δευτερόλεπτα!",  // el
-    "El árbitro DESPAUSO la partida ... ¡se reanudara en 10 segundos!",       // es
-    "L'Arbitre REPREND le match ... reprise dans 10 secondes!",               // fr
-    "A játékvezető FELOLDOTTA A SZÜNETET ... folytatás 10 másodperc múlva!",  // hu
-    "L'arbitro ha RIPRESO la partita ... ripresa in 10 secondi!",             // it
-    "심판이 경기를 재개했습니다. 10초 후 재개됩니다!",                        // ko
-    "Scheidsrechter HERVAT de wedstrijd ... hervatten in 10 seconden!",       // nl
-    "Sędzia WZNOWIŁ mecz ... wznowienie za 10 sekund!",                       // pl
-    "Судья ВОЗОБНОВИЛ матч! ... игра продолжится через 10 секунд!",           // ru
-    "Судија је НАСТАВИО меч ... наставак за 10 секунди!",                     // sr
-    "Domaren OPAUSERAD matchen ... fortsätter om 10 sekunder!",               // sv
 };
-
-// The end of the ten seconds after an unpause, and the start of a match after its warm-up.
-constexpr std::string_view kFights[] = {
-    "FIGHT!",
-    "НА ОРЪЖИЕ!",   // bg
-    "BOJ!",         // cs
-    "FEUER FREI!",  // de
-    "ΠΆΛΗ!",        // el
-    "¡A LUCHAR!",   // es
-    "TAISTELE!",    // fi
-    "BATS-TOI!",    // fr
-    "HARC!",        // hu
-    "COMBATTI!",    // it
-    "전투 개시!",   // ko
-    "VECHT!",       // nl
-    "WALKA!",       // pl
-    "БОЙ!",         // ru
-    "ПОЧИЊЕМО!",    // sr
-    "SLÅSS!",       // sv
-};
+constexpr std::string_view kEnglishFight = "FIGHT!";
 
 constexpr std::string_view kPlaceHolder = "%s";
 
@@ -115,12 +87,21 @@ std::optional<EventFormat> ConvertFormat(const CodePageConverter& convert,
   return EventFormat{std::move(*before), std::move(*after)};
 }
 
-void ConvertLines(const CodePageConverter& convert, std::span<const std::string_view> texts,
-                  std::vector<std::string>& out) {
-  for (const std::string_view text : texts) {
-    if (auto converted = convert(text); converted && !converted->empty()) {
-      out.push_back(std::move(*converted));
-    }
+// An empty text, a line the language leaves in English, adds nothing.
+void AddFormat(const CodePageConverter& convert, std::string_view format,
+               std::vector<EventFormat>& out) {
+  if (auto converted = ConvertFormat(convert, format)) {
+    out.push_back(std::move(*converted));
+  }
+}
+
+void AddLine(const CodePageConverter& convert, std::string_view text,
+             std::vector<std::string>& out) {
+  if (text.empty()) {
+    return;
+  }
+  if (auto converted = convert(text); converted && !converted->empty()) {
+    out.push_back(std::move(*converted));
   }
 }
 
@@ -142,17 +123,20 @@ void MayBegin(Phrases& p, std::string_view text) {
 
 Phrases BuildPhrases(const CodePageConverter& convert) {
   Phrases p;
-  for (const TranslatedPopups& popups : kTranslatedPopups) {
-    if (auto format = ConvertFormat(convert, popups.planted)) {
-      p.planted.push_back(std::move(*format));
-    }
-    if (auto format = ConvertFormat(convert, popups.defused)) {
-      p.defused.push_back(std::move(*format));
-    }
+  for (const std::string_view line : kEnglishPauses) {
+    AddLine(convert, line, p.pauses);
   }
-  ConvertLines(convert, kPauses, p.pauses);
-  ConvertLines(convert, kUnpauses, p.unpauses);
-  ConvertLines(convert, kFights, p.fights);
+  for (const std::string_view line : kEnglishUnpauses) {
+    AddLine(convert, line, p.unpauses);
+  }
+  AddLine(convert, kEnglishFight, p.fights);
+  for (const Translation& t : kTranslations) {
+    AddFormat(convert, t.planted, p.planted);
+    AddFormat(convert, t.defused, p.defused);
+    AddLine(convert, t.pause, p.pauses);
+    AddLine(convert, t.unpause, p.unpauses);
+    AddLine(convert, t.fight, p.fights);
+  }
 
   for (const std::string_view prefix :
        {kPlantedPrefix, kDefusedPrefix, kSkipNotifyTag, kPauseMarker}) {

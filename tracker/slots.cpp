@@ -146,7 +146,8 @@ void Tracker::Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place
 }
 
 void Tracker::StartCountdown(Decision& d, Slot& slot, TimerId timer) {
-  // A running timer keeps its rhythm: a re-armed slot's first tick may come sooner than a second.
+  // A running countdown keeps its rhythm: a re-armed slot's first tick may come sooner than a
+  // second.
   if (slot.Counting) {
     return;
   }
@@ -182,30 +183,44 @@ bool Tracker::Count(Decision& d, Slot& slot, TimerId timer) {
 }
 
 Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer) {
-  // A tick that was on its way when its timer stopped belongs to no countdown, and one that comes
-  // before its due time stands for none: the shell delivers it again when it is due.
-  if (!slot.Counting || now + kTickEarlyMs < slot.NextTickDueMs) {
+  // A wake that was on its way when its timer stopped belongs to no countdown.
+  if (!slot.Counting) {
     return {};
   }
-  const std::int64_t dueTimes = (now + kTickEarlyMs - slot.NextTickDueMs) / kCountdownPeriodMs + 1;
+  if (now + kTickEarlyMs < slot.NextTickDueMs) {
+    // Woken before its due time (the shell wakes a little early to come close to it): it stands
+    // for no tick, and the same tick is asked for again.
+    Effects again;
+    again.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
+    return again;
+  }
   Decision d{now, {}, {}};
-  // One tick that stands for several due times, when the shell's thread was held up past some:
+  CountDueTicks(d, slot, timer);
+  if (slot.Counting) {
+    d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
+  }
+  return Finish(d);
+}
+
+void Tracker::CountDueTicks(Decision& d, Slot& slot, TimerId timer) {
+  const std::int64_t dueTimes =
+      (d.now + kTickEarlyMs - slot.NextTickDueMs) / kCountdownPeriodMs + 1;
+  // One wake that stands for several due times, when the shell's thread was held up past some:
   // the ones passed over are counted without their announcements, which would now be untrue
   // ("5 sec" with two seconds left), so the count keeps to the clock and later ones stay on time.
   for (std::int64_t passed = 1; passed < dueTimes; ++passed) {
     if (!Count(d, slot, timer)) {
-      return Finish(d);  // the fuse ended among the due times passed over
+      return;  // the fuse ended among the due times passed over
     }
   }
   const std::int32_t k = slot.Ticks;
   Count(d, slot, timer);
   if (Pacer.TakeSaidAhead(timer, k)) {
-    return Finish(d);  // said already, joined to an earlier line
+    return;  // said already, joined to an earlier line
   }
   if (const auto index = ScheduledTemplate(k)) {
     d.due.push_back({*index, slot.Place});
   }
-  return Finish(d);
 }
 
 std::optional<UpcomingTick> NextAnnouncingTick(const Slot& slot) {

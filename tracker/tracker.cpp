@@ -1,6 +1,8 @@
 // The tracker's inputs that are not the countdown's (slots.cpp) or the pacer's (pacer.cpp).
 #include "tracker/tracker.h"
 
+#include <array>
+
 namespace boom {
 
 Effects Tracker::StartUp(Millis now) {
@@ -19,6 +21,13 @@ Effects Tracker::SetTemplate(Millis, std::size_t index, std::string_view text) {
     Templates[index] = text.substr(0, text.find('\0'));
   }
   return {};
+}
+
+Effects Tracker::TimerDue(Millis now, TimerId timer) {
+  // The timers' handlers by TimerId, so that a timer's identity comes back as it went out.
+  static constexpr std::array<Effects (Tracker::*)(Millis), kTimerCount> kHandlers{
+      &Tracker::Dynamit1Timer, &Tracker::Dynamit2Timer, &Tracker::PacerTimer};
+  return (this->*kHandlers[static_cast<std::size_t>(timer)])(now);
 }
 
 Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {

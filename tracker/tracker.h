@@ -47,7 +47,8 @@ struct Slot {
   PlaceText Place;
   std::int32_t Ticks = 0;
   // The slot counts while its timer runs. Its next tick is then due at NextTickDueMs, and each
-  // one after it kCountdownPeriodMs later, however late the ticks before it came.
+  // one after it kCountdownPeriodMs later, however late the ticks before it came: the tracker
+  // asks the shell for each tick's wake, and the shell keeps no rhythm of its own.
   bool Counting = false;
   Millis NextTickDueMs = 0;
   // While a pause holds the slot: its timer is stopped, its place and ticks are kept.
@@ -110,16 +111,20 @@ struct Tracker {
   // stamped print after it and replace any an earlier history left waiting. Types nothing and
   // starts no timer.
   void TakeHistory(Millis now, HistoryFuses fuses);
-  // A new current text, as ReadConsoleEvents read it: its events in line order, each taking
-  // effect after the ones above it. `now` is when the console printed it. When a history waits
-  // and the text carries a stamp, that print maps the server's clock to this one, and the
-  // history's candidates are armed first (PickUp), so that its own lines act on them.
+  // What the console printed since the last read, as ReadConsoleEvents read it: its events in
+  // line order, each taking effect after the ones above it. `now` is when the console printed
+  // it. When a history waits and the text carries a stamp, that print maps the server's clock to
+  // this one, and the history's candidates are armed first (PickUp), so that its own lines act
+  // on them.
   Effects Memo2Change(Millis now, ConsoleEvents events);
-  // A tick of a countdown timer, delivered when one is due (kTickEarlyMs early at most). It stands
-  // for every due time passed by then: more than one when the shell's thread was held up.
+  // The wake `timer` was asked for (StartTimer) came: the handler of that timer below.
+  Effects TimerDue(Millis now, TimerId timer);
+  // A countdown timer's wake. One at its tick's due time (kTickEarlyMs early at most) stands for
+  // every due time passed by then: more than one when the shell's thread was held up. The next
+  // tick's wake is asked for, or the same one's again for a wake that came too early.
   Effects Dynamit1Timer(Millis now);
   Effects Dynamit2Timer(Millis now);
-  // The send pacer's timer: what waited for the chat spacing goes out.
+  // The send pacer's timer: what waited for the chat spacing goes out once that has passed.
   Effects PacerTimer(Millis now);
 
   std::string ChatCommand{kStartChatCommand};
@@ -170,6 +175,8 @@ struct Tracker {
   void StopCountdown(Decision& d, Slot& slot, TimerId timer);
   void HaltTimer(Decision& d, Slot& slot, TimerId timer);
   Effects Countdown(Millis now, Slot& slot, TimerId timer);
+  // The tick due, and the due times a late wake passed over.
+  void CountDueTicks(Decision& d, Slot& slot, TimerId timer);
   // Counts one tick; false when it found the fuse ended and stopped the timer.
   bool Count(Decision& d, Slot& slot, TimerId timer);
 

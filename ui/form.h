@@ -1,4 +1,6 @@
-// Form1, the program's one window: its controls, its timers and the bindings of their events.
+// Form1, the program's one window: its procedure hands each thing that happens to the app
+// (ui/app.h), its controls (ui/controls.h) or the dialog keys (ui/dialog_keys.h), under the
+// designer names of its handlers.
 #pragma once
 
 #include <windows.h>
@@ -18,8 +20,5 @@ bool RegisterForm1Class(HINSTANCE instance);
 
 // Creates the window, which runs FormCreate. nullptr when the window could not be made.
 HWND CreateForm1(HINSTANCE instance);
-
-// Pumps messages until the window is closed, with Tab and Enter handled as in a dialog.
-int RunMessageLoop(HWND form);
 
 }  // namespace boom::ui

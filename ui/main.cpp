@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ui/dialog_keys.h"
 #include "ui/form.h"
 #include "ui/layout.h"
 

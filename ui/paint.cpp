@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/window_text.h"
+#include "console/window_text.h"
 
 namespace boom::ui {
 namespace {

@@ -545,11 +545,10 @@ const std::vector<std::string> kCostFields = {"second",    "start_ms",        "t
 // What the tool sent that the cost log counts.
 struct Sent {
   int messages = 0;
-  int lengthQueries = 0;  // of them
 };
 
-// Plays the tool for `ms`: ten polls a second (length query, text query, copy, clear), a
-// command typed every half second.
+// Plays the tool for `ms`: ten polls a second (text query, copy, clear), a command typed every
+// half second.
 Sent PlayTheTool(const ConsoleSim& sim, HWND console, std::int64_t ms) {
   const HWND output = SimOutputOf(console);
   Sent sent;
@@ -558,9 +557,8 @@ Sent PlayTheTool(const ConsoleSim& sim, HWND console, std::int64_t ms) {
     if (poll % 3 == 0) {
       EXPECT_TRUE(sim.Print("Planted at the Depot.\n"));
     }
-    EXPECT_TRUE(TextOf(output));  // WM_GETTEXTLENGTH and WM_GETTEXT
-    sent.messages += 2;
-    ++sent.lengthQueries;
+    EXPECT_TRUE(TextOf(output));  // one WM_GETTEXT: the output fits the reader's first bound
+    sent.messages += 1;
     EXPECT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonCopy, kLogWaitMs)) << "copy\n"
                                                                             << sim.Describe(200);
     EXPECT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << "clear\n"
@@ -629,11 +627,8 @@ void ExpectCostLinesCountTheTool(const std::vector<std::string>& args, std::int6
   EXPECT_GE(busyFrames, 2);
   EXPECT_GE(lines[0].at("start_ms"), static_cast<double>(sim.ReadyMs() - 20000));
   EXPECT_LE(lines[0].at("start_ms"), static_cast<double>(sim.ReadyMs()));
-  // Each of the tool's messages once, and nothing else, except that Wine answers a length query
-  // from an ANSI program with a text query of its own to the window, which the console handles
-  // as well.
-  EXPECT_GE(toolMessages, sent.messages);
-  EXPECT_LE(toolMessages, sent.messages + sent.lengthQueries);
+  // Each of the tool's messages once, and nothing else.
+  EXPECT_EQ(toolMessages, sent.messages);
   std::size_t copiesWithText = 0;
   for (const LogEvent& copy : sim.EventsOf("copy")) {
     copiesWithText += copy.text.empty() ? 0 : 1;

@@ -210,8 +210,8 @@ TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
   EXPECT_EQ(poll.Text.LastRead, "Planted at the A.");
 }
 
-// What the clipboard held when the road began is history: it is taken, and only a text that
-// differs from it is examined.
+// What the clipboard held when the road began is history: it is taken unexamined, and only a text
+// that differs from it is examined.
 TEST_F(PollerTest, AReadThatIsHistoryIsTakenAndNotExamined) {
   OtherProgramCopies("Planted at the North Gate.\r\n");
   poll.History.Restart();

@@ -39,17 +39,15 @@ TEST_P(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
   std::int64_t armedMs = -1;
   window.OnMessage(kMsgRead, [&](WPARAM, LPARAM lParam) {
     const std::unique_ptr<ReadText> read = ConsoleReader::Received(lParam);
-    runner.Carry(
-        tracker.Memo2Change(std::min(read->printedMs, MonotonicMs()), std::move(read->events)));
-    if (armedMs < 0 && runner.Running(TimerId::kDynamit1)) {
+    runner.Carry(tracker.Memo2Change(read->printedMs, std::move(read->events)));
+    if (armedMs < 0 && runner.Pending(TimerId::kDynamit1)) {
       armedMs = read->printedMs;
     }
   });
   window.OnMessage(WM_TIMER, [&](WPARAM id, LPARAM) {
-    if (const std::optional<TimerId> due = runner.Due(id)) {
-      ASSERT_NE(*due, TimerId::kPacer) << "one dynamite needs no pacing";
-      runner.Carry(*due == TimerId::kDynamit1 ? tracker.Dynamit1Timer(MonotonicMs())
-                                              : tracker.Dynamit2Timer(MonotonicMs()));
+    if (const std::optional<TimerId> timer = runner.Woken(id)) {
+      ASSERT_NE(*timer, TimerId::kPacer) << "one dynamite needs no pacing";
+      runner.Carry(tracker.TimerDue(MonotonicMs(), *timer));
     }
   });
   ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage), GetParam());
@@ -58,14 +56,14 @@ TEST_P(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
       << "plant not seen at " << MonotonicMs() << "\n"
       << sim.Describe();
   EXPECT_EQ(tracker.Slot1.Place, "North Gate.");
-  EXPECT_FALSE(runner.Running(TimerId::kDynamit2));
+  EXPECT_FALSE(runner.Pending(TimerId::kDynamit2));
 
   const std::vector<testing::Expected> expected =
       testing::Countdown(testing::kDefaultTexts, "North Gate.", testing::kLastAnnouncementMs);
   ASSERT_TRUE(sim.WaitForCount("exec", expected.size(),
                                testing::kLastAnnouncementMs + testing::kReplyWithinMs));
   testing::PumpMessagesUntil(armedMs + 31500);  // the tick at 31 s stops the countdown
-  EXPECT_FALSE(runner.Running(TimerId::kDynamit1));
+  EXPECT_FALSE(runner.Pending(TimerId::kDynamit1));
   EXPECT_EQ(tracker.Slot1.Ticks, 31);
 
   const std::vector<testing::LogEvent> execs = sim.EventsOf("exec");

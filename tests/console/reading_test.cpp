@@ -1,6 +1,6 @@
 // What the reading thread decides, fed answers and texts at chosen times: what of the console's
 // output is new, what is history, when it was printed; on the clipboard road, the early copies,
-// the dating of a read and which reads are history.
+// the copy a read is dated by and which reads are history.
 #include "console/reading.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +18,21 @@ class FieldReadingTest : public ::testing::Test {
   // The console's output now holds `text`, asked at `atMs` and read at once: what was handed on.
   std::optional<PrintedLines> Holds(std::int64_t atMs, const std::string& text) {
     ++lines;  // any change of the count asks for the text
-    if (!reading.Counted(atMs, lines)) {
+    if (!Counted(atMs, lines)) {
       return std::nullopt;
     }
     return reading.Read(text, true);
   }
+  // The count answered at `answerMs` to the question asked at `askedMs`, dated as the road dates
+  // it: whether the text is to be read now.
+  bool Counted(std::int64_t askedMs, std::int64_t answerMs, std::int64_t count) {
+    return reading.Counted(dating.Answered(askedMs, answerMs), count);
+  }
+  bool Counted(std::int64_t answerMs, std::int64_t count) {
+    return Counted(answerMs, answerMs, count);
+  }
 
+  PrintDating dating;
   FieldReading reading;
   std::int64_t lines = 1;
 };
@@ -40,6 +49,7 @@ TEST_F(FieldReadingTest, ARestartMakesTheNextReadHistoryAgain) {
   Holds(0, "a\r\n");
   EXPECT_TRUE(Holds(10, "a\r\nb\r\n"));
   reading.Restart();
+  dating.Restart();
   EXPECT_EQ(Holds(20, "a\r\nb\r\nc\r\n"), std::nullopt) << "a console just found";
   EXPECT_EQ(Holds(30, "a\r\nb\r\nc\r\nd\r\n")->text, "d\r\n");
 }
@@ -101,28 +111,28 @@ TEST_F(FieldReadingTest, TheRestOfALineGrowingAtTheFirstReadIsHandedAsALineOfIts
 }
 
 TEST_F(FieldReadingTest, TheTextIsReadOnlyWhenTheCountChanged) {
-  EXPECT_TRUE(reading.Counted(0, 3));
+  EXPECT_TRUE(Counted(0, 3));
   reading.Read("a\r\nb\r\n", true);
-  EXPECT_FALSE(reading.Counted(10, 3));
-  EXPECT_FALSE(reading.Counted(20, 3));
-  EXPECT_TRUE(reading.Counted(30, 4));
-  EXPECT_TRUE(reading.Counted(40, 4)) << "a read asked for and not made is still due";
+  EXPECT_FALSE(Counted(10, 3));
+  EXPECT_FALSE(Counted(20, 3));
+  EXPECT_TRUE(Counted(30, 4));
+  EXPECT_TRUE(Counted(40, 4)) << "a read asked for and not made is still due";
   EXPECT_EQ(reading.Read("a\r\nb\r\nc\r\n", true)->text, "c\r\n");
-  EXPECT_TRUE(reading.Counted(50, 2)) << "a smaller count is a change too";
+  EXPECT_TRUE(Counted(50, 2)) << "a smaller count is a change too";
 }
 
 TEST_F(FieldReadingTest, APrintIsDatedBetweenTheAnswerThatShowedItAndTheOneBefore) {
-  reading.Counted(1000, 1);
+  Counted(1000, 1);
   reading.Read("a\r\n", true);
-  reading.Counted(1010, 1);
-  ASSERT_TRUE(reading.Counted(1020, 2));
+  Counted(1010, 1);
+  ASSERT_TRUE(Counted(1020, 2));
   EXPECT_EQ(reading.Read("a\r\nb\r\n", true)->printedMs, 1015);
   // A read that could not be made at once keeps the date of the change that asked for it.
-  ASSERT_TRUE(reading.Counted(1030, 3));
-  ASSERT_TRUE(reading.Counted(1040, 4));
+  ASSERT_TRUE(Counted(1030, 3));
+  ASSERT_TRUE(Counted(1040, 4));
   EXPECT_EQ(reading.Read("a\r\nb\r\nc\r\nd\r\n", true)->printedMs, 1025);
   // After a long silence the answer itself dates it.
-  ASSERT_TRUE(reading.Counted(1040 + kPrintBetweenAnswersMs + 1, 5));
+  ASSERT_TRUE(Counted(1040 + kPrintBetweenAnswersMs + 1, 5));
   EXPECT_EQ(reading.Read("a\r\nb\r\nc\r\nd\r\ne\r\n", true)->printedMs,
             1040 + kPrintBetweenAnswersMs + 1);
 }
@@ -130,25 +140,34 @@ TEST_F(FieldReadingTest, APrintIsDatedBetweenTheAnswerThatShowedItAndTheOneBefor
 // Beside a console that answers once a frame: the question waits for the console's pump, and
 // the print came in the work after an earlier pump.
 TEST_F(FieldReadingTest, APrintIsDatedBeforeTheQuestionAConsoleHeldToItsPump) {
-  reading.Counted(996, 1000, 1);
+  Counted(996, 1000, 1);
   reading.Read("a\r\n", true);
-  reading.Counted(1006, 1008, 1);
+  Counted(1006, 1008, 1);
   // Asked after the pump of 1016: the print came after that pump or the one of 1008.
-  ASSERT_TRUE(reading.Counted(1017, 1024, 2));
+  ASSERT_TRUE(Counted(1017, 1024, 2));
   EXPECT_EQ(reading.Read("a\r\nb\r\n", true)->printedMs, 1012);
 }
 
 TEST_F(FieldReadingTest, AFieldLargerThanTheBoundIsNotFollowedUntilItShrinks) {
   Holds(0, "old\r\n");
-  ASSERT_TRUE(reading.Counted(10, 500));
+  ASSERT_TRUE(Counted(10, 500));
   EXPECT_EQ(reading.Read("Planted at the Depot.\r\n...", false), std::nullopt);
-  EXPECT_FALSE(reading.Counted(20, 501)) << "still as big: not read again";
-  EXPECT_FALSE(reading.Counted(30, 900));
-  EXPECT_TRUE(reading.Counted(40, 3)) << "cleared or replaced: read again";
+  EXPECT_FALSE(Counted(20, 501)) << "still as big: not read again";
+  EXPECT_FALSE(Counted(30, 900));
+  EXPECT_TRUE(Counted(40, 3)) << "cleared or replaced: read again";
   EXPECT_EQ(reading.Read("a\r\nb\r\n", true), std::nullopt) << "what it holds now is history";
-  ASSERT_TRUE(reading.Counted(50, 4));
+  ASSERT_TRUE(Counted(50, 4));
   EXPECT_EQ(reading.Read("a\r\nb\r\nPlanted at the Bank.\r\n", true)->text,
             "Planted at the Bank.\r\n");
+}
+
+TEST(PrintDating, AChangeIsDatedAgainstTheAnswerJustBeforeItAndANewConsoleHasNone) {
+  PrintDating dating;
+  EXPECT_EQ(dating.Answered(1000, 1000), 1000) << "no answer before";
+  EXPECT_EQ(dating.Answered(1010, 1010), 1005);
+  EXPECT_EQ(dating.Answered(1020, 1020), 1015) << "every answer is the quiet one for the next";
+  dating.Restart();
+  EXPECT_EQ(dating.Answered(1030, 1030), 1030);
 }
 
 struct AroundCase {
@@ -268,18 +287,18 @@ TEST(OutputWatch, AConsoleLostAndFoundCountsItsOutputAfresh) {
   EXPECT_TRUE(watch.Saw(100, 1)) << "a new console's output is new";
 }
 
-TEST(CopyRequests, TheLatestFreshRequestDatesTheNextReadOnce) {
+TEST(CopyRequests, TheLatestFreshRequestDatesTheNextReadOnceAndAReadNoneBroughtDatesItself) {
   CopyRequests requests;
-  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt);
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), 1000) << "no copy of ours";
   requests.Asked(900);
   requests.Asked(950);
   EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), 950);
-  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "taken once";
+  EXPECT_EQ(requests.Take(1010, kCopyRequestFreshMs), 1010) << "taken once";
   requests.Asked(800);
-  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt)
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), 1000)
       << "a copy asked for long ago did not bring this read";
   requests.Asked(1200);
-  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), std::nullopt) << "nor one asked after it";
+  EXPECT_EQ(requests.Take(1000, kCopyRequestFreshMs), 1000) << "nor one asked after it";
 }
 
 TEST(CopyRequests, ARequestMadeAfterTheCopyLandedDoesNotDateIt) {

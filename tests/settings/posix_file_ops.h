@@ -76,6 +76,8 @@ class PosixFileOps : public FileOps {
 
   void Remove(const std::string& path) override { unlink(path.c_str()); }
 
+  void MakeDirectory(const std::string& path) override { mkdir(path.c_str(), 0755); }
+
  private:
   static FileFailure Reason() { return std::string(std::strerror(errno)); }
 };

@@ -10,8 +10,7 @@
 
 namespace boom::testing {
 
-// Turns WM_TIMER into the ticks of bound timers (WinTimer, PlainTimer, OneShotTimer); pumped by
-// the waits of pump.h.
+// Turns WM_TIMER into the wakes of bound timers (WakeTimer); pumped by the waits of pump.h.
 class TimerWindow {
  public:
   TimerWindow();
@@ -20,7 +19,7 @@ class TimerWindow {
   TimerWindow& operator=(const TimerWindow&) = delete;
 
   HWND Handle() const { return hwnd_; }
-  // Runs `onTick` for every tick `timer` delivers; other WM_TIMERs of its id are swallowed. A
+  // Runs `onTick` for every wake `timer` delivers; other WM_TIMERs of its id are swallowed. A
   // WM_TIMER of an id no timer is bound to goes to the handler of WM_TIMER, if there is one.
   template <class Timer>
   void Bind(Timer& timer, std::function<void()> onTick) {

@@ -87,9 +87,10 @@ inline constexpr std::int64_t kStampBesideItsLogLineMs = 20;
 // poll, up to 100 ms after it, and Boomcount dates it by the print itself: a little before; a
 // long run meets every stall the machine has.
 inline constexpr Tolerance kAnnouncedAfterReplay{200, 1500};
-// A WinTimer's tick against its due time, in the test's own process. Early is only the clock read
-// in whole milliseconds; late is the system timer's tick and a shared machine. A timer that drifts
-// by the system's tick each period, or bursts after a stall, misses it by far.
+// A wake-up timer's due wake against its due time, in the test's own process. Early is only the
+// clock read in whole milliseconds; late is the system timer's tick and a shared machine. A
+// countdown that drifts by the system's tick each period, or bursts after a stall, misses it by
+// far.
 inline constexpr Tolerance kTickAfterDueTime{2, 60};
 
 }  // namespace boom::testing

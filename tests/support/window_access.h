@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "console/window_text.h"
 #include "tests/support/tolerances.h"
-#include "ui/window_text.h"
 
 namespace boom::testing {
 
-// The window's text, asked of the control itself (ui/window_text.h); none when it did not answer
-// within kReplyWithinMs.
+// The window's text, asked of the control itself (console/window_text.h); none when a read of it
+// was not answered within kReplyWithinMs.
 inline std::optional<std::string> TextOf(HWND window) {
-  return ui::WindowText(window, kReplyWithinMs);
+  return WindowText(window, kReplyWithinMs);
 }
 // Replaces the window's text by WM_SETTEXT; whether it answered and took it.
 bool SetTextOf(HWND window, const std::string& text);

@@ -1,210 +1,143 @@
+// The window thread's wake-up timer, alone and under the tracker's countdown, in real time: it
+// wakes once, close to the time asked for, and the countdown's rhythm, which the tracker keeps,
+// holds through it without drift or burst.
 #include "timers/win_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 #include "tests/support/pump.h"
 #include "tests/support/timer_window.h"
 #include "tests/support/tolerances.h"
+#include "tracker/tracker.h"
 
 namespace boom {
 namespace {
 
-class WinTimerTest : public ::testing::Test {
+class WakeTimerTest : public ::testing::Test {
  protected:
-  WinTimerTest() {
+  // Like the tracker, a wake that comes before its time (the timer wakes a little early to come
+  // close to it) asks for the same time again; the one that does not is the due wake.
+  WakeTimerTest() {
     window.Bind(timer, [&] {
-      ticks.push_back(MonotonicMs());
-      if (onTick)
-        onTick();
+      const std::int64_t now = MonotonicMs();
+      ++wakes;
+      if (now + kTickEarlyMs < dueMs) {
+        timer.WakeAt(dueMs);
+      } else {
+        due.push_back(now);
+      }
     });
   }
-  ~WinTimerTest() override { timer.Stop(); }
-
-  // Every delivered tick lies on its own due time startMs + n * periodMs (n = 1, 2, ...), within
-  // kTickAfterDueTime of it.
-  void ExpectOnDueTimes(std::int64_t startMs, std::int64_t periodMs = 100) {
-    std::int64_t last = 0;
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-      const std::int64_t n = (ticks[i] - startMs + testing::kTickAfterDueTime.earlyMs) / periodMs;
-      EXPECT_GT(n, last) << "tick " << i << " at " << ticks[i] - startMs << " ms";
-      EXPECT_LE(ticks[i] - (startMs + n * periodMs), testing::kTickAfterDueTime.lateMs)
-          << "tick " << i << " at " << ticks[i] - startMs << " ms";
-      last = n;
-    }
+  void WakeAt(std::int64_t at) {
+    dueMs = at;
+    timer.WakeAt(at);
   }
 
   testing::TimerWindow window;
-  WinTimer timer{window.Handle(), 7, 100};
-  std::vector<std::int64_t> ticks;
-  std::function<void()> onTick;
+  WakeTimer timer{window.Handle(), 10};
+  std::int64_t dueMs = 0;
+  int wakes = 0;
+  std::vector<std::int64_t> due;
 };
 
-TEST_F(WinTimerTest, TicksComeEveryPeriodWithoutDrift) {
-  const std::int64_t start = MonotonicMs();
-  timer.StartAt(start + 100);
-  EXPECT_TRUE(timer.Running());
-  testing::PumpMessagesUntil(start + 3050);
-  timer.Stop();
-  EXPECT_GE(ticks.size(), 28u);
-  EXPECT_LE(ticks.size(), 30u);
-  ExpectOnDueTimes(start);
-  ASSERT_FALSE(ticks.empty());
-  EXPECT_LE(ticks.back() - (start + 3000), testing::kTickAfterDueTime.lateMs);
+TEST_F(WakeTimerTest, WakesOnceCloseToItsTimeAndNotBeforeTheSlack) {
+  WakeAt(MonotonicMs() + 237);
+  EXPECT_TRUE(timer.Pending());
+  testing::PumpMessagesUntil(dueMs + 400);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_GE(due[0], dueMs - kTickEarlyMs);
+  EXPECT_LE(due[0] - dueMs, testing::kTickAfterDueTime.lateMs);
+  EXPECT_LE(wakes, 3) << "woken over and over before its time";
+  EXPECT_FALSE(timer.Pending());
 }
 
-TEST_F(WinTimerTest, StartingARunningTimerKeepsItsRhythm) {
-  WinTimer slow(window.Handle(), 8, 200);
-  window.Bind(slow, [&] { ticks.push_back(MonotonicMs()); });
-  const std::int64_t start = MonotonicMs();
-  slow.StartAt(start + 200);
-  testing::PumpMessagesUntil(start + 300);
-  slow.StartAt(MonotonicMs() + 200);  // a restart would move the next ticks to 500 and 700
-  EXPECT_TRUE(slow.Running());
-  testing::PumpMessagesUntil(start + 650);
-  slow.Stop();
-  ASSERT_EQ(ticks.size(), 3u);
-  ExpectOnDueTimes(start, 200);
-}
-
-TEST_F(WinTimerTest, StoppingAStoppedTimerDoesNothing) {
+TEST_F(WakeTimerTest, AnotherTimeReplacesTheFirstAndStopCancels) {
+  const std::int64_t now = MonotonicMs();
+  WakeAt(now + 100);
+  WakeAt(now + 300);
+  testing::PumpMessagesUntil(now + 200);
+  EXPECT_TRUE(due.empty());
+  testing::PumpMessagesUntil(now + 500);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_GE(due[0], now + 300 - kTickEarlyMs);
+  WakeAt(MonotonicMs() + 100);
   timer.Stop();
-  EXPECT_FALSE(timer.Running());
-  timer.StartAt(MonotonicMs() + 100);
+  EXPECT_FALSE(timer.Pending());
   timer.Stop();
-  timer.Stop();
-  EXPECT_FALSE(timer.Running());
   testing::PumpMessagesFor(300);
-  EXPECT_TRUE(ticks.empty());
+  EXPECT_EQ(due.size(), 1u);
 }
 
-TEST_F(WinTimerTest, AStoppedTimerDeliversNoStaleTick) {
-  timer.StartAt(MonotonicMs() + 100);
+TEST_F(WakeTimerTest, AStoppedTimerDeliversNoWakeThatWasOnItsWay) {
+  WakeAt(MonotonicMs() + 20);
   Sleep(250);  // the WM_TIMER is due but not yet taken from the queue
   timer.Stop();
   EXPECT_FALSE(timer.OnWmTimer()) << "a WM_TIMER arriving after Stop";
   testing::PumpMessagesFor(300);
-  EXPECT_TRUE(ticks.empty());
+  EXPECT_EQ(wakes, 0);
 }
 
-TEST_F(WinTimerTest, RestartAfterStopCountsAFullPeriodFromTheRestart) {
-  timer.StartAt(MonotonicMs() + 100);
-  testing::PumpMessagesFor(230);
-  timer.Stop();
-  ticks.clear();
-  testing::PumpMessagesFor(170);
-  const std::int64_t restart = MonotonicMs();
-  timer.StartAt(restart + 100);
-  testing::PumpMessagesUntil(restart + 350);
-  timer.Stop();
-  ASSERT_EQ(ticks.size(), 3u);
-  ExpectOnDueTimes(restart);
+TEST_F(WakeTimerTest, ATimeAlreadyPastWakesAtOnce) {
+  const std::int64_t now = MonotonicMs();
+  WakeAt(now - 50);
+  testing::PumpMessagesUntil(now + 200);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_LE(due[0] - now, testing::kTickAfterDueTime.lateMs);
 }
 
-TEST_F(WinTimerTest, ALateTickIsNotMadeUpByABurst) {
-  const std::int64_t start = MonotonicMs();
-  bool stalled = false;
-  onTick = [&] {
-    if (!stalled) {
-      stalled = true;
-      Sleep(330);  // ticks 2, 3 and 4 fall due meanwhile
+// The tracker's countdown on the wake-up timer, the tracker asking for each tick: every tick comes
+// on its own due time from the plant, and a wake held up past two due times stands for both and is
+// not made up by a burst.
+TEST(CountdownOnWakeTimer, TicksKeepThePlantsRhythmThroughAStall) {
+  testing::TimerWindow window;
+  WakeTimer timer(window.Handle(), 11);
+  Tracker tracker;
+  const auto carry = [&](const Effects& effects) {
+    for (const Effect& effect : effects) {
+      if (const auto* start = std::get_if<StartTimer>(&effect)) {
+        timer.WakeAt(start->dueMs);
+      } else if (std::holds_alternative<StopTimer>(effect)) {
+        timer.Stop();
+      }
     }
   };
-  timer.StartAt(start + 100);
-  testing::PumpMessagesUntil(start + 750);
+  struct Tick {
+    std::int64_t atMs;
+    std::int32_t ticks;
+  };
+  std::vector<Tick> ticks;
+  window.Bind(timer, [&] {
+    const std::int32_t before = tracker.Slot1.Ticks;
+    carry(tracker.Dynamit1Timer(MonotonicMs()));
+    if (tracker.Slot1.Ticks != before) {
+      ticks.push_back({MonotonicMs(), tracker.Slot1.Ticks});
+      if (tracker.Slot1.Ticks == 2) {
+        Sleep(2300);  // ticks 3 and 4 fall due meanwhile
+      }
+    }
+  });
+  const std::int64_t plantMs = MonotonicMs();
+  carry(tracker.Memo2Change(plantMs, {{{LineKind::kPlanted, PlaceText("Depot")}}}));
+  testing::PumpMessagesUntil(plantMs + 6500);
   timer.Stop();
-  // Tick 1 at 100, one delivery for the overdue ticks at about 430, then 500, 600, 700.
+
+  // Ticks 1 and 2 on time, one wake for 3 and 4 at the stall's end, then 5 and 6 on time.
   ASSERT_EQ(ticks.size(), 5u);
-  EXPECT_GE(ticks[1] - start, 430 - testing::kTickAfterDueTime.earlyMs);
-  EXPECT_LE(ticks[1] - start, 430 + testing::kTickAfterDueTime.lateMs);
-  ticks.erase(ticks.begin() + 1);
-  ExpectOnDueTimes(start);
-  EXPECT_GE(ticks[1] - start, 500 - testing::kTickAfterDueTime.earlyMs)
-      << "the rhythm goes on from the start";
-}
-
-TEST_F(WinTimerTest, ARunStartedInThePastTicksOnItsOwnDueTimes) {
-  // The tracker starts a countdown at the moment of its decision; carried out a little later,
-  // the timer still keeps to that moment's rhythm.
-  const std::int64_t start = MonotonicMs() - 40;
-  timer.StartAt(start + 100);
-  testing::PumpMessagesUntil(start + 350);
-  timer.Stop();
-  ASSERT_EQ(ticks.size(), 3u);
-  ExpectOnDueTimes(start);
-}
-
-// The poll's timer: a plain period, started once, never rescheduled.
-TEST(PlainTimer, TicksEveryPeriodUntilStoppedAndAStartWhileRunningChangesNothing) {
-  testing::TimerWindow window;
-  PlainTimer timer(window.Handle(), 9, 100);
-  std::vector<std::int64_t> ticks;
-  window.Bind(timer, [&] { ticks.push_back(MonotonicMs()); });
-  const std::int64_t start = MonotonicMs();
-  timer.Start();
-  EXPECT_TRUE(timer.Running());
-  testing::PumpMessagesUntil(start + 250);
-  timer.Start();  // keeps its rhythm: a restart would delay the next tick to 350
-  testing::PumpMessagesUntil(start + 1050);
-  timer.Stop();
-  EXPECT_FALSE(timer.Running());
-  const std::size_t count = ticks.size();
-  // Ten periods; a loaded machine may lose one or two to coalescing, never gain one.
-  EXPECT_GE(count, 8u);
-  EXPECT_LE(count, 10u);
-  ASSERT_GE(count, 3u);
-  EXPECT_LT(ticks[2] - start, 300 + testing::kTickAfterDueTime.lateMs)
-      << "the start while running moved the rhythm";
-  testing::PumpMessagesFor(300);
-  EXPECT_EQ(ticks.size(), count) << "a stopped timer ticked";
-  EXPECT_FALSE(timer.OnWmTimer()) << "a WM_TIMER on its way after Stop";
-}
-
-// The send pacer's timer: due once, never early.
-class OneShotTimerTest : public ::testing::Test {
- protected:
-  OneShotTimerTest() {
-    window.Bind(timer, [&] { fired.push_back(MonotonicMs()); });
+  const std::int32_t counted[] = {1, 2, 4, 5, 6};
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    EXPECT_EQ(ticks[i].ticks, counted[i]) << "tick " << i;
   }
-  testing::TimerWindow window;
-  OneShotTimer timer{window.Handle(), 10};
-  std::vector<std::int64_t> fired;
-};
-
-TEST_F(OneShotTimerTest, IsDueOnceNeverBeforeItsTime) {
-  const std::int64_t due = MonotonicMs() + 237;
-  timer.StartAt(due);
-  EXPECT_TRUE(timer.Running());
-  testing::PumpMessagesUntil(due + 400);
-  ASSERT_EQ(fired.size(), 1u);
-  EXPECT_GE(fired[0], due);
-  EXPECT_LE(fired[0] - due, testing::kTickAfterDueTime.lateMs);
-  EXPECT_FALSE(timer.Running());
-}
-
-TEST_F(OneShotTimerTest, AnotherDueTimeReplacesTheFirstAndStopCancels) {
-  const std::int64_t now = MonotonicMs();
-  timer.StartAt(now + 100);
-  timer.StartAt(now + 300);
-  testing::PumpMessagesUntil(now + 200);
-  EXPECT_TRUE(fired.empty());
-  testing::PumpMessagesUntil(now + 500);
-  ASSERT_EQ(fired.size(), 1u);
-  EXPECT_GE(fired[0], now + 300);
-  timer.StartAt(MonotonicMs() + 100);
-  timer.Stop();
-  testing::PumpMessagesFor(300);
-  EXPECT_EQ(fired.size(), 1u);
-}
-
-TEST_F(OneShotTimerTest, ADueTimeAlreadyPastFiresAtOnce) {
-  const std::int64_t now = MonotonicMs();
-  timer.StartAt(now - 50);
-  testing::PumpMessagesUntil(now + 200);
-  ASSERT_EQ(fired.size(), 1u);
-  EXPECT_LE(fired[0] - now, testing::kTickAfterDueTime.lateMs);
+  EXPECT_NEAR(static_cast<double>(ticks[2].atMs - plantMs), 4300.0,
+              static_cast<double>(testing::kTickAfterDueTime.lateMs));
+  for (const std::size_t i : {0u, 1u, 3u, 4u}) {
+    const std::int64_t dueMs = plantMs + ticks[i].ticks * kCountdownPeriodMs;
+    EXPECT_GE(ticks[i].atMs, dueMs - kTickEarlyMs) << "tick " << i;
+    EXPECT_LE(ticks[i].atMs - dueMs, testing::kTickAfterDueTime.lateMs) << "tick " << i;
+  }
 }
 
 }  // namespace

@@ -111,13 +111,29 @@ TEST_F(TrackerTest, ADefusalSoonAfterAChatLineWaitsForTheSpacingThenJoinsTheNext
   EXPECT_EQ(std::get<StopTimer>(held[0]).timer, TimerId::kDynamit2);
   const auto& wake = std::get<StartTimer>(held[1]);
   EXPECT_EQ(wake.timer, TimerId::kPacer);
-  EXPECT_EQ(wake.firstDueMs, 25900);
+  EXPECT_EQ(wake.dueMs, 25900);
   RunTo(29500);
   EXPECT_EQ(TakeTimed(), (Heard{{25900, Joined({{kDefused, "B"}, {k4, "A"}})},
                                 {27000, Team("^33 sec to Explosion ^7", "A")},
                                 {28000, Team("^32 sec to Explosion ^7", "A")},
                                 {29000, Team("^31 sec to Explosion ^7", "A")}}))
       << "A's 4-second tick went out 100 ms early, with the defusal, and not again";
+}
+
+TEST_F(TrackerTest, ThePacersWakeBeforeTheSpacingHasPassedSendsNothingAndAsksAgain) {
+  Plant("A");
+  RunTo(10000);
+  Take();
+  now = 10300;
+  Defuse("A");
+  ASSERT_EQ(shell.DueOf(TimerId::kPacer), 10900);
+  shell.DueOf(TimerId::kPacer).reset();
+  const Effects again = Carry(tracker.PacerTimer(10899));
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(std::get<StartTimer>(again[0]).timer, TimerId::kPacer);
+  EXPECT_EQ(std::get<StartTimer>(again[0]).dueMs, 10900);
+  RunTo(11000);
+  EXPECT_EQ(TakeTimed(), (Heard{{10900, Team(kDefused, "A")}}));
 }
 
 TEST_F(TrackerTest, TwoDefusalsInOneTextShareOneLine) {

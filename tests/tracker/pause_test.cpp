@@ -80,7 +80,7 @@ TEST_F(TrackerTest, AResumeStartsTheTimerForTheTimeLeftAfterFight) {
   const Effects resumed = Fight();
   ASSERT_EQ(resumed.size(), 1u);
   EXPECT_EQ(std::get<StartTimer>(resumed[0]).timer, TimerId::kDynamit1);
-  EXPECT_EQ(std::get<StartTimer>(resumed[0]).firstDueMs, 70'700);
+  EXPECT_EQ(std::get<StartTimer>(resumed[0]).dueMs, 70'700);
 }
 
 // Both dynamites freeze and resume together, so their lines keep the rhythm they had: the tick
@@ -245,7 +245,7 @@ TEST_F(TrackerTest, AFrozenSlotCountsForTheChoiceAndArmsAnewWhenPlantedInto) {
   EXPECT_EQ(tracker.Slot1.Place, "A");
   EXPECT_EQ(tracker.Slot2.Place, "C");
   ASSERT_EQ(armed.size(), 1u);
-  EXPECT_EQ(std::get<StartTimer>(armed[0]).firstDueMs, 5'000);
+  EXPECT_EQ(std::get<StartTimer>(armed[0]).dueMs, 5'000);
   EXPECT_EQ(tracker.Slot2.Ticks, 0);
   ReadAt(7'000);
   Unpause();

@@ -446,7 +446,7 @@ TEST_F(TrackerTest, TheCandidatesWaitForAStampedReadAndArmingThemTypesNothing) {
   const Effects armed = Text(Stamped(109000, kKill));
   ASSERT_EQ(armed.size(), 1u);
   EXPECT_EQ(std::get<StartTimer>(armed[0]).timer, TimerId::kDynamit1);
-  EXPECT_EQ(std::get<StartTimer>(armed[0]).firstDueMs, 1000) << "its ninth tick, due now";
+  EXPECT_EQ(std::get<StartTimer>(armed[0]).dueMs, 1000) << "its ninth tick, due now";
   EXPECT_EQ(tracker.Slot1.Ticks, 8);
   ReadAt(1500);
   EXPECT_THAT(Text(Stamped(109500, kKill)), IsEmpty()) << "picked up once";

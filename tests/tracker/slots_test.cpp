@@ -39,7 +39,7 @@ TEST_F(TrackerTest, APlantStartsDynamit1ForItsFirstTickASecondLater) {
   const auto* start = std::get_if<StartTimer>(&effects[0]);
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(start->timer, TimerId::kDynamit1);
-  EXPECT_EQ(start->firstDueMs, 2234);
+  EXPECT_EQ(start->dueMs, 2234);
 }
 
 TEST_F(TrackerTest, OneDynamiteAnnouncesSevenTimesAtItsSecondsAndStopsAt31) {
@@ -239,7 +239,7 @@ TEST_F(TrackerTest, RearmingAfterTheCountdownEndedStartsAFreshCount) {
   Take();
   const Effects effects = Plant("B");
   ASSERT_EQ(effects.size(), 1u);
-  EXPECT_EQ(std::get<StartTimer>(effects[0]).firstDueMs, 32000);
+  EXPECT_EQ(std::get<StartTimer>(effects[0]).dueMs, 32000);
   EXPECT_EQ(tracker.Slot1.Place, "B");
   Seconds(10);
   EXPECT_THAT(Take(), ElementsAre("say_team ^320 sec to Explosion ^7B"));
@@ -255,81 +255,160 @@ TEST_F(TrackerTest, StartUpSetsTheChatCommandAndSendsTheLaunchLineAsAnEcho) {
   EXPECT_EQ(std::get<TypeCommand>(effects[0]).dueMs, 5);
 }
 
-// A tick delivered late, standing for every due time it passed: the ones it passed over are
-// counted silently and the tick itself announces what is due at its own second. One delivered a
-// millisecond early counts as its due time.
+// A countdown's wake that comes late stands for every due time it passed: the ones it passed over
+// are counted silently and the wake itself announces what is due at its own second. One a
+// millisecond early counts as its due time; one earlier stands for none. Whatever it found, the
+// tracker asks for the wake of the next tick on the countdown's own rhythm, or of the same tick
+// again.
 struct LateCase {
   const char* name;
-  int onTimeFirst;  // ticks delivered on time after arming
-  Millis lateMs;    // the next tick comes this long after its due time
+  int onTimeFirst;  // ticks woken on time after arming
+  Millis lateMs;    // the next wake comes this long after its tick's due time
   std::vector<std::string> heardAtLateTick;
   std::int32_t ticksAfter;
-  bool countingAfter;
+  // The wake asked for next, after the late one's due time; none when the countdown ended.
+  std::optional<Millis> nextWakeAfterDueMs;
 };
 
 class LateTickTest : public TrackerTest, public ::testing::WithParamInterface<LateCase> {
  protected:
-  // The shell's timer was held up (or woke early): its next tick comes lateMs off its due time,
-  // and the shell's next due time is the first one after it.
-  void LateTick(Millis lateMs) {
-    auto& due = shell.DueOf(TimerId::kDynamit1);
-    now = *due + lateMs;
-    while (*due <= now + kTickEarlyMs) {
-      *due += kCountdownPeriodMs;
-    }
+  // The shell's thread was held up (or its timer woke early): the wake asked for comes lateMs
+  // off its due time.
+  void LateTick(Millis dueMs, Millis lateMs) {
+    shell.DueOf(TimerId::kDynamit1).reset();
+    now = dueMs + lateMs;
     Carry(tracker.Dynamit1Timer(now));
   }
 };
 
-TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncements) {
+TEST_P(LateTickTest, CountsPassedDueTimesWithoutTheirAnnouncementsAndKeepsTheRhythm) {
   const LateCase& c = GetParam();
   Plant("Depot");
   Seconds(c.onTimeFirst);
   Take();
-  LateTick(c.lateMs);
+  const Millis dueMs = *shell.DueOf(TimerId::kDynamit1);
+  EXPECT_EQ(dueMs, (c.onTimeFirst + 1) * kCountdownPeriodMs);
+  LateTick(dueMs, c.lateMs);
   EXPECT_EQ(Take(), c.heardAtLateTick);
   EXPECT_EQ(tracker.Slot1.Ticks, c.ticksAfter);
-  EXPECT_EQ(Counting(TimerId::kDynamit1), c.countingAfter);
+  EXPECT_EQ(Counting(TimerId::kDynamit1), c.nextWakeAfterDueMs.has_value());
+  if (c.nextWakeAfterDueMs) {
+    EXPECT_EQ(shell.DueOf(TimerId::kDynamit1), dueMs + *c.nextWakeAfterDueMs);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateTickTest,
     ::testing::Values(
-        LateCase{"OnTimeIsAPlainTick", 9, 0, {Team("^320 sec to Explosion ^7", "Depot")}, 10, true},
+        LateCase{"OnTimeIsAPlainTick", 9, 0, {Team("^320 sec to Explosion ^7", "Depot")}, 10, 1000},
         LateCase{"AMillisecondEarlyCountsAsItsDueTime",
                  9,
                  -1,
                  {Team("^320 sec to Explosion ^7", "Depot")},
                  10,
-                 true},
+                 1000},
         LateCase{"LateByLessThanAPeriodIsOneDueTime",
                  9,
                  998,
                  {Team("^320 sec to Explosion ^7", "Depot")},
                  10,
-                 true},
+                 1000},
         LateCase{"AnnouncementAtItsOwnSecondIsSaid",
                  8,
                  1000,
                  {Team("^320 sec to Explosion ^7", "Depot")},
                  10,
-                 true},
-        LateCase{"PassedAnnouncementIsNotSaidLate", 8, 2000, {}, 11, true},
+                 2000},
+        LateCase{"PassedAnnouncementIsNotSaidLate", 8, 2000, {}, 11, 3000},
         LateCase{"SeveralPassedOnlyTheCurrentIsSaid",
                  23,
                  3000,
                  {Team("^33 sec to Explosion ^7", "Depot")},
                  27,
-                 true},
-        LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 4000, {}, 31, false},
-        LateCase{"TwoMillisecondsEarlyStandsForNoDueTime", 9, -2, {}, 9, true}),
+                 4000},
+        LateCase{"FuseEndingAmongThePassedStopsTheTimer", 28, 4000, {}, 31, std::nullopt},
+        LateCase{"TwoMillisecondsEarlyStandsForNoDueTimeAndAsksForItAgain", 9, -2, {}, 9, 0}),
     [](const ::testing::TestParamInfo<LateCase>& c) { return std::string(c.param.name); });
 
-TEST_F(TrackerTest, ATickTooEarlyChangesNothingAndTheOneOnTimeCounts) {
+// The countdown's rhythm, counted by the tracker alone: one moment of virtual time a step, at which
+// a plant arms slot 1, a defusal stops it, or the wake it asked for comes (on time, early or
+// late); after each step, the wake the tracker has asked for.
+struct WakeStep {
+  enum Kind { kPlant, kDefuse, kWake } kind;
+  Millis at;
+  std::optional<Millis> nextWakeMs;
+  std::int32_t ticksAfter = 0;  // for a wake
+};
+
+struct RhythmCase {
+  const char* name;
+  std::vector<WakeStep> steps;
+};
+
+WakeStep PlantAt(Millis at, Millis nextWake) {
+  return {WakeStep::kPlant, at, nextWake};
+}
+WakeStep DefuseAt(Millis at) {
+  return {WakeStep::kDefuse, at, std::nullopt};
+}
+WakeStep Wake(Millis at, std::int32_t ticksAfter, Millis nextWake) {
+  return {WakeStep::kWake, at, nextWake, ticksAfter};
+}
+
+class RhythmTest : public TrackerTest, public ::testing::WithParamInterface<RhythmCase> {};
+
+TEST_P(RhythmTest, EachWakeAsksForTheNextTickOnTheArmingsRhythm) {
+  int step = 0;
+  for (const WakeStep& s : GetParam().steps) {
+    SCOPED_TRACE("step " + std::to_string(++step) + " at " + std::to_string(s.at) + " ms");
+    now = s.at;
+    switch (s.kind) {
+      case WakeStep::kPlant:
+        Plant("A");
+        break;
+      case WakeStep::kDefuse:
+        Defuse("A");
+        break;
+      case WakeStep::kWake:
+        shell.DueOf(TimerId::kDynamit1).reset();
+        Carry(tracker.Dynamit1Timer(s.at));
+        EXPECT_EQ(tracker.Slot1.Ticks, s.ticksAfter);
+        break;
+    }
+    EXPECT_EQ(shell.DueOf(TimerId::kDynamit1), s.nextWakeMs);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rhythms, RhythmTest,
+    ::testing::Values(RhythmCase{"OnTimeWakesTickEveryPeriodFromThePlant",
+                                 {PlantAt(5000, 6000), Wake(5998, 0, 6000), Wake(6000, 1, 7000),
+                                  Wake(7000, 2, 8000), Wake(8000, 3, 9000)}},
+                      RhythmCase{"LatenessNeverAccumulates",
+                                 {PlantAt(0, 1000), Wake(1015, 1, 2000), Wake(2015, 2, 3000),
+                                  Wake(3015, 3, 4000), Wake(4000, 4, 5000)}},
+                      RhythmCase{"ALateWakeIsFollowedByOneOnTheRhythm",
+                                 {PlantAt(0, 1000), Wake(1400, 1, 2000), Wake(1998, 1, 2000),
+                                  Wake(2000, 2, 3000)}},
+                      RhythmCase{"SeveralPassedDueTimesAreOneWake",
+                                 {PlantAt(0, 1000), Wake(3500, 3, 4000), Wake(4000, 4, 5000)}},
+                      // The wake asked for before the stop comes all the same: it counts nothing.
+                      RhythmCase{"ARestartAfterAStopCountsAFullPeriodFromTheRestart",
+                                 {PlantAt(0, 1000), Wake(1000, 1, 2000), DefuseAt(1700),
+                                  PlantAt(1700, 2700), Wake(2000, 0, 2700), Wake(2700, 1, 3700),
+                                  Wake(3700, 2, 4700)}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TrackerTest, AWakeTooEarlyCountsNothingAndTheOneOnTimeKeepsThePlantsRhythm) {
   Plant("Depot");
   Seconds(9);
   Take();
-  EXPECT_THAT(tracker.Dynamit1Timer(9998), IsEmpty());
+  shell.DueOf(TimerId::kDynamit1).reset();
+  const Effects again = Carry(tracker.Dynamit1Timer(9998));
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(std::get<StartTimer>(again[0]).timer, TimerId::kDynamit1);
+  EXPECT_EQ(std::get<StartTimer>(again[0]).dueMs, 10000) << "the same tick, asked for again";
+  EXPECT_EQ(tracker.Slot1.Ticks, 9);
   RunTo(10000);
   EXPECT_THAT(Take(), ElementsAre(Team("^320 sec to Explosion ^7", "Depot")));
   RunTo(20000);
@@ -340,9 +419,10 @@ TEST_F(TrackerTest, ATickTooEarlyChangesNothingAndTheOneOnTimeCounts) {
 TEST_F(TrackerTest, AfterALateTickLaterAnnouncementsKeepTheirSeconds) {
   Plant("Depot");
   Seconds(5);
-  // Held up over seconds 6 to 11: the 20-second line is lost.
+  // Held up over seconds 6 to 11: the wake due at 6 s comes at 11 s, and the 20-second line is
+  // lost.
+  shell.DueOf(TimerId::kDynamit1).reset();
   now = 11000;
-  shell.DueOf(TimerId::kDynamit1) = 12000;
   Carry(tracker.Dynamit1Timer(now));
   RunTo(40000);
   const auto heard = TakeTimed();

@@ -50,7 +50,7 @@ inline const Phrases& Utf8Phrases() {
 
 class TrackerTest : public ::testing::Test {
  protected:
-  // A current text whose only event is one line of `kind`, handed over now.
+  // A read of the console whose only event is one line of `kind`, handed over now.
   Effects Plant(std::string_view place) { return Line(LineKind::kPlanted, place); }
   Effects Defuse(std::string_view place) { return Line(LineKind::kDefused, place); }
   Effects Marker() { return Line(LineKind::kMarker); }
@@ -60,7 +60,8 @@ class TrackerTest : public ::testing::Test {
   Effects Line(LineKind kind, std::string_view place = {}) {
     return Events({{{kind, PlaceText(place)}}, std::nullopt});
   }
-  // A current text read as the recogniser reads it on a Western system, handed over now.
+  // What the console printed, read as the recogniser reads it on a Western system, handed over
+  // now.
   Effects Text(std::string_view text) { return Events(ReadConsoleEvents(text, WesternPhrases())); }
   Effects Events(ConsoleEvents events) {
     return Carry(tracker.Memo2Change(now, std::move(events)));

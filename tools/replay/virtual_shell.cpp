@@ -9,7 +9,7 @@ void VirtualShell::Carry(Millis now, const Effects& effects) {
     if (const auto* type = std::get_if<TypeCommand>(&effect)) {
       sent.push_back({now, type->command});
     } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
-      DueOf(start->timer) = start->firstDueMs;
+      DueOf(start->timer) = start->dueMs;
     } else {
       DueOf(std::get<StopTimer>(effect).timer).reset();
     }
@@ -27,17 +27,11 @@ std::optional<Millis> VirtualShell::NextDue() const {
 }
 
 void VirtualShell::RunTimersAt(Millis now) {
-  if (DueOf(TimerId::kPacer) == now) {
-    DueOf(TimerId::kPacer).reset();
-    Carry(now, tracker.PacerTimer(now));
-  }
-  if (DueOf(TimerId::kDynamit1) == now) {
-    *DueOf(TimerId::kDynamit1) += kCountdownPeriodMs;
-    Carry(now, tracker.Dynamit1Timer(now));
-  }
-  if (DueOf(TimerId::kDynamit2) == now) {
-    *DueOf(TimerId::kDynamit2) += kCountdownPeriodMs;
-    Carry(now, tracker.Dynamit2Timer(now));
+  for (const TimerId timer : {TimerId::kPacer, TimerId::kDynamit1, TimerId::kDynamit2}) {
+    if (DueOf(timer) == now) {
+      DueOf(timer).reset();
+      Carry(now, tracker.TimerDue(now, timer));
+    }
   }
 }
 

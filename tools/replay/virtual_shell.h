@@ -18,8 +18,9 @@ struct SentCommand {
 
 struct VirtualShell {
   Tracker tracker;
-  // When each timer (indexed by TimerId) is next due; none while it is stopped.
-  std::array<std::optional<Millis>, 3> due;
+  // When each timer (indexed by TimerId) is to wake the tracker; none while no wake is asked for.
+  // A wake comes exactly when asked, as a shell's timer would at best.
+  std::array<std::optional<Millis>, kTimerCount> due;
   std::vector<SentCommand> sent;
 
   // Carries out what the tracker asked for at `now`: typed commands are sent at once.
@@ -29,9 +30,9 @@ struct VirtualShell {
   bool Counting() const { return due[0] || due[1]; }
   // The earliest time a timer is due; none when all are stopped.
   std::optional<Millis> NextDue() const;
-  // Runs the handlers of the timers due at `now`, in the shell's order: the pacer (what waited
-  // for the chat spacing), then Dynamit1, then Dynamit2. Each timer is moved on before its
-  // handler runs, so that a stop inside the handler wins.
+  // Wakes the tracker by the timers due at `now`, in the shell's order: the pacer (what waited
+  // for the chat spacing), then Dynamit1, then Dynamit2. Each wake is taken before its handler
+  // runs, so that what the handler asks for (the next tick, or none) stands.
   void RunTimersAt(Millis now);
   // Runs every timer due up to `until`, in time order.
   void RunUntil(Millis until);

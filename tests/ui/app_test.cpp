@@ -1,0 +1,217 @@
+// The runtime apart from the window, through a shell of the test's own: what each thing that
+// happens asks of the tracker, the timers, the reading thread and the settings file, and in which
+// order. The end-to-end runs see the same only through the console, seconds later.
+#include "ui/app.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "settings/template_file.h"
+#include "tests/settings/recording_boxes.h"
+
+namespace boom::ui {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kDirectory[] = "settings";
+constexpr char kFile[] = "settings/Boomcount.boom";
+
+// Everything the app asked of its shell, in order, as one line each.
+using Log = std::vector<std::string>;
+
+// Files in memory; a read can be made to fail as a locked file's would.
+class MemoryFiles final : public FileOps {
+ public:
+  explicit MemoryFiles(Log& log) : log_(log) {}
+
+  bool Exists(const std::string& path) override { return files.contains(path); }
+  FileFailure ReadAll(const std::string& path, std::string& text) override {
+    log_.push_back("read " + path);
+    if (readFails) {
+      return std::string("The file is in use.");
+    }
+    text = files.at(path);
+    return std::nullopt;
+  }
+  FileFailure WriteFlushed(const std::string& path, std::string_view text) override {
+    log_.push_back("write " + path);
+    files[path] = text;
+    return std::nullopt;
+  }
+  FileFailure Replace(const std::string& from, const std::string& to) override {
+    files[to] = files.at(from);
+    files.erase(from);
+    return std::nullopt;
+  }
+  void Remove(const std::string& path) override { files.erase(path); }
+  void MakeDirectory(const std::string& path) override { log_.push_back("directory " + path); }
+
+  std::map<std::string, std::string> files;
+  bool readFails = false;
+
+ private:
+  Log& log_;
+};
+
+class TestShell final : public AppShell {
+ public:
+  explicit TestShell(Log& log) : files(log), log_(log) {}
+
+  Millis Now() override { return now; }
+  void Carry(const Effects& effects) override {
+    for (const Effect& effect : effects) {
+      if (const auto* type = std::get_if<TypeCommand>(&effect)) {
+        log_.push_back("type " + type->command);
+      } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
+        wakes[static_cast<std::size_t>(start->timer)] = start->dueMs;
+      } else {
+        wakes[static_cast<std::size_t>(std::get<StopTimer>(effect).timer)].reset();
+      }
+    }
+  }
+  void UseRoad(Road road) override {
+    log_.push_back(road == Road::kClipboard ? "road clipboard" : "road in place");
+  }
+  FileOps& Files() override { return files; }
+  Boxes& SettingsBoxes() override { return boxes; }
+
+  Millis now = 0;
+  // The wake each timer was asked for, by TimerId.
+  std::array<std::optional<Millis>, kTimerCount> wakes;
+  MemoryFiles files;
+  RecordingBoxes boxes;
+
+ private:
+  Log& log_;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest() {
+    auto owned = std::make_unique<TestShell>(log);
+    shell = owned.get();
+    app = std::make_unique<App>(std::move(owned), SettingsPaths{kDirectory, kFile});
+  }
+
+  // What the console printed at `printedMs`, read by the reading thread later.
+  void Printed(Millis printedMs, std::vector<ConsoleEvent> lines) {
+    app->ConsoleRead({{std::move(lines), std::nullopt}, printedMs});
+  }
+  // Each timer whose wake is due by `t` wakes, in time order, with the clock at its due time.
+  void RunTo(Millis t) {
+    for (;;) {
+      std::optional<std::size_t> next;
+      for (std::size_t i = 0; i < kTimerCount; ++i) {
+        if (shell->wakes[i] && *shell->wakes[i] <= t &&
+            (!next || *shell->wakes[i] < *shell->wakes[*next])) {
+          next = i;
+        }
+      }
+      if (!next) {
+        break;
+      }
+      shell->now = *shell->wakes[*next];
+      shell->wakes[*next].reset();
+      app->TimerDue(static_cast<TimerId>(*next));
+    }
+    shell->now = t;
+  }
+  Log Take() { return std::exchange(log, {}); }
+
+  Log log;
+  TestShell* shell = nullptr;
+  std::unique_ptr<App> app;
+};
+
+TEST_F(AppTest, StartUpSendsTheLaunchLineBeforeTheTemplatesAreRead) {
+  TemplateSet saved = DefaultTemplates();
+  saved[kTemplate20Sec] = "^1twenty ^7";
+  shell->files.files[kFile] = FormatTemplateFile(saved);
+  EXPECT_EQ(app->StartUp(), saved);
+  EXPECT_THAT(Take(), ElementsAre("directory settings", "type echo \"^3Boomcount ^7Launch\"",
+                                  "read settings/Boomcount.boom"));
+  EXPECT_THAT(shell->boxes.errors, IsEmpty());
+}
+
+TEST_F(AppTest, WithoutAFileStartUpWritesTheDefaultsAfterTheLaunchLine) {
+  EXPECT_EQ(app->StartUp(), DefaultTemplates());
+  const Log started = Take();
+  ASSERT_EQ(started.size(), 3u);
+  EXPECT_EQ(started[1], "type echo \"^3Boomcount ^7Launch\"");
+  EXPECT_EQ(started[2], "write settings/Boomcount.boom.tmp");
+  EXPECT_EQ(ParseTemplateFile(shell->files.files.at(kFile)), DefaultTemplates());
+}
+
+TEST_F(AppTest, AFileThatCannotBeReadShowsItsBoxAndTheLaunchLineHasGoneOut) {
+  shell->files.files[kFile] = "anything";
+  shell->files.readFails = true;
+  EXPECT_EQ(app->StartUp(), std::nullopt) << "the fields keep their defaults";
+  EXPECT_THAT(Take(), ElementsAre("directory settings", "type echo \"^3Boomcount ^7Launch\"",
+                                  "read settings/Boomcount.boom"));
+  ASSERT_EQ(shell->boxes.errors.size(), 1u);
+  EXPECT_THAT(shell->boxes.errors[0], ::testing::HasSubstr(kFile));
+}
+
+// Each timer's wake comes back to its own countdown: two dynamites planted apart are announced
+// each at its own seconds, by its own slot.
+TEST_F(AppTest, EachTimersWakeReachesItsOwnCountdown) {
+  app->StartUp();
+  Take();
+  Printed(0, {{LineKind::kPlanted, "North Gate."}});
+  Printed(3000, {{LineKind::kPlanted, "Depot."}});
+  EXPECT_EQ(shell->wakes[static_cast<std::size_t>(TimerId::kDynamit1)], 1000);
+  EXPECT_EQ(shell->wakes[static_cast<std::size_t>(TimerId::kDynamit2)], 4000);
+  RunTo(13000);
+  EXPECT_THAT(Take(), ElementsAre("type say_team ^320 sec to Explosion ^7North Gate.",
+                                  "type say_team ^320 sec to Explosion ^7Depot."));
+  EXPECT_EQ(app->State().Slot1.Ticks, 13);
+  EXPECT_EQ(app->State().Slot2.Ticks, 10);
+}
+
+// A print counts from when the console printed it, however late the window got it.
+TEST_F(AppTest, APrintCountsFromWhenItWasPrinted) {
+  shell->now = 1450;
+  Printed(1000, {{LineKind::kPlanted, "Depot."}});
+  EXPECT_EQ(shell->wakes[static_cast<std::size_t>(TimerId::kDynamit1)], 2000);
+}
+
+TEST_F(AppTest, EditsAndTheChannelCountForTheNextAnnouncement) {
+  Printed(0, {{LineKind::kPlanted, "Depot."}});
+  RunTo(5000);
+  app->TemplateEdited(kTemplate20Sec, "^1twenty ^7");
+  app->ChannelPicked(1);
+  RunTo(10000);
+  EXPECT_THAT(Take(), ElementsAre("type say_buddy ^1twenty ^7Depot."));
+}
+
+TEST_F(AppTest, SaveWritesTheFieldsAndConfirms) {
+  app->StartUp();
+  Take();
+  TemplateSet fields = DefaultTemplates();
+  fields[kTemplateDefused] = "^2gone ^7";
+  app->Save(fields);
+  EXPECT_THAT(Take(), ElementsAre("write settings/Boomcount.boom.tmp"));
+  EXPECT_EQ(ParseTemplateFile(shell->files.files.at(kFile)), fields);
+  EXPECT_EQ(shell->boxes.saved, 1);
+}
+
+TEST_F(AppTest, EachSwitchTakesTheOtherRoad) {
+  EXPECT_TRUE(app->SwitchRoad());
+  EXPECT_FALSE(app->SwitchRoad());
+  EXPECT_TRUE(app->SwitchRoad());
+  EXPECT_THAT(Take(), ElementsAre("road clipboard", "road in place", "road clipboard"));
+}
+
+}  // namespace
+}  // namespace boom::ui

@@ -1,0 +1,50 @@
+#include "ui/app.h"
+
+#include <utility>
+
+namespace boom::ui {
+
+App::App(std::unique_ptr<AppShell> shell, SettingsPaths paths)
+    : shell_(std::move(shell)), paths_(std::move(paths)) {}
+
+std::optional<TemplateSet> App::StartUp() {
+  CreateSettingsDirectory(shell_->Files(), paths_);
+  // The launch line goes out before the file is read, which may take long or show a box.
+  Carry(tracker_.StartUp(shell_->Now()));
+  if (!LoadOrCreateTemplates(shell_->Files(), paths_, memo_, shell_->SettingsBoxes())) {
+    return std::nullopt;
+  }
+  return memo_;
+}
+
+void App::ConsoleRead(ReadText read) {
+  // Dated by the print, not by when this thread got round to it: the countdown keeps to the
+  // console.
+  Carry(tracker_.Memo2Change(read.printedMs, std::move(read.events)));
+}
+
+void App::TimerDue(TimerId timer) {
+  // A wake after this thread was held up past due times (a slow disk in Save) stands for every
+  // one it passed; the tracker counts them, so that later announcements stay on time.
+  Carry(tracker_.TimerDue(shell_->Now(), timer));
+}
+
+void App::TemplateEdited(std::size_t index, std::string_view text) {
+  Carry(tracker_.SetTemplate(shell_->Now(), index, text));
+}
+
+void App::ChannelPicked(int itemIndex) {
+  Carry(tracker_.SelectChannel(shell_->Now(), itemIndex));
+}
+
+void App::Save(const TemplateSet& fields) {
+  SaveTemplates(shell_->Files(), paths_, fields, memo_, shell_->SettingsBoxes());
+}
+
+bool App::SwitchRoad() {
+  throughTheClipboard_ = !throughTheClipboard_;
+  shell_->UseRoad(throughTheClipboard_ ? Road::kClipboard : Road::kInPlace);
+  return throughTheClipboard_;
+}
+
+}  // namespace boom::ui

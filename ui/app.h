@@ -1,0 +1,80 @@
+// The program's runtime, apart from the window: the tracker, the settings and the shell that
+// carries out what the tracker decides (the effect runner, with the typing thread and the
+// tracker's wake-up timers, and the reading thread). The window turns each thing that happens into
+// one call here, and draws; tests drive the app natively through a shell of their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "console/reading.h"
+#include "settings/file_ops.h"
+#include "settings/settings_store.h"
+#include "tracker/effects.h"
+#include "tracker/templates.h"
+#include "tracker/tracker.h"
+
+namespace boom::ui {
+
+// What the app drives of the system around it: on Windows the window's (ui/windows_shell.h),
+// natively a test's.
+class AppShell {
+ public:
+  virtual ~AppShell() = default;
+  // The monotonic clock every input is dated by.
+  virtual Millis Now() = 0;
+  // Carries out the tracker's effects, in order: commands to the typing thread, and the wakes
+  // the tracker asks of the timers or takes back.
+  virtual void Carry(const Effects& effects) = 0;
+  // The road the reading thread takes the console's output by; what the console holds then is
+  // history on it.
+  virtual void UseRoad(Road road) = 0;
+  // The file system the settings file is on, and the boxes the settings show.
+  virtual FileOps& Files() = 0;
+  virtual Boxes& SettingsBoxes() = 0;
+};
+
+class App {
+ public:
+  // The reading thread and the timers, which the shell holds, run from here on.
+  explicit App(std::unique_ptr<AppShell> shell, SettingsPaths paths = {});
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Start-up, in this order: the settings directory, the start-up chat command and the launch
+  // line, then the templates read from the settings file (or the file written with the defaults).
+  // The templates for the fields to show; none when an error box was shown instead, and the
+  // fields keep their defaults.
+  std::optional<TemplateSet> StartUp();
+  // The reading thread found these events in what the console printed: they count from when it
+  // printed them.
+  void ConsoleRead(ReadText read);
+  // The wake `timer` was asked for came.
+  void TimerDue(TimerId timer);
+  // A template field's text changed: it counts for the next announcement, saved or not.
+  void TemplateEdited(std::size_t index, std::string_view text);
+  // The channel selector's item (-1 for text typed into it).
+  void ChannelPicked(int itemIndex);
+  // Save: the fields' texts written to the settings file, and a box that says so or why not.
+  void Save(const TemplateSet& fields);
+  // The player switched between reading the console in place and through the clipboard; whether
+  // the clipboard road is taken now. Never stored: every start reads in place.
+  bool SwitchRoad();
+
+  const Tracker& State() const { return tracker_; }
+
+ private:
+  void Carry(const Effects& effects) { shell_->Carry(effects); }
+
+  std::unique_ptr<AppShell> shell_;
+  // The decisions, made on the window's thread alone.
+  Tracker tracker_;
+  SettingsPaths paths_;
+  // The template list on its way between the file and the fields.
+  TemplateSet memo_ = DefaultTemplates();
+  bool throughTheClipboard_ = false;
+};
+
+}  // namespace boom::ui

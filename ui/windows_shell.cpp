@@ -1,0 +1,18 @@
+#include "ui/windows_shell.h"
+
+#include "console/system_code_page.h"
+#include "timers/win_timer.h"
+#include "tracker/phrases.h"
+
+namespace boom::ui {
+
+WindowsShell::WindowsShell(HWND window, UINT readMessage, UINT_PTR firstTimerId, Boxes& boxes)
+    : boxes_(boxes),
+      runner_(window, firstTimerId),
+      reader_(window, readMessage, BuildPhrases(ToSystemCodePage)) {}
+
+Millis WindowsShell::Now() {
+  return MonotonicMs();
+}
+
+}  // namespace boom::ui
