@@ -45,12 +45,12 @@ struct ConsoleEvent {
   PlaceText place;
 };
 
-// What one current text holds: the events of its lines, in line order, and the time stamp of its
+// What one read holds: the events of its lines, in line order, and the time stamp of its
 // first stamped line, whatever that line holds (a kill or a chat line as well as an event): it
 // tells the server's time at the text's print.
 struct ConsoleEvents {
   std::vector<ConsoleEvent> lines;
-  std::optional<ServerMillis> firstStamp;
+  std::optional<ServerMillis> firstStamp = std::nullopt;
 
   // No event; the text may still carry a stamp.
   bool Empty() const { return lines.empty(); }
