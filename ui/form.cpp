@@ -12,8 +12,10 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/dialog_keys.h"
+#include "ui/dpi.h"
 #include "ui/layout.h"
 #include "ui/message_boxes.h"
+#include "ui/window_dpi.h"
 #include "ui/windows_shell.h"
 
 namespace boom::ui {
@@ -43,6 +45,11 @@ struct Form1 {
   std::unique_ptr<App> Runtime;
   WindowsShell* Shell = nullptr;
 };
+
+// The window's size for its client area at `dpi`.
+SIZE FrameSizeAt(int dpi) {
+  return FrameSizeFor(ScaledClientSize(dpi), kFormStyle, kFormExStyle, dpi);
+}
 
 Form1* FormOf(HWND window) {
   return reinterpret_cast<Form1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -104,10 +111,35 @@ void AddClipboardRoadItem(Form1& form) {
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSysClipboardRoad, kClipboardRoadItem);
 }
 
+// Puts the window's top-left corner at `at` (nullptr: where it is) and gives it the client area of
+// the controls' DPI. The frame for that DPI is measured by the system where it can; where the
+// window's frame turns out another (Windows before 10 1607, or Wine, whose frames keep the
+// system's DPI), the window is sized again by what its client area lacks.
+void PlaceWindow(Form1& form, const POINT* at) {
+  const Size want = ScaledClientSize(form.Controls.Dpi());
+  const SIZE frame = FrameSizeAt(form.Controls.Dpi());
+  constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (at != nullptr) {
+    SetWindowPos(form.Window, nullptr, at->x, at->y, frame.cx, frame.cy, kFlags);
+  } else {
+    SetWindowPos(form.Window, nullptr, 0, 0, frame.cx, frame.cy, kFlags | SWP_NOMOVE);
+  }
+  RECT client;
+  GetClientRect(form.Window, &client);
+  const int lackX = want.width - (client.right - client.left);
+  const int lackY = want.height - (client.bottom - client.top);
+  if (lackX != 0 || lackY != 0) {
+    SetWindowPos(form.Window, nullptr, 0, 0, frame.cx + lackX, frame.cy + lackY,
+                 kFlags | SWP_NOMOVE);
+  }
+}
+
 LRESULT OnCreate(Form1& form) {
-  if (!form.Controls.Create(form.Window)) {
+  if (!form.Controls.Create(form.Window, DpiOf(form.Window))) {
     return -1;
   }
+  // Made for the system's DPI, the window takes its screen's.
+  PlaceWindow(form, nullptr);
   AddClipboardRoadItem(form);
   // Before the start-up sequence, whose error box may wait on the player: what the console holds
   // now is history, and what it prints meanwhile is posted, and handled once this thread pumps
@@ -129,6 +161,23 @@ void OnDestroy(Form1& form) {
   while (PeekMessageA(&pending, form.Window, kMsgConsoleEvents, kMsgConsoleEvents, PM_REMOVE)) {
     ConsoleReader::Received(pending.lParam);
   }
+}
+
+// The window moved to a screen of another DPI, or its screen's scaling changed. The font and every
+// control follow; the window goes where Windows suggests (a place that keeps it from bouncing
+// between two screens) with the client area of the new DPI, the size it gave for
+// WM_GETDPISCALEDSIZE. Without a suggestion it keeps its top-left corner.
+void OnDpiChanged(Form1& form, int dpi, const RECT* suggested) {
+  // When no font can be made for the new DPI, the controls and the window's size stay as they are.
+  form.Controls.ChangeDpi(dpi);
+  if (suggested != nullptr) {
+    const POINT at{suggested->left, suggested->top};
+    PlaceWindow(form, &at);
+  } else {
+    PlaceWindow(form, nullptr);
+  }
+  RedrawWindow(form.Window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 // Which of the tracker's timers woke: its identity comes back from the id it went out with.
@@ -233,6 +282,12 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return brush;
       }
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(*form, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case kWmGetDpiScaledSize:
+      *reinterpret_cast<SIZE*>(lParam) = FrameSizeAt(static_cast<int>(wParam));
+      return TRUE;
     case DM_GETDEFID:
       return DefaultButton(form->Controls.Of(kXiButton1), kXiButton1);
     case WM_NEXTDLGCTL:
@@ -273,12 +328,14 @@ bool RegisterForm1Class(HINSTANCE instance) {
 }
 
 HWND CreateForm1(HINSTANCE instance) {
-  RECT frame{0, 0, kForm1.clientWidth, kForm1.clientHeight};
-  AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+  // Until the window is made its screen is unknown: it opens on the primary screen, made for the
+  // system's DPI, and fits itself to its screen's as it is created.
+  const int dpi = SystemDpi();
+  const Point at = ScaledWindowPosition(dpi);
+  const SIZE frame = FrameSizeAt(dpi);
   const std::string caption(kForm1.caption);
-  return CreateWindowExA(kFormExStyle, kForm1Class, caption.c_str(), kFormStyle, kForm1.left,
-                         kForm1.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                         nullptr, instance, nullptr);
+  return CreateWindowExA(kFormExStyle, kForm1Class, caption.c_str(), kFormStyle, at.x, at.y,
+                         frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
 }
 
 }  // namespace boom::ui
