@@ -183,6 +183,12 @@ void ClickStatusBar(const Boomcount& app) {
   PostMessageA(bar, WM_LBUTTONUP, 0, at);
 }
 
+bool SetScreenDpi(int dpi) {
+  const DWORD logPixels = static_cast<DWORD>(dpi);
+  return RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "LogPixels", REG_DWORD,
+                         &logPixels, sizeof(logPixels)) == ERROR_SUCCESS;
+}
+
 std::optional<std::string> ReadSettingsFile() {
   return ReadFileBytes(SettingsFileName);
 }

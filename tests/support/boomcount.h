@@ -73,6 +73,10 @@ void ClickSave(const Boomcount& app);
 // Clicks the status bar with the left button, as a user does, without waiting for what it opens.
 void ClickStatusBar(const Boomcount& app);
 
+// The screen's DPI for the programs started from now on in this test's Wine prefix: Wine takes it
+// from the LogPixels setting when a program starts. Whether it could be set.
+bool SetScreenDpi(int dpi);
+
 // The settings file Boomcount reads at start and writes on Save (C:\Zapisywane\Boomcount.boom):
 // its bytes, none when it cannot be read.
 std::optional<std::string> ReadSettingsFile();
