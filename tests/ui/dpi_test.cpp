@@ -73,22 +73,33 @@ TEST(ScaledLayout, At96NothingChanges) {
 }
 
 // The font is kept in points (8 points is 1/9 inch), not scaled from its rounded 96-DPI pixels.
-TEST(ScaledLayout, TheWindowAndItsFontAt125To200Percent) {
+TEST(ScaledLayout, TheWindowsWidthPlaceAndFontAt125To200Percent) {
   const struct {
     int dpi;
-    Size client;
+    int clientWidth;
     Point position;
     int fontHeight;
   } cases[] = {
-      {120, {311, 405}, {476, 235}, -13},
-      {144, {374, 486}, {572, 282}, -16},
-      {192, {498, 648}, {762, 376}, -21},
+      {120, 311, {476, 235}, -13},
+      {144, 374, {572, 282}, -16},
+      {192, 498, {762, 376}, -21},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
-    EXPECT_EQ(ScaledClientSize(c.dpi), c.client);
+    EXPECT_EQ(ScaledClientSize(c.dpi).width, c.clientWidth);
     EXPECT_EQ(ScaledWindowPosition(c.dpi), c.position);
     EXPECT_EQ(ScaledFontHeight(c.dpi), c.fontHeight);
+  }
+}
+
+// The client area's height is wherever the status bar ends, at every DPI.
+TEST(ScaledLayout, TheStatusBarRunsAlongTheWholeBottomEdgeAtEveryDpi) {
+  for (const int dpi : kDpis) {
+    const Rect bar = ScaledRect(*FindControl(kStatusBar1), dpi);
+    const Size client = ScaledClientSize(dpi);
+    EXPECT_EQ(bar.left, 0) << dpi;
+    EXPECT_EQ(bar.width, client.width) << dpi;
+    EXPECT_EQ(bar.top + bar.height, client.height) << dpi;
   }
 }
 
