@@ -16,32 +16,40 @@
 #include "tests/support/clock.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
+#include "tests/support/tolerances.h"
 
 namespace boom::e2e {
 namespace {
 
 using namespace boom::testing;
 
-// Boomcount starts this long after the plant, and the kill line, the first stamped print after
-// its first read, comes this long after the plant, or at once after that read when it came later.
+// Boomcount starts this long after the plant, and a kill line comes this long after the plant, or
+// at once after Boomcount's first read when that came later.
 constexpr std::int64_t kStartAfterPlantMs = 8000;
 constexpr std::int64_t kKillAfterPlantMs = 8500;
-// A kill printed this near a countdown's moment may be dated on either side of it: it is printed
-// that much past the moment instead, so that whether the moment was still to come is known.
-constexpr std::int64_t kKillBesideAMomentMs = 300;
 
-// When to print the kill line, `readMs` the moment Boomcount's first read was seen, for a plant
-// printed at `plantedMs` whose announcements are `moments`.
-std::int64_t KillAt(std::int64_t plantedMs, std::int64_t readMs,
-                    const std::vector<Expected>& moments) {
-  std::int64_t at = std::max(plantedMs + kKillAfterPlantMs, readMs);
-  for (const Expected& moment : moments) {
-    const std::int64_t momentMs = plantedMs + moment.afterMs;
-    if (at > momentMs - kKillBesideAMomentMs && at < momentMs + kKillBesideAMomentMs) {
-      at = momentMs + kKillBesideAMomentMs;
+// When the console printed the pickup's print: the first print after Boomcount's first read, which
+// took the history. That is the launch line's text when it lands after that read, else the kill.
+std::optional<std::int64_t> PickupPrintMs(const ConsoleSim& sim) {
+  const std::vector<LogEvent> reads = sim.EventsOf("read");
+  if (reads.empty()) {
+    return std::nullopt;
+  }
+  for (const LogEvent& print : sim.EventsOf("print")) {
+    if (print.ms > reads.front().ms) {
+      return print.ms;
     }
   }
-  return at;
+  return std::nullopt;
+}
+
+// The announcements of `countdown`, for a plant printed at `plantedMs`, due after `fromMs`.
+std::vector<Expected> DueAfter(const std::vector<Expected>& countdown, std::int64_t plantedMs,
+                               std::int64_t fromMs) {
+  std::vector<Expected> due;
+  std::copy_if(countdown.begin(), countdown.end(), std::back_inserter(due),
+               [&](const Expected& e) { return plantedMs + e.afterMs > fromMs; });
+  return due;
 }
 
 struct PickupCase {
@@ -64,27 +72,31 @@ TEST_P(Pickup, APlantBeforeTheStartIsAnnouncedAtEachOfItsMomentsOnlyFromTheModer
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
   ASSERT_TRUE(ToolHasRead(sim)) << sim.Describe();
 
-  const std::vector<Expected> countdown =
-      Countdown(kDefaultTexts, Announced("Depot"), kLastAnnouncementMs);
-  PumpMessagesUntil(KillAt(*planted, MonotonicMs(), countdown));
+  PumpMessagesUntil(std::max(*planted + kKillAfterPlantMs, MonotonicMs()));
   const std::optional<std::int64_t> killed = sim.PlayedAt("kill Bob Alice");
   ASSERT_TRUE(killed) << sim.Describe();
   PumpMessagesUntil(*planted + kLastAnnouncementMs + 1500);
 
   // The moments already past at the pickup are not said; each one after it at its own time. Beside
   // a console already running, Boomcount reads it within a fraction of a second of its start, so
-  // that the kill comes at 8.5 s and all seven are due after it.
-  std::vector<Expected> expected;
+  // that all seven are due after the pickup. One due as near the pickup's print as Boomcount's
+  // dating of it may go either way.
+  const std::vector<Expected> countdown =
+      Countdown(kDefaultTexts, Announced("Depot"), kLastAnnouncementMs);
+  std::vector<Expected> surely;
+  std::vector<Expected> maybe;
   if (GetParam().picksUp) {
-    std::copy_if(countdown.begin(), countdown.end(), std::back_inserter(expected),
-                 [&](const Expected& e) { return *planted + e.afterMs > *killed; });
-    ASSERT_FALSE(expected.empty()) << "Boomcount read the console only after the last moment";
+    const std::optional<std::int64_t> pickupMs = PickupPrintMs(sim);
+    ASSERT_TRUE(pickupMs) << sim.Describe();
+    surely = DueAfter(countdown, *planted, *pickupMs + kPrintDatedWithinMs);
+    maybe = DueAfter(countdown, *planted, *pickupMs - kPrintDatedWithinMs);
+    ASSERT_FALSE(surely.empty()) << "Boomcount read the console only after the last moment";
   }
-  EXPECT_EQ(CheckExecs(AnnouncementsOf(sim.EventsOf("exec"), Announced("Depot")), *planted,
-                       expected, kAnnouncedAfterPrint),
-            "")
-      << "Boomcount's first read " << sim.EventsOf("read").front().ms - *planted
-      << " ms after the plant, the kill " << *killed - *planted << " ms after it\n"
+  const std::vector<LogEvent> announced = AnnouncementsOf(sim.EventsOf("exec"), Announced("Depot"));
+  const std::string why = CheckExecs(announced, *planted, surely, kAnnouncedAfterPrint);
+  EXPECT_TRUE(why.empty() || CheckExecs(announced, *planted, maybe, kAnnouncedAfterPrint).empty())
+      << why << "Boomcount's first read " << sim.EventsOf("read").front().ms - *planted
+      << " ms after the plant\n"
       << sim.Describe();
 }
 
