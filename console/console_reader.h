@@ -7,8 +7,9 @@
 //   has grown, it asks the console to copy its output to the clipboard and to clear it, and reads
 //   the clipboard.
 // It finds the events in what is new, dates them by when the console printed them and posts them
-// to the window. It may wait on a hung console or a clipboard owner that does not answer; the
-// window's thread never does.
+// to the window, and hands it each text it takes as history (see HandOver) before anything read
+// after it. It may wait on a hung console or a clipboard owner that does not answer; the window's
+// thread never does.
 #pragma once
 
 #include <windows.h>

@@ -31,6 +31,13 @@ HWND FindConsoleWindow() {
   return nullptr;
 }
 
+bool StampsItsPrints(HWND console) {
+  char name[sizeof kLegacyConsoleClass + 1];
+  const int length = GetClassNameA(console, name, static_cast<int>(sizeof name));
+  return length > 0 && std::string_view(name, static_cast<std::size_t>(length)) ==
+                           std::string_view(kLegacyConsoleClass);
+}
+
 HWND FindInputField(HWND console) {
   return FindWindowExA(console, nullptr, "Edit", nullptr);
 }

@@ -26,6 +26,10 @@ inline constexpr int kConsoleOutputId = 100;
 // is found again. Asks no other program anything, so it never waits.
 HWND FindConsoleWindow();
 
+// Whether `console` is the modern client's, which stamps its prints with the server's time; the
+// original's lines carry none. Its class is the system's to tell, so no other program is asked.
+bool StampsItsPrints(HWND console);
+
 // The console's input line: its first "Edit" child; nullptr when it has none.
 HWND FindInputField(HWND console);
 // The console's output field; nullptr when it has none.

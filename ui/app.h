@@ -49,7 +49,8 @@ class App {
   // fields keep their defaults.
   std::optional<TemplateSet> StartUp();
   // The reading thread found these events in what the console printed: they count from when it
-  // printed them.
+  // printed them. Or it took the console's text as history: what that left on its fuse waits for
+  // the first stamped print after it.
   void ConsoleRead(ReadText read);
   // The wake `timer` was asked for came.
   void TimerDue(TimerId timer);
