@@ -51,7 +51,7 @@ done
 # The last announcement comes about 32 s after the console opened.
 sleep 33
 import -window root -crop 1280x720+0+0 "$out/demo.png"
-convert "$out/demo.png" -crop 256x352+379+186 +repage "$out/boomcount.png"
+convert "$out/demo.png" -crop 256x368+379+186 +repage "$out/boomcount.png"
 # Wine's desktop lives on while Boomcount does, so wait for the console's own end, not for the
 # process that started it; leaving ends Boomcount and everything else in this private prefix.
 for ((i = 0; i < 100; i++)); do

@@ -5,18 +5,22 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "console/console_sight.h"
 #include "settings/settings_store.h"
 #include "tests/support/boomcount.h"
 #include "tests/support/files.h"
 #include "tests/support/pump.h"
 #include "tests/support/window_access.h"
 #include "tracker/templates.h"
+#include "tracker/tracker.h"
 #include "ui/layout.h"
+#include "ui/status_text.h"
 
 namespace boom::ui {
 namespace {
@@ -94,6 +98,31 @@ class Form1Window : public ::testing::Test {
 Boomcount* Form1Window::run_ = nullptr;
 HWND Form1Window::form_ = nullptr;
 
+// A screen DC with the layout's font selected, made here as the window makes it: a font is no
+// handle another process can use.
+class InLayoutFont {
+ public:
+  InLayoutFont()
+      : font_(CreateFontA(kForm1.fontHeightPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str())),
+        dc_(GetDC(nullptr)),
+        old_(SelectObject(dc_, font_)) {}
+  ~InLayoutFont() {
+    SelectObject(dc_, old_);
+    ReleaseDC(nullptr, dc_);
+    DeleteObject(font_);
+  }
+  InLayoutFont(const InLayoutFont&) = delete;
+  InLayoutFont& operator=(const InLayoutFont&) = delete;
+  HDC Dc() const { return dc_; }
+
+ private:
+  HFONT font_;
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
 TEST_F(Form1Window, HasItsCaptionPlaceAndClientArea) {
   EXPECT_EQ(TextOf(form_), kForm1.caption);
   RECT client;
@@ -117,12 +146,8 @@ TEST_F(Form1Window, HasAFixedBorderAndOnlyTheSystemMenuAndMinimiseButtons) {
 
 TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
   // Labels are fitted to their text in the window's font, measured here the same way.
-  const HFONT font =
-      CreateFontA(kForm1.fontHeightPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                  DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str());
-  const HDC dc = GetDC(nullptr);
-  SelectObject(dc, font);
+  const InLayoutFont measure;
+  const HDC dc = measure.Dc();
   for (const ControlRow& row : Controls()) {
     SCOPED_TRACE(std::string(row.name));
     const HWND parent = row.parent == kForm ? form_ : Control(row.parent);
@@ -147,6 +172,8 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
       want = ComboBox1Text();
     } else if (row.kind == ControlKind::kStatusBar) {
       want = CreditLine();
+    } else if (row.kind == ControlKind::kStaticText) {
+      want = StatusText(Tracker{}, ConsoleSight{}, 0);  // no console beside this run
     }
     int width = row.rect.width;
     int height = row.rect.height;
@@ -164,8 +191,66 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
     EXPECT_EQ((style & WS_TABSTOP) != 0, row.tabStop);
     EXPECT_NE(style & WS_VISIBLE, 0u);
   }
-  ReleaseDC(nullptr, dc);
-  DeleteObject(font);
+}
+
+// Slots that follow dynamites at these places, at `now`: counting ones a few seconds in, frozen
+// ones held by a pause.
+Tracker Following(std::vector<std::pair<std::string, bool>> dynamites, Millis now) {
+  Tracker tracker;
+  Slot* slots[] = {&tracker.Slot1, &tracker.Slot2};
+  for (std::size_t i = 0; i < dynamites.size(); ++i) {
+    Slot& slot = *slots[i];
+    slot.Place = dynamites[i].first;
+    slot.Ticks = 8;
+    slot.NextTickDueMs = now + 400;
+    if (dynamites[i].second) {
+      slot.Frozen = FrozenCountdown{now, 400};
+    } else {
+      slot.Counting = true;
+    }
+  }
+  return tracker;
+}
+
+// The status line's widest texts fit its width in the window's font: each state of the console,
+// and dynamites at places as long as the game's maps name them.
+TEST_F(Form1Window, TheStatusLinesTextsFitItsWidth) {
+  const HWND line = Control(kStaticText1);
+  ASSERT_NE(line, nullptr);
+  RECT inside;
+  ASSERT_TRUE(GetClientRect(line, &inside));
+  const InLayoutFont measure;
+  std::vector<std::string> texts;
+  const Tracker none;
+  for (const Seen seen :
+       {Seen::kNoConsole, Seen::kFollowed, Seen::kOutOfReach, Seen::kNotAnswering}) {
+    for (const Client client : {Client::kOriginal, Client::kModern}) {
+      for (const Road road : {Road::kInPlace, Road::kClipboard}) {
+        texts.push_back(StatusText(none, ConsoleSight{seen, client, road}, 0));
+      }
+    }
+  }
+  const ConsoleSight followed{Seen::kFollowed, Client::kOriginal, Road::kInPlace};
+  const std::string longPlace = "Forward Bunker Side Entrance.";
+  const std::string otherPlace = "Axis Command Post.";
+  for (const auto& dynamites : std::vector<std::vector<std::pair<std::string, bool>>>{
+           {{longPlace, false}},
+           {{longPlace, true}},
+           {{"North Gate.", true}, {"Depot.", false}},
+           {{longPlace, false}, {otherPlace, false}},
+           {{longPlace, true}, {otherPlace, true}},
+           {{"Main Entrance.", true}, {"Tank Barrier #1.", true}},
+       }) {
+    texts.push_back(StatusText(Following(dynamites, 1000), followed, 1000));
+  }
+  for (const std::string& text : texts) {
+    RECT drawn{0, 0, inside.right, 0};
+    DrawTextA(measure.Dc(), text.c_str(), static_cast<int>(text.size()), &drawn,
+              DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
+    std::printf("%4ld %4ld %s\n", drawn.right, drawn.bottom, text.c_str());
+    EXPECT_LE(drawn.right, inside.right) << text;
+    EXPECT_LE(drawn.bottom, inside.bottom) << text;
+  }
 }
 
 // Each label, fitted to its text in the window's font, ends before the field on its row begins.
