@@ -24,25 +24,31 @@ class OpenedClipboard {
 };
 
 // The read's text examined, or taken as history, while the clipboard is open.
-std::optional<ConsoleEvents> Take(ClipboardPoll& poll, std::string_view text, bool ofOurCopy,
-                                  const Phrases& phrases) {
-  if (poll.History.Read(ofOurCopy)) {
-    TakeAsHistory(poll.Text, text);
-    return std::nullopt;
+ClipboardFinding Take(ClipboardPoll& poll, std::string_view text, bool ofOurCopy,
+                      const Phrases& phrases) {
+  switch (poll.History.Read(ofOurCopy)) {
+    case ClipboardReadIs::kNews:
+      return {ExamineRead(poll.Text, text, phrases), std::nullopt};
+    case ClipboardReadIs::kHistory:
+      TakeAsHistory(poll.Text, text);
+      return {};
+    case ClipboardReadIs::kConsolesHistory:
+      TakeAsHistory(poll.Text, text);
+      return {std::nullopt, poll.Text.LastRead};
   }
-  return ExamineRead(poll.Text, text, phrases);
+  return {};
 }
 
 // Reads the clipboard's text in place and examines it, while the clipboard is open. A busy or
-// unreadable clipboard gives none and is marked unread, so that the next read tries again.
-std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy,
-                                            const Phrases& phrases, bool& read) {
+// unreadable clipboard finds nothing and is marked unread, so that the next read tries again.
+ClipboardFinding ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy, const Phrases& phrases,
+                                bool& read) {
   read = false;
   // Another program holding the clipboard open makes this fail: the read is skipped, the next
   // one tries again.
   OpenedClipboard clipboard;
   if (!clipboard.Open()) {
-    return std::nullopt;
+    return {};
   }
   if (!IsClipboardFormatAvailable(CF_TEXT)) {
     read = true;
@@ -50,12 +56,12 @@ std::optional<ConsoleEvents> ReadAndExamine(ClipboardPoll& poll, bool ofOurCopy,
   }
   const HANDLE data = GetClipboardData(CF_TEXT);
   if (!data) {
-    return std::nullopt;
+    return {};
   }
   const LockedClipboardText locked(data);
   const std::optional<std::string_view> text = locked.Text();
   if (!text) {
-    return std::nullopt;
+    return {};
   }
   read = true;
   // Straight from the clipboard's memory: a large text is copied once, into the text taken,
@@ -80,30 +86,29 @@ std::optional<std::string_view> LockedClipboardText::Text() const {
   return UpToNul(std::string_view(static_cast<const char*>(bytes_), GlobalSize(block_)));
 }
 
-std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy,
-                                              const Phrases& phrases) {
+ClipboardFinding ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy, const Phrases& phrases) {
   // The console refills the clipboard with the same text over and over: when the sequence
   // number shows no change since the last read, that read would give the same text, which is
   // ignored anyway. A number of 0 means it is not available.
   const DWORD sequence = GetClipboardSequenceNumber();
   if (poll.HaveRead && sequence != 0 && sequence == poll.LastSequence) {
-    return std::nullopt;
+    return {};
   }
   // A text too big for this 32-bit process to hold is skipped like a busy clipboard, and not read
   // again until the clipboard changes: each try would copy it whole first.
   bool read = false;
-  std::optional<ConsoleEvents> events;
+  ClipboardFinding found;
   try {
-    events = ReadAndExamine(poll, ofOurCopy, phrases, read);
+    found = ReadAndExamine(poll, ofOurCopy, phrases, read);
   } catch (const std::bad_alloc&) {
     read = true;
-    events.reset();
+    found = {};
   }
   if (read) {
     poll.LastSequence = sequence;
     poll.HaveRead = true;
   }
-  return events;
+  return found;
 }
 
 }  // namespace boom

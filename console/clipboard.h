@@ -39,12 +39,20 @@ class LockedClipboardText {
   const void* bytes_;
 };
 
+// What a read of the clipboard found.
+struct ClipboardFinding {
+  // The events of a text that is news (read with the phrases given).
+  std::optional<ConsoleEvents> events;
+  // The console's first copy, taken as history: its text in normal form, held by the poll until
+  // its next read.
+  std::optional<std::string_view> history;
+};
+
 // Reads the clipboard as text (empty when it holds no text). When it changed, it is taken, and
-// its events (read with `phrases`) are returned unless the read is history
-// (`ofOurCopy`: a copy asked of the console brought it; see ClipboardHistory). None when nothing
-// changed, when the read is history, or when the clipboard was busy or unreadable: the read is then
-// skipped.
-std::optional<ConsoleEvents> ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy,
-                                              const Phrases& phrases);
+// its events (read with `phrases`) are found unless the read is history (`ofOurCopy`: a copy
+// asked of the console brought it; see ClipboardHistory); the console's history is handed on as
+// text. Nothing is found when nothing changed, when the read is another program's history, or
+// when the clipboard was busy or unreadable: the read is then skipped.
+ClipboardFinding ExamineClipboard(ClipboardPoll& poll, bool ofOurCopy, const Phrases& phrases);
 
 }  // namespace boom

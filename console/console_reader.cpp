@@ -101,7 +101,11 @@ class Reading {
       return;  // no answer: the count asks again, or the console is out of reach or gone
     }
     if (std::optional<PrintedLines> printed = field_->Read(read->text, read->whole)) {
-      Post(ReadConsoleEvents(printed->text, phrases_), printed->printedMs);
+      if (printed->history) {
+        PostHistory(printed->text, printed->printedMs);
+      } else {
+        Post(ReadConsoleEvents(printed->text, phrases_), printed->printedMs);
+      }
     }
   }
 
@@ -119,7 +123,9 @@ class Reading {
     }
     if (copyOnItsWay_ && nowMs >= copyDueByMs_) {
       copyOnItsWay_ = false;  // the console copied nothing, or not yet: it had its time
-      clipboard_->History.CopyMissed();
+      if (clipboard_->History.CopyMissed()) {
+        PostHistory({}, nowMs);
+      }
     }
   }
 
@@ -147,13 +153,18 @@ class Reading {
   }
 
   void ReadTheClipboard() {
-    std::optional<ConsoleEvents> events =
+    ClipboardFinding found =
         ExamineClipboard(*clipboard_, std::exchange(copyLanded_, false), phrases_);
     // Taken once a read is made, whatever it found: a later read was not brought by this copy.
     const std::int64_t printedMs = copies_.Take(MonotonicMs(), kCopyRequestFreshMs);
     // Out of reach, nothing is armed: nothing could be typed.
-    if (events && !console_.OutOfReach()) {
-      Post(std::move(*events), printedMs);
+    if (console_.OutOfReach()) {
+      return;
+    }
+    if (found.history) {
+      PostHistory(*found.history, printedMs);
+    } else if (found.events) {
+      Post(std::move(*found.events), printedMs);
     }
   }
 
@@ -180,10 +191,20 @@ class Reading {
   }
 
   void Post(ConsoleEvents events, std::int64_t printedMs) {
-    if (events.Empty()) {
+    std::optional<ReadText> read = handOver_.News(std::move(events), printedMs);
+    if (!read) {
       return;  // nothing for the window to decide
     }
-    auto read = std::make_unique<ReadText>(ReadText{std::move(events), printedMs});
+    PostToWindow(std::move(*read));
+  }
+
+  // On the same queue as every read after it, so that the window takes it first.
+  void PostHistory(std::string_view text, std::int64_t readMs) {
+    PostToWindow(handOver_.History(text, readMs, console_.StampsItsPrints(), phrases_));
+  }
+
+  void PostToWindow(ReadText found) {
+    auto read = std::make_unique<ReadText>(std::move(found));
     if (PostMessageA(window_, message_, 0, reinterpret_cast<LPARAM>(read.get()))) {
       read.release();  // the window owns it now
     }
@@ -196,6 +217,7 @@ class Reading {
   const Road road_;
   FollowedConsole console_;
   std::optional<ConsoleSight> postedSight_;
+  HandOver handOver_;
   // In place.
   std::optional<FieldReading> field_;
   std::vector<char> buffer_;

@@ -49,6 +49,8 @@ class FollowedConsole {
 
   bool Found() const { return console_ != nullptr; }
   bool OutOfReach() const { return console_ != nullptr && outOfReach_; }
+  // The modern client stamps its prints with the server's time; the original's lines carry none.
+  bool StampsItsPrints() const { return console_ != nullptr && client_ == Client::kModern; }
   // When the next look is due, the watch's grid moved on to `gridMs`: with a console to ask, at
   // the grid; with none, or none in reach, at the next look for one.
   std::int64_t NextTickMs(std::int64_t gridMs) const {

@@ -1,6 +1,7 @@
 #include "console/reading.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "console/line_breaks.h"
 
@@ -56,16 +57,19 @@ std::optional<PrintedLines> FieldReading::Read(std::string_view text, bool whole
     taken_.clear();
     return std::nullopt;
   }
+  const std::size_t lastBreak = text.rfind(kLineBreak);
   if (history_) {
-    // All of it, a last line still growing too: the rest of that line is no line of its own.
+    // All of it is taken, a last line still growing too: the rest of that line is no line of
+    // its own. Only the whole lines are handed on: the growing one is not yet what it says.
     history_ = false;
     taken_.assign(text);
-    return std::nullopt;
+    const std::size_t wholeEnd =
+        lastBreak == std::string_view::npos ? 0 : lastBreak + kLineBreak.size();
+    return PrintedLines{NormaliseLineBreaks(text.substr(0, wholeEnd)), changedMs_, true};
   }
   // Printing only appends; a text that does not begin with what was taken was replaced or
   // cleared since, and all of it was printed after.
   const std::size_t from = text.starts_with(taken_) ? taken_.size() : 0;
-  const std::size_t lastBreak = text.rfind(kLineBreak);
   if (lastBreak == std::string_view::npos || lastBreak + kLineBreak.size() <= from) {
     if (from == 0) {
       taken_.clear();  // replaced by a text that holds no whole line yet
@@ -110,26 +114,50 @@ std::int64_t CopyRequests::Take(std::int64_t readMs, std::int64_t freshMs) {
   return at;
 }
 
-void ClipboardHistory::CopyMissed() {
-  if (state_ == State::kFirstCopy) {
-    state_ = State::kNone;  // the console held nothing when asked: all it prints after is new
+bool ClipboardHistory::CopyMissed() {
+  if (state_ != State::kFirstCopy) {
+    return false;
   }
+  state_ = State::kNone;  // the console held nothing when asked: all it prints after is new
+  return true;
 }
 
-bool ClipboardHistory::Read(bool ofOurCopy) {
+ClipboardReadIs ClipboardHistory::Read(bool ofOurCopy) {
   switch (state_) {
     case State::kNone:
-      return false;
+      return ClipboardReadIs::kNews;
     case State::kNextRead:
       state_ = State::kNone;
-      return true;
+      return ClipboardReadIs::kHistory;
     case State::kFirstCopy:
       if (ofOurCopy) {
         state_ = State::kNone;
+        return ClipboardReadIs::kConsolesHistory;
       }
-      return true;
+      return ClipboardReadIs::kHistory;
   }
-  return false;
+  return ClipboardReadIs::kNews;
+}
+
+ReadText HandOver::History(std::string_view crlfText, std::int64_t readMs, bool stamped,
+                           const Phrases& phrases) {
+  HistoryFuses fuses;
+  if (stamped) {
+    fuses = FindCandidates(ReadConsoleHistory(crlfText, phrases));
+  }
+  // A history without a stamp picks nothing up: no print need tell the time for it.
+  pickupWaits_ = fuses.newestStamp.has_value();
+  return ReadText{{}, readMs, std::move(fuses)};
+}
+
+std::optional<ReadText> HandOver::News(ConsoleEvents events, std::int64_t printedMs) {
+  if (events.Empty() && !(pickupWaits_ && events.firstStamp)) {
+    return std::nullopt;
+  }
+  if (events.firstStamp) {
+    pickupWaits_ = false;  // the window picks up at this print
+  }
+  return ReadText{std::move(events), printedMs};
 }
 
 }  // namespace boom

@@ -1,7 +1,7 @@
 // What the reading thread decides from what it sees of the game's console, apart from any window,
 // so that it is built and tested natively as the core is: when a print happened, what of the
-// console's output is new and what is history, and, on the clipboard road, when to ask for an
-// early copy and which copy a read is dated by.
+// console's output is new and what is history, what of it the window is handed, and, on the
+// clipboard road, when to ask for an early copy and which copy a read is dated by.
 #pragma once
 
 #include <climits>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "tracker/phrases.h"
+#include "tracker/pickup.h"
 #include "tracker/recogniser.h"
 
 namespace boom {
@@ -20,10 +22,12 @@ namespace boom {
 enum class Road { kInPlace, kClipboard };
 
 // What the reading thread found in what the console printed, and when it printed it (dated here,
-// never after the read).
+// never after the read); or, for a console's text taken as history, what that history left on its
+// fuse, and when it was read (its events are then none).
 struct ReadText {
   ConsoleEvents events;
   std::int64_t printedMs = 0;
+  std::optional<HistoryFuses> history = std::nullopt;
 };
 
 // How often the reading thread asks the console's output field how many lines it holds; a
@@ -96,10 +100,13 @@ class ConsoleLookout {
 };
 
 // What the console printed since the road last took its output: whole lines, each ending in CR
-// LF, as a copy and a clear would have given them, and when they were printed.
+// LF, as a copy and a clear would have given them, and when they were printed. Or, `history`,
+// the whole lines the console held when the road took its text as history, and when it read
+// them: never news, but what they left on its fuse may still be picked up.
 struct PrintedLines {
   std::string text;
   std::int64_t printedMs = 0;
+  bool history = false;
 };
 
 // The default road: the console's output field read where it stands. Its line count is asked
@@ -112,7 +119,7 @@ struct PrintedLines {
 //   and the player may clear it: a text that no longer begins with what was taken before is
 //   taken from its start, as new.
 // - What the field holds when the road first reads it (at start, or when a console appears) is
-//   history: taken, never handed on.
+//   history: taken, and handed on as history, never as news.
 class FieldReading {
  public:
   // The console is new to the road, or the road has just begun: what the field holds when it is
@@ -188,9 +195,18 @@ inline constexpr std::int64_t kCopyRequestFreshMs = 150;
 // output unseen, so no read opens the clipboard while a copy is on its way.
 inline constexpr std::int64_t kCopyLandsWithinMs = 50;
 
+// What a read of the clipboard is to the road.
+enum class ClipboardReadIs {
+  kNews,
+  // Another program's text, from before the road began or the console's first copy landed.
+  kHistory,
+  // The console's first copy: the console's text, taken as history and handed on as one.
+  kConsolesHistory,
+};
+
 // On the clipboard road, which reads are history: what the clipboard holds when the road begins,
 // and what the console held when it was first asked for a copy after the road began or the
-// console appeared.
+// console appeared. Only the second is the console's.
 class ClipboardHistory {
  public:
   // The road has just begun: what the clipboard holds now is history.
@@ -198,15 +214,36 @@ class ClipboardHistory {
   // A console appeared: every read is history until its first copy has landed and been read, or
   // has had its time without landing (a console with an empty output copies nothing).
   void ConsoleFound() { state_ = State::kFirstCopy; }
-  // A copy asked of the console had its time and did not land.
-  void CopyMissed();
-  // A read of the clipboard: true when it is history. `ofOurCopy` when a copy asked of the
-  // console brought it.
-  bool Read(bool ofOurCopy);
+  // A copy asked of the console had its time and did not land. True when that was its first: it
+  // held nothing, and its history is empty.
+  bool CopyMissed();
+  // What a read of the clipboard is. `ofOurCopy` when a copy asked of the console brought it.
+  ClipboardReadIs Read(bool ofOurCopy);
 
  private:
   enum class State { kNone, kNextRead, kFirstCopy };
   State state_ = State::kNone;
+};
+
+// What the reading thread hands the window of what a road took, in the order it took it: a
+// console's text taken as history, as what it left on its fuse, so that the window has it before
+// anything read after it; every read that holds an event; and, while a history with a stamp waits
+// for its pickup, the first read that carries a stamp, whatever its lines: that print tells the
+// server's time. The rest (most reads: chat, kills, echoes) is nothing for the window.
+class HandOver {
+ public:
+  // The console's whole lines `crlfText`, taken as history at `readMs`. Read in the server's
+  // clock, with `phrases`, only when the console is the modern client's (`stamped`): the
+  // original's lines carry no stamp, and a line shaped like one is no server's time. Handed on
+  // either way, so that it takes the place of a history still waiting.
+  ReadText History(std::string_view crlfText, std::int64_t readMs, bool stamped,
+                   const Phrases& phrases);
+  // The events of what the console printed at `printedMs`: none when they are nothing for the
+  // window.
+  std::optional<ReadText> News(ConsoleEvents events, std::int64_t printedMs);
+
+ private:
+  bool pickupWaits_ = false;
 };
 
 }  // namespace boom

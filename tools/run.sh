@@ -2,7 +2,20 @@
 # The main job: Boomcount under Wine beside the console simulator, which plays a short match (two
 # dynamites, one of them defused). Uses the X display when there is one, else a virtual one. At
 # the end prints the commands the console executed and saves a screenshot.
+#   BOOMCOUNT_DPI   the screen's DPI (default 96; 144 is Windows' 150 %, 192 its 200 %): the
+#                   virtual screen, Wine's desktop and the screenshots grow with it, and their
+#                   files are named for it (demo-192dpi.png)
 set -euo pipefail
+
+dpi=${BOOMCOUNT_DPI:-96}
+if [[ ! $dpi =~ ^[0-9]+$ ]] || ((dpi < 96 || dpi > 480)); then
+  echo "run: BOOMCOUNT_DPI must be a whole number from 96 to 480" >&2
+  exit 2
+fi
+# Pixels at 96 DPI at the screen's DPI, rounded as Windows' MulDiv rounds.
+px() { echo $((($1 * dpi + 48) / 96)); }
+suffix=
+((dpi == 96)) || suffix=-${dpi}dpi
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 "$root/tools/setup.sh"
@@ -18,11 +31,15 @@ cmake --build "$tree" --target Boomcount console-sim >/dev/null
 if [[ -n ${DISPLAY:-} ]]; then
   export BOOMCOUNT_USE_DISPLAY=1
 fi
-export BOOMCOUNT_SCREEN=1280x800
+export BOOMCOUNT_SCREEN=$(px 1280)x$(px 800)
 . "$root/tests/wine/wine-env.sh"
 trap wine_env_down EXIT
 trap 'exit 130' INT TERM
 wine_env_up
+if ((dpi != 96)); then
+  # Wine takes the screen's DPI from this setting when a program starts; the prefix is this run's.
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+fi
 
 # What the game prints during the demonstration, in milliseconds after the console opened.
 cat >"$out/demo.script" <<'SCRIPT'
@@ -35,14 +52,14 @@ SCRIPT
 log=$out/console.log
 rm -f "$log"
 # Wine's own desktop window draws title bars and frames without a window manager.
-desktop=/desktop=Boomcount,1280x720
-echo "run: Boomcount starts, then the console opens; the match lasts about 35 s" >&2
+desktop=/desktop=Boomcount,$(px 1280)x$(px 720)
+echo "run: at $dpi DPI, Boomcount starts, then the console opens; the match lasts about 35 s" >&2
 # Boomcount first: what a console holds when Boomcount first reads it is history, so the game's
 # lines of the match must come after that.
 wine explorer "$desktop" "$tree/bin/Boomcount.exe" &
 sleep 3
-wine explorer "$desktop" "$tree/bin/console-sim.exe" --show 660:20 --script "$out/demo.script" \
-  --log "$(winepath -w "$log")" --quit-after 36000 &
+wine explorer "$desktop" "$tree/bin/console-sim.exe" --show "$(px 660):$(px 20)" \
+  --script "$out/demo.script" --log "$(winepath -w "$log")" --quit-after 36000 &
 for ((i = 0; i < 200; i++)); do
   grep -q ' ready' "$log" 2>/dev/null && break
   sleep 0.1
@@ -50,8 +67,9 @@ done
 
 # The last announcement comes about 32 s after the console opened.
 sleep 33
-import -window root -crop 1280x720+0+0 "$out/demo.png"
-convert "$out/demo.png" -crop 256x368+379+186 +repage "$out/boomcount.png"
+import -window root -crop "$(px 1280)x$(px 720)+0+0" "$out/demo$suffix.png"
+convert "$out/demo$suffix.png" -crop "$(px 256)x$(px 368)+$(px 379)+$(px 186)" +repage \
+  "$out/boomcount$suffix.png"
 # Wine's desktop lives on while Boomcount does, so wait for the console's own end, not for the
 # process that started it; leaving ends Boomcount and everything else in this private prefix.
 for ((i = 0; i < 100; i++)); do
@@ -61,4 +79,4 @@ done
 
 echo "Commands the console executed (milliseconds after it opened):"
 awk '$2 == "ready" { t0 = $1 } $2 == "exec" { $2 = ""; printf "%6d %s\n", $1 - t0, substr($0, length($1) + 3) }' "$log"
-echo "Screenshot: $out/demo.png"
+echo "Screenshot: $out/demo$suffix.png"

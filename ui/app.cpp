@@ -20,6 +20,10 @@ std::optional<TemplateSet> App::StartUp() {
 }
 
 void App::ConsoleRead(ReadText read) {
+  if (read.history) {
+    tracker_.TakeHistory(read.printedMs, std::move(*read.history));
+    return;
+  }
   // Dated by the print, not by when this thread got round to it: the countdown keeps to the
   // console.
   Carry(tracker_.Memo2Change(read.printedMs, std::move(read.events)));

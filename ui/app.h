@@ -54,7 +54,8 @@ class App {
   // fields keep their defaults.
   std::optional<TemplateSet> StartUp();
   // The reading thread found these events in what the console printed: they count from when it
-  // printed them.
+  // printed them. Or it took the console's text as history: what that left on its fuse waits for
+  // the first stamped print after it.
   void ConsoleRead(ReadText read);
   // The reading thread sees the console so now. The clock is kept fine while there is a console
   // to read and type into, a hung one too, which may answer any moment.

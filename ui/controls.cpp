@@ -5,7 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "console/window_text.h"
+#include "ui/dpi.h"
 #include "ui/paint.h"
 
 namespace boom::ui {
@@ -17,7 +20,7 @@ static_assert(static_cast<int>(SysColour::kWindow) == COLOR_WINDOW);
 static_assert(static_cast<int>(SysColour::kMenuText) == COLOR_MENUTEXT);
 static_assert(static_cast<int>(SysColour::kBtnShadow) == COLOR_BTNSHADOW);
 
-// Room for the four items when the selector drops down.
+// Room for the four items when the selector drops down, at 96 DPI.
 constexpr int kComboBox1ListHeight = 100;
 
 LRESULT CALLBACK FlatEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -68,6 +71,12 @@ ClassAndStyle StyleOf(const ControlRow& row) {
   return {WC_STATICA, style, 0};
 }
 
+HFONT MakeFont(int dpi) {
+  return CreateFontA(ScaledFontHeight(dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str());
+}
+
 SIZE TextExtent(HWND window, HFONT font, std::string_view text) {
   SIZE size{};
   const HDC dc = GetDC(window);
@@ -78,21 +87,30 @@ SIZE TextExtent(HWND window, HFONT font, std::string_view text) {
   return size;
 }
 
-// The selector's height is its edit field's, which follows the item height: set it so that the
-// closed selector has the height of the layout.
-void FitComboBoxHeight(HWND combo, int wanted) {
+int HeightOf(HWND window) {
   RECT r;
-  GetWindowRect(combo, &r);
-  const int have = r.bottom - r.top;
-  if (have == wanted) {
-    return;
-  }
-  const LRESULT item = SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  GetWindowRect(window, &r);
+  return r.bottom - r.top;
+}
+
+// The selector's height is its edit field's, which follows the item height: set it so that the
+// closed selector has the height of the layout. Wine 8 makes the field 2 pixels taller than the
+// item height asked for and then reports the taller one, so each step corrects the height asked
+// for, not the one reported: the second step is exact there, the first on Windows.
+void FitComboBoxHeight(HWND combo, int wanted) {
+  LRESULT item = SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
   if (item == CB_ERR) {
     return;
   }
-  SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-               static_cast<LPARAM>(item + wanted - have));
+  constexpr int kSteps = 3;
+  for (int step = 0; step < kSteps; ++step) {
+    const int have = HeightOf(combo);
+    if (have == wanted) {
+      return;
+    }
+    item += wanted - have;
+    SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item);
+  }
 }
 
 }  // namespace
@@ -151,7 +169,7 @@ LRESULT CALLBACK FormControls::FrameProc(HWND frame, UINT message, WPARAM wParam
       const HDC dc = BeginPaint(frame, &ps);
       PaintFlatFrame(frame, dc, controls.font_,
                      Resolve(row->textColour, GetSysColor(COLOR_BTNTEXT)),
-                     Resolve(row->background, GetSysColor(COLOR_BACKGROUND)));
+                     Resolve(row->background, GetSysColor(COLOR_BACKGROUND)), controls.dpi_);
       EndPaint(frame, &ps);
       return 0;
     }
@@ -193,7 +211,7 @@ void FormControls::SetUpComboBox1(HWND combo, const ControlRow& row) {
   // The initial text is typed in, not picked: no item is selected.
   const std::string initial(ComboBox1Text());
   SetWindowTextA(combo, initial.c_str());
-  FitComboBoxHeight(combo, row.rect.height);
+  FitComboBoxHeight(combo, ScaledRect(row, dpi_).height);
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
   if (GetComboBoxInfo(combo, &info)) {
@@ -229,11 +247,22 @@ void FormControls::SetUpStatusBar1(HWND bar, const ControlRow& row) {
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-bool FormControls::Create(HWND form) {
+Rect FormControls::PlaceOf(const ControlRow& row, HWND parent, std::string_view text) const {
+  Rect place = ScaledRect(row, dpi_);
+  if (row.kind == ControlKind::kLabel) {
+    const SIZE fitted = TextExtent(parent, font_, text);
+    place.width = fitted.cx;
+    place.height = fitted.cy;
+  } else if (row.kind == ControlKind::kComboBox) {
+    place.height += ScaleToDpi(kComboBox1ListHeight, dpi_);
+  }
+  return place;
+}
+
+bool FormControls::Create(HWND form, int dpi) {
   form_ = form;
-  font_ = CreateFontA(kForm1.fontHeightPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str());
+  dpi_ = dpi;
+  font_ = MakeFont(dpi_);
   if (font_ == nullptr) {
     return false;
   }
@@ -245,18 +274,11 @@ bool FormControls::Create(HWND form) {
     if (row.templateIndex != kNoTemplate) {
       text = DefaultTemplates()[static_cast<std::size_t>(row.templateIndex)];
     }
-    int width = row.rect.width;
-    int height = row.rect.height;
-    if (row.kind == ControlKind::kLabel) {
-      const SIZE fitted = TextExtent(parent, font_, text);
-      width = fitted.cx;
-      height = fitted.cy;
-    } else if (row.kind == ControlKind::kComboBox) {
-      height += kComboBox1ListHeight;
-    }
-    const HWND control = CreateWindowExA(
-        cs.exStyle, cs.windowClass, text.c_str(), cs.style, row.rect.left, row.rect.top, width,
-        height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
+    const Rect place = PlaceOf(row, parent, text);
+    const HWND control =
+        CreateWindowExA(cs.exStyle, cs.windowClass, text.c_str(), cs.style, place.left, place.top,
+                        place.width, place.height, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), instance, nullptr);
     if (control == nullptr) {
       return false;
     }
@@ -297,6 +319,28 @@ bool FormControls::Create(HWND form) {
   return true;
 }
 
+bool FormControls::ChangeDpi(int dpi) {
+  const HFONT font = MakeFont(dpi);
+  if (font == nullptr) {
+    return false;
+  }
+  const HFONT old = std::exchange(font_, font);
+  dpi_ = dpi;
+  for (const ControlRow& row : Controls()) {
+    const HWND control = Of(row.id);
+    // The font first: a label is fitted to its text in it, and the selector's height follows it.
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    const Rect place = PlaceOf(row, GetParent(control), WindowText(control));
+    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (row.kind == ControlKind::kComboBox) {
+      FitComboBoxHeight(control, ScaledRect(row, dpi_).height);
+    }
+  }
+  DeleteObject(old);
+  return true;
+}
+
 LRESULT FormControls::CtlColor(HDC dc, HWND control) const {
   int id = IdOf(control);
   if (control == comboEdit_ || control == comboList_) {
@@ -319,7 +363,7 @@ bool FormControls::DrawItem(const DRAWITEMSTRUCT& item) const {
   if (item.CtlID != kXiButton1) {
     return false;
   }
-  PaintXiButton(item, buttonHot_, font_);
+  PaintXiButton(item, buttonHot_, font_, dpi_);
   return true;
 }
 

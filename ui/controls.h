@@ -1,13 +1,14 @@
 // The window's controls and their looks: made from the layout table, with the flat frames and
 // edit borders, the gradient Save button and its hot state, the selector's colours, and the status
-// bar with its tooltip. The frames relay what their children report to the window, whose procedure
-// hands the colour and drawing questions back here.
+// bar with its tooltip, all at the window's DPI. The frames relay what their children report to the
+// window, whose procedure hands the colour and drawing questions back here.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "tracker/templates.h"
@@ -23,9 +24,14 @@ class FormControls {
   FormControls(const FormControls&) = delete;
   FormControls& operator=(const FormControls&) = delete;
 
-  // Makes every control of the layout on `form`, in the layout's font. False when the font or a
-  // control could not be made.
-  bool Create(HWND form);
+  // Makes every control of the layout on `form`, in the layout's font, laid out for `dpi`. False
+  // when the font or a control could not be made.
+  bool Create(HWND form, int dpi);
+  // Lays every control out again for `dpi`, in the font of that DPI. False when that font could
+  // not be made: the controls then keep the DPI they had.
+  bool ChangeDpi(int dpi);
+  // The DPI the controls are laid out for.
+  int Dpi() const { return dpi_; }
 
   // The control of a layout id; nullptr for kForm, an unknown id, or one not made yet.
   HWND Of(int id) const;
@@ -46,10 +52,13 @@ class FormControls {
 
   int IdOf(HWND control) const;
   HBRUSH BackgroundOf(int id) const;
+  // Where the control of `row` goes at the controls' DPI, holding `text`, in its parent `parent`.
+  Rect PlaceOf(const ControlRow& row, HWND parent, std::string_view text) const;
   void SetUpComboBox1(HWND combo, const ControlRow& row);
   void SetUpStatusBar1(HWND bar, const ControlRow& row);
 
   HWND form_ = nullptr;
+  int dpi_ = 0;
   HFONT font_ = nullptr;
   // By layout id, from kFirstControlId on.
   std::vector<HWND> controls_ = std::vector<HWND>(kLastControlId - kFirstControlId + 1);

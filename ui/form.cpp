@@ -14,8 +14,10 @@
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/dialog_keys.h"
+#include "ui/dpi.h"
 #include "ui/layout.h"
 #include "ui/message_boxes.h"
+#include "ui/window_dpi.h"
 #include "ui/windows_shell.h"
 
 namespace boom::ui {
@@ -29,13 +31,13 @@ constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 // And what it sees of the console when that changed, Packed in wParam.
 constexpr UINT kMsgConsoleSight = WM_APP + 2;
 
-// Timer1 refreshes the status line a few times a second while it may change: a countdown's
-// seconds are shown within a quarter of a second of turning, and the line is redrawn only when
-// its text changed. With no dynamite followed the line changes only by what the reading thread
-// sees or reads, which starts the timer again: a window waiting for the game wakes for nothing.
-// After the tracker's timers' ids.
-constexpr UINT_PTR kTimer1Id = kFirstTimerId + kTimerCount;
-constexpr UINT kTimer1IntervalMs = 250;
+// A timer of its own refreshes the status line a few times a second while it may change: a
+// countdown's seconds are shown within a quarter of a second of turning, and the line is redrawn
+// only when its text changed. With no dynamite followed the line changes only by what the reading
+// thread sees or reads, which starts the timer again: a window waiting for the game wakes for
+// nothing. After the tracker's timers' ids.
+constexpr UINT_PTR kStatusTimerId = kFirstTimerId + kTimerCount;
+constexpr UINT kStatusRefreshMs = 250;
 
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -54,10 +56,15 @@ struct Form1 {
   // which says which of the tracker's timers a WM_TIMER wakes.
   std::unique_ptr<App> Runtime;
   WindowsShell* Shell = nullptr;
-  // What the status line shows, and whether Timer1 runs.
+  // What the status line shows, and whether its timer runs.
   std::string Status;
-  bool Timer1Running = false;
+  bool StatusTimerRunning = false;
 };
+
+// The window's size for its client area at `dpi`.
+SIZE FrameSizeAt(int dpi) {
+  return FrameSizeFor(ScaledClientSize(dpi), kFormStyle, kFormExStyle, dpi);
+}
 
 Form1* FormOf(HWND window) {
   return reinterpret_cast<Form1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -93,23 +100,23 @@ void XiButton1Click(Form1& form) {
 }
 
 // The status line says what the tool sees, asked of the app, which asks nothing of the game.
-void Timer1Timer(Form1& form) {
+void RefreshStatusLine(Form1& form) {
   std::string status = form.Runtime->StatusText();
   if (status != form.Status) {
     form.Status = std::move(status);
     SetWindowTextA(form.Controls.Of(kStaticText1), form.Status.c_str());
   }
   if (!form.Runtime->StatusCountsDown()) {
-    KillTimer(form.Window, kTimer1Id);
-    form.Timer1Running = false;
+    KillTimer(form.Window, kStatusTimerId);
+    form.StatusTimerRunning = false;
   }
 }
 
 // Set again while it runs, the timer would start its period afresh, and reads a few times a
 // second would hold a countdown's seconds back.
 void StatusMayChange(Form1& form) {
-  if (!form.Timer1Running) {
-    form.Timer1Running = SetTimer(form.Window, kTimer1Id, kTimer1IntervalMs, nullptr) != 0;
+  if (!form.StatusTimerRunning) {
+    form.StatusTimerRunning = SetTimer(form.Window, kStatusTimerId, kStatusRefreshMs, nullptr) != 0;
   }
 }
 
@@ -146,10 +153,35 @@ void AddClipboardRoadItem(Form1& form) {
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSysClipboardRoad, kClipboardRoadItem);
 }
 
+// Puts the window's top-left corner at `at` (nullptr: where it is) and gives it the client area of
+// the controls' DPI. The frame for that DPI is measured by the system where it can; where the
+// window's frame turns out another (Windows before 10 1607, or Wine, whose frames keep the
+// system's DPI), the window is sized again by what its client area lacks.
+void PlaceWindow(Form1& form, const POINT* at) {
+  const Size want = ScaledClientSize(form.Controls.Dpi());
+  const SIZE frame = FrameSizeAt(form.Controls.Dpi());
+  constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (at != nullptr) {
+    SetWindowPos(form.Window, nullptr, at->x, at->y, frame.cx, frame.cy, kFlags);
+  } else {
+    SetWindowPos(form.Window, nullptr, 0, 0, frame.cx, frame.cy, kFlags | SWP_NOMOVE);
+  }
+  RECT client;
+  GetClientRect(form.Window, &client);
+  const int lackX = want.width - (client.right - client.left);
+  const int lackY = want.height - (client.bottom - client.top);
+  if (lackX != 0 || lackY != 0) {
+    SetWindowPos(form.Window, nullptr, 0, 0, frame.cx + lackX, frame.cy + lackY,
+                 kFlags | SWP_NOMOVE);
+  }
+}
+
 LRESULT OnCreate(Form1& form) {
-  if (!form.Controls.Create(form.Window)) {
+  if (!form.Controls.Create(form.Window, DpiOf(form.Window))) {
     return -1;
   }
+  // Made for the system's DPI, the window takes its screen's.
+  PlaceWindow(form, nullptr);
   AddClipboardRoadItem(form);
   // Before the start-up sequence, whose error box may wait on the player: what the console holds
   // now is history, and what it prints meanwhile is posted, and handled once this thread pumps
@@ -158,7 +190,7 @@ LRESULT OnCreate(Form1& form) {
                                               kFirstTimerId, form.Boxes);
   form.Shell = shell.get();
   form.Runtime = std::make_unique<App>(std::move(shell));
-  Timer1Timer(form);
+  RefreshStatusLine(form);
   FormCreate(form);
   return 0;
 }
@@ -166,7 +198,7 @@ LRESULT OnCreate(Form1& form) {
 // The threads end before the window: nothing reaches a window that is gone, and what the
 // reading thread posted but this one did not take is freed.
 void OnDestroy(Form1& form) {
-  KillTimer(form.Window, kTimer1Id);
+  KillTimer(form.Window, kStatusTimerId);
   form.Shell = nullptr;
   form.Runtime.reset();
   MSG pending;
@@ -175,11 +207,28 @@ void OnDestroy(Form1& form) {
   }
 }
 
-// Timer1, or which of the tracker's timers woke: its identity comes back from the id it went out
-// with.
+// The window moved to a screen of another DPI, or its screen's scaling changed. The font and every
+// control follow; the window goes where Windows suggests (a place that keeps it from bouncing
+// between two screens) with the client area of the new DPI, the size it gave for
+// WM_GETDPISCALEDSIZE. Without a suggestion it keeps its top-left corner.
+void OnDpiChanged(Form1& form, int dpi, const RECT* suggested) {
+  // When no font can be made for the new DPI, the controls and the window's size stay as they are.
+  form.Controls.ChangeDpi(dpi);
+  if (suggested != nullptr) {
+    const POINT at{suggested->left, suggested->top};
+    PlaceWindow(form, &at);
+  } else {
+    PlaceWindow(form, nullptr);
+  }
+  RedrawWindow(form.Window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// The status line's, or which of the tracker's timers woke: its identity comes back from the id it
+// went out with.
 void OnTimer(Form1& form, UINT_PTR id) {
-  if (id == kTimer1Id) {
-    Timer1Timer(form);
+  if (id == kStatusTimerId) {
+    RefreshStatusLine(form);
   } else if (const std::optional<TimerId> timer = form.Shell->Woken(id)) {
     form.Runtime->TimerDue(*timer);
   }
@@ -283,6 +332,12 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return brush;
       }
       break;
+    case WM_DPICHANGED:
+      OnDpiChanged(*form, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case kWmGetDpiScaledSize:
+      *reinterpret_cast<SIZE*>(lParam) = FrameSizeAt(static_cast<int>(wParam));
+      return TRUE;
     case DM_GETDEFID:
       return DefaultButton(form->Controls.Of(kXiButton1), kXiButton1);
     case WM_NEXTDLGCTL:
@@ -323,12 +378,14 @@ bool RegisterForm1Class(HINSTANCE instance) {
 }
 
 HWND CreateForm1(HINSTANCE instance) {
-  RECT frame{0, 0, kForm1.clientWidth, kForm1.clientHeight};
-  AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+  // Until the window is made its screen is unknown: it opens on the primary screen, made for the
+  // system's DPI, and fits itself to its screen's as it is created.
+  const int dpi = SystemDpi();
+  const Point at = ScaledWindowPosition(dpi);
+  const SIZE frame = FrameSizeAt(dpi);
   const std::string caption(kForm1.caption);
-  return CreateWindowExA(kFormExStyle, kForm1Class, caption.c_str(), kFormStyle, kForm1.left,
-                         kForm1.top, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                         nullptr, instance, nullptr);
+  return CreateWindowExA(kFormExStyle, kForm1Class, caption.c_str(), kFormStyle, at.x, at.y,
+                         frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);
 }
 
 }  // namespace boom::ui

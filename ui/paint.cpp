@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/window_text.h"
+#include "ui/dpi.h"
 
 namespace boom::ui {
 namespace {
@@ -12,9 +13,12 @@ void Fill(HDC dc, const RECT& r, COLORREF colour) {
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-void Outline(HDC dc, const RECT& r, COLORREF colour) {
-  SetDCBrushColor(dc, colour);
-  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+// A line `width` pixels wide along the inside of `r`.
+void Outline(HDC dc, const RECT& r, COLORREF colour, int width) {
+  Fill(dc, {r.left, r.top, r.right, r.top + width}, colour);
+  Fill(dc, {r.left, r.bottom - width, r.right, r.bottom}, colour);
+  Fill(dc, {r.left, r.top, r.left + width, r.bottom}, colour);
+  Fill(dc, {r.right - width, r.top, r.right, r.bottom}, colour);
 }
 
 RECT ToRect(const Rect& r, POINT origin) {
@@ -40,22 +44,23 @@ COLORREF Resolve(const Colour& colour, COLORREF fallback) {
   return fallback;
 }
 
-void PaintXiButton(const DRAWITEMSTRUCT& item, bool hot, HFONT font) {
+void PaintXiButton(const DRAWITEMSTRUCT& item, bool hot, HFONT font, int dpi) {
   const HDC dc = item.hDC;
   const POINT origin{item.rcItem.left, item.rcItem.top};
   const ButtonState state =
       StateOf((item.itemState & ODS_DISABLED) == 0, (item.itemState & ODS_SELECTED) != 0, hot);
   const ButtonColours colours = ColoursFor(state);
   const ButtonGeometry geometry = GeometryFor(item.rcItem.right - item.rcItem.left,
-                                              item.rcItem.bottom - item.rcItem.top, state);
+                                              item.rcItem.bottom - item.rcItem.top, state, dpi);
+  const int line = geometry.line;
 
-  Outline(dc, ToRect(geometry.border, origin), ToColorRef(colours.border));
+  Outline(dc, ToRect(geometry.border, origin), ToColorRef(colours.border), line);
 
   const RECT frame = ToRect(geometry.frame, origin);
-  Fill(dc, {frame.left, frame.top, frame.right, frame.top + 1}, ToColorRef(colours.light));
-  Fill(dc, {frame.left, frame.top, frame.left + 1, frame.bottom}, ToColorRef(colours.light));
-  Fill(dc, {frame.left, frame.bottom - 1, frame.right, frame.bottom}, ToColorRef(colours.dark));
-  Fill(dc, {frame.right - 1, frame.top, frame.right, frame.bottom}, ToColorRef(colours.dark));
+  Fill(dc, {frame.left, frame.top, frame.right, frame.top + line}, ToColorRef(colours.light));
+  Fill(dc, {frame.left, frame.top, frame.left + line, frame.bottom}, ToColorRef(colours.light));
+  Fill(dc, {frame.left, frame.bottom - line, frame.right, frame.bottom}, ToColorRef(colours.dark));
+  Fill(dc, {frame.right - line, frame.top, frame.right, frame.bottom}, ToColorRef(colours.dark));
 
   const RECT face = ToRect(geometry.face, origin);
   for (const Band& band :
@@ -74,11 +79,11 @@ void PaintXiButton(const DRAWITEMSTRUCT& item, bool hot, HFONT font) {
   SelectObject(dc, oldFont);
 
   if ((item.itemState & ODS_FOCUS) != 0) {
-    Outline(dc, ToRect(geometry.focus, origin), ToColorRef(kFocusRectColour));
+    Outline(dc, ToRect(geometry.focus, origin), ToColorRef(kFocusRectColour), line);
   }
 }
 
-void PaintFlatFrame(HWND frame, HDC dc, HFONT font, COLORREF text, COLORREF background) {
+void PaintFlatFrame(HWND frame, HDC dc, HFONT font, COLORREF text, COLORREF background, int dpi) {
   RECT client;
   GetClientRect(frame, &client);
   Fill(dc, client, background);
@@ -92,18 +97,18 @@ void PaintFlatFrame(HWND frame, HDC dc, HFONT font, COLORREF text, COLORREF back
 
   // The line runs through the middle of the caption, as a group box's does.
   const RECT line{client.left, client.top + metrics.tmHeight / 2, client.right, client.bottom};
-  Outline(dc, line, GetSysColor(COLOR_BTNSHADOW));
+  Outline(dc, line, GetSysColor(COLOR_BTNSHADOW), ScaleToDpi(1, dpi));
 
-  constexpr int kCaptionLeft = 8;
-  constexpr int kCaptionPad = 2;
+  const int captionLeft = ScaleToDpi(8, dpi);
+  const int captionPad = ScaleToDpi(2, dpi);
   if (!caption.empty()) {
     Fill(dc,
-         {kCaptionLeft - kCaptionPad, client.top, kCaptionLeft + extent.cx + kCaptionPad,
+         {captionLeft - captionPad, client.top, captionLeft + extent.cx + captionPad,
           client.top + metrics.tmHeight},
          background);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, text);
-    TextOutA(dc, kCaptionLeft, client.top, caption.c_str(), static_cast<int>(caption.size()));
+    TextOutA(dc, captionLeft, client.top, caption.c_str(), static_cast<int>(caption.size()));
   }
   SelectObject(dc, oldFont);
 }
@@ -115,8 +120,12 @@ void PaintFlatBorder(HWND control) {
   }
   RECT window;
   GetWindowRect(control, &window);
+  // The edge's width is the system's (a pixel under Wine at every DPI): where the client area
+  // begins inside the window.
+  POINT client{0, 0};
+  ClientToScreen(control, &client);
   const RECT whole{0, 0, window.right - window.left, window.bottom - window.top};
-  Outline(dc, whole, GetSysColor(COLOR_BTNSHADOW));
+  Outline(dc, whole, GetSysColor(COLOR_BTNSHADOW), static_cast<int>(client.x - window.left));
   ReleaseDC(control, dc);
 }
 

@@ -16,13 +16,16 @@ COLORREF ToColorRef(Rgb c);
 // The colour a table row names, or `fallback` for the class's own.
 COLORREF Resolve(const Colour& colour, COLORREF fallback);
 
-// Draws the owner-drawn button of `item` in its current state; `hot` while the mouse is over it.
-void PaintXiButton(const DRAWITEMSTRUCT& item, bool hot, HFONT font);
+// Draws the owner-drawn button of `item` in its current state, for a window at `dpi`; `hot` while
+// the mouse is over it.
+void PaintXiButton(const DRAWITEMSTRUCT& item, bool hot, HFONT font, int dpi);
 
-// A group box drawn flat: background, a 1-pixel line and the caption on the line.
-void PaintFlatFrame(HWND frame, HDC dc, HFONT font, COLORREF text, COLORREF background);
+// A group box drawn flat for a window at `dpi`: background, a line a pixel wide at 96 DPI, and the
+// caption on the line.
+void PaintFlatFrame(HWND frame, HDC dc, HFONT font, COLORREF text, COLORREF background, int dpi);
 
-// A 1-pixel flat border over the non-client edge of a WS_BORDER control.
+// A flat border over the whole non-client edge of a WS_BORDER control, as wide as the system
+// made that edge.
 void PaintFlatBorder(HWND control);
 
 }  // namespace boom::ui

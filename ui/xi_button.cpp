@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ui/dpi.h"
+
 namespace boom::ui {
 
 ButtonState StateOf(bool enabled, bool pressed, bool hot) {
@@ -76,12 +78,13 @@ Rect Inset(Rect r, int by) {
 
 }  // namespace
 
-ButtonGeometry GeometryFor(int width, int height, ButtonState state) {
+ButtonGeometry GeometryFor(int width, int height, ButtonState state, int dpi) {
+  const int line = ScaleToDpi(1, dpi);
   const Rect border{0, 0, std::max(0, width), std::max(0, height)};
-  const Rect frame = Inset(border, 1);
-  const Rect face = Inset(frame, 1);
-  const Rect focus = Inset(face, 1);
-  return {border, frame, face, focus, state == ButtonState::kPressed ? 1 : 0};
+  const Rect frame = Inset(border, line);
+  const Rect face = Inset(frame, line);
+  const Rect focus = Inset(face, line);
+  return {line, border, frame, face, focus, state == ButtonState::kPressed ? line : 0};
 }
 
 }  // namespace boom::ui

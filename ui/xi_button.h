@@ -43,15 +43,17 @@ Rgb GradientRow(Rgb from, Rgb to, int row, int rows);
 // one band so that a flat gradient costs one fill.
 std::vector<Band> GradientBands(Rgb from, Rgb to, int top, int rows);
 
-// Where each part of the button goes in a client area of width x height.
+// Where each part of the button goes in a client area of width x height. Its lines are a pixel
+// wide at 96 DPI and scaled with the button at other DPIs.
 struct ButtonGeometry {
-  Rect border;    // 1-pixel outline in the border colour
-  Rect frame;     // inside it: light on top and left, dark on bottom and right, 1 pixel
+  int line;       // the width of every line below
+  Rect border;    // the outline in the border colour
+  Rect frame;     // inside it: light on top and left, dark on bottom and right
   Rect face;      // the gradient, inside the frame
-  Rect focus;     // the focus rectangle, 1 pixel, inside the face
+  Rect focus;     // the focus rectangle, inside the face
   int textShift;  // the caption moves right and down by this much while pressed
 };
 
-ButtonGeometry GeometryFor(int width, int height, ButtonState state);
+ButtonGeometry GeometryFor(int width, int height, ButtonState state, int dpi);
 
 }  // namespace boom::ui

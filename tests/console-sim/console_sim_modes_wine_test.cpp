@@ -318,6 +318,25 @@ TEST(ConsoleSimServerWine, WithoutServerEveryCommandRuns) {
   EXPECT_EQ(Count(sim, "dropped"), 0u);
 }
 
+// An echo runs as the game runs it: its text is a print of its own after the echo of the line,
+// without its quotes and colour codes, and stamped in the modern client as every print.
+TEST(ConsoleSimServerWine, AnEchoPrintsItsTextAsAPrintOfItsOwn) {
+  for (const bool modern : {false, true}) {
+    ConsoleSim sim(modern ? std::vector<std::string>{"--flavour", "legacy"}
+                          : std::vector<std::string>{});
+    ASSERT_TRUE(sim.Ready()) << sim.Describe();
+    const HWND console = sim.Window();
+    EXPECT_EQ(Type(sim, console, "echo \"^3Boomcount ^7Launch\"").kind, "exec");
+    ASSERT_TRUE(sim.WaitForCount("print", 1, kLogWaitMs)) << sim.Describe();
+    EXPECT_EQ(sim.EventsOf("print")[0].text, "^3Boomcount ^7Launch\n");
+    const std::vector<std::string> lines = SimLinesOf(TextOf(SimOutputOf(console)).value_or(""));
+    ASSERT_EQ(lines.size(), 2u) << sim.Describe();
+    EXPECT_EQ(lines[0], "]echo \"Boomcount Launch\"") << "the echo of a typed line has no stamp";
+    EXPECT_EQ(SimUnstamped(lines[1]), "Boomcount Launch");
+    EXPECT_EQ(SimStampOf(lines[1]).has_value(), modern) << lines[1];
+  }
+}
+
 // How long SendMessageTimeout takes to come back, in milliseconds.
 double RoundTripMs(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
   const std::int64_t before = MonotonicMs();

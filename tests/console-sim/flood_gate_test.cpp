@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,29 @@ TEST(ConsoleSimFloodGate, ClearIsTheFirstWordInAnyCase) {
   }
   for (const char* command : {"", "clears", "say clear", "cl ear", "echo clear"}) {
     EXPECT_FALSE(IsClearCommand(command)) << command;
+  }
+}
+
+// What an echo prints: its arguments as the console takes them apart, joined by one space; the
+// print's colour codes go later, as every print's.
+TEST(ConsoleSimEcho, PrintsItsArgumentsWithoutTheirQuotes) {
+  const struct {
+    const char* command;
+    std::optional<std::string> printed;
+  } cases[] = {
+      {"echo \"^3Boomcount ^7Launch\"", "^3Boomcount ^7Launch\n"},
+      {"echo ^320 sec to Explosion ^7North Gate.", "^320 sec to Explosion ^7North Gate.\n"},
+      {"ECHO  two   spaces\tand a tab", "two spaces and a tab\n"},
+      {"  echo \"a  b\" c", "a  b c\n"},
+      {"echo \"\" after an empty one", " after an empty one\n"},
+      {"echo \"unended quote", "unended quote\n"},
+      {"echo", "\n"},
+      {"say_team echo", std::nullopt},
+      {"echoes", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EchoedText(c.command), c.printed) << "'" << c.command << "'";
   }
 }
 

@@ -47,7 +47,7 @@ class PollerTest : public ::testing::Test {
 
 TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
   OtherProgramCopies("Planted at the North Gate.\n");
-  const auto events = ExamineClipboard(poll, false, kPhrases);
+  const auto events = ExamineClipboard(poll, false, kPhrases).events;
   ASSERT_TRUE(events.has_value());
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
   EXPECT_EQ(poll.Text.LastRead, "Planted at the North Gate.\r\n");
@@ -55,10 +55,10 @@ TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
 
 TEST_F(PollerTest, APictureOnlyClipboardReadsAsEmptyText) {
   OtherProgramCopies("Defused at the Depot.");
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
   ASSERT_EQ(poll.Text.LastRead, "Defused at the Depot.");
   ASSERT_THAT(RunHelper({"bitmap"}), Optional(0u));
-  const auto events = ExamineClipboard(poll, false, kPhrases);
+  const auto events = ExamineClipboard(poll, false, kPhrases).events;
   ASSERT_TRUE(events.has_value()) << "an empty text after another is a change";
   EXPECT_TRUE(events->Empty());
   EXPECT_EQ(poll.Text.LastRead, "");
@@ -127,7 +127,7 @@ TEST_P(ClipboardBlockFromAnotherProgram, IsReadUpToItsFirstNul) {
   ASSERT_THAT(RunHelper({"raw", Hex(c.bytes)}), Optional(0u));
   ClipboardPoll poll;
   poll.Text.LastRead = "something else";
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).has_value());
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events.has_value());
   EXPECT_EQ(poll.Text.LastRead, c.expected);
 }
 
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
 
 TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   OtherProgramCopies("first text");
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
   ASSERT_EQ(poll.Text.LastRead, "first text");
   const DWORD sequenceBefore = poll.LastSequence;
 
@@ -152,14 +152,14 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   ASSERT_EQ(WaitForSingleObject(ready, testing::kHelperEndsWithinMs), WAIT_OBJECT_0);
 
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases));
+    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases).events);
   }
   EXPECT_EQ(poll.Text.LastRead, "first text");
   EXPECT_EQ(poll.LastSequence, sequenceBefore) << "a skipped read must not count as read";
 
   SetEvent(release);
   EXPECT_THAT(holder.WaitExit(testing::kHelperEndsWithinMs), Optional(0u));
-  const auto events = ExamineClipboard(poll, false, kPhrases);
+  const auto events = ExamineClipboard(poll, false, kPhrases).events;
   ASSERT_TRUE(events.has_value()) << "the next poll after the busy ones reads it";
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
   CloseHandle(ready);
@@ -182,10 +182,11 @@ class TwoReads : public PollerTest, public ::testing::WithParamInterface<TwoRead
 TEST_P(TwoReads, RunTheRecogniserOncePerChangedText) {
   const TwoReadsCase& c = GetParam();
   OtherProgramCopies(c.first);
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
   OtherProgramCopies(c.second);
-  EXPECT_EQ(ExamineClipboard(poll, false, kPhrases).has_value(), c.secondRuns);
-  EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases)) << "an unchanged clipboard changes nothing";
+  EXPECT_EQ(ExamineClipboard(poll, false, kPhrases).events.has_value(), c.secondRuns);
+  EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases).events)
+      << "an unchanged clipboard changes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,26 +202,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
   OtherProgramCopies("Planted at the A.");
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases));
+  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
   const DWORD sequence = poll.LastSequence;
   for (int i = 0; i < 5; ++i) {
-    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases));
+    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases).events);
   }
   EXPECT_EQ(poll.LastSequence, sequence);
   EXPECT_EQ(poll.Text.LastRead, "Planted at the A.");
 }
 
 // What the clipboard held when the road began is history: it is taken unexamined, and only a text
-// that differs from it is examined.
+// that differs from it is examined. It is another program's, not the console's history.
 TEST_F(PollerTest, AReadThatIsHistoryIsTakenAndNotExamined) {
   OtherProgramCopies("Planted at the North Gate.\r\n");
   poll.History.Restart();
-  EXPECT_EQ(ExamineClipboard(poll, false, kPhrases), std::nullopt);
+  const ClipboardFinding found = ExamineClipboard(poll, false, kPhrases);
+  EXPECT_EQ(found.events, std::nullopt);
+  EXPECT_EQ(found.history, std::nullopt);
   EXPECT_EQ(poll.Text.LastRead, "Planted at the North Gate.\r\n");
   OtherProgramCopies("Planted at the North Gate.\r\nPlanted at the Depot.\r\n");
-  const auto events = ExamineClipboard(poll, false, kPhrases);
+  const auto events = ExamineClipboard(poll, false, kPhrases).events;
   ASSERT_TRUE(events.has_value());
   EXPECT_THAT(Planted(*events), ElementsAre("North Gate.", "Depot."));
+}
+
+// The console's first copy after it appeared is its history: taken unexamined, and its text
+// handed on in normal form.
+TEST_F(PollerTest, TheConsolesFirstCopyIsHandedOnAsItsHistory) {
+  poll.History.ConsoleFound();
+  OtherProgramCopies("   10000 Planted at the North Gate.\n");
+  const ClipboardFinding found = ExamineClipboard(poll, true, kPhrases);
+  EXPECT_EQ(found.events, std::nullopt);
+  EXPECT_THAT(found.history, Optional(std::string_view("   10000 Planted at the North Gate.\r\n")));
+  OtherProgramCopies("   12000 Planted at the Depot.\n");
+  const ClipboardFinding next = ExamineClipboard(poll, true, kPhrases);
+  EXPECT_EQ(next.history, std::nullopt);
+  ASSERT_TRUE(next.events);
+  EXPECT_THAT(Planted(*next.events), ElementsAre("Depot."));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The reading thread against the console simulator and consoles of the test's own, posting to a
-// window of the test's own: what the console held before is history, what it prints after is
-// posted once and dated by its print, on either road; the default road leaves the clipboard and
-// the console's output as they are.
+// window of the test's own: what the console held before is history, handed on before anything
+// after it (what the modern client's left on its fuse), what it prints after is posted once and
+// dated by its print, on either road; the default road leaves the clipboard and the console's
+// output as they are.
 #include "console/console_reader.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console_sight.h"
@@ -52,13 +54,25 @@ std::vector<std::string> Named(const ConsoleEvents& events) {
   return named;
 }
 
+// A history the reader handed on, with how many reads it had posted before it.
+struct HandedHistory {
+  std::size_t afterReads = 0;
+  std::int64_t readMs = 0;
+  HistoryFuses fuses;
+};
+
 class ReaderTest : public ::testing::Test {
  protected:
   static constexpr UINT kMsgRead = WM_APP + 7;
 
   ReaderTest() {
     window.OnMessage(kMsgRead, [this](WPARAM, LPARAM lParam) {
-      posts.push_back(std::move(*ConsoleReader::Received(lParam)));
+      ReadText read = std::move(*ConsoleReader::Received(lParam));
+      if (read.history) {
+        histories.push_back({posts.size(), read.printedMs, std::move(*read.history)});
+      } else {
+        posts.push_back(std::move(read));
+      }
     });
   }
 
@@ -75,12 +89,33 @@ class ReaderTest : public ::testing::Test {
   bool WaitForPosts(std::size_t count) {
     return testing::PumpUntil([&] { return posts.size() >= count; }, testing::kReplyWithinMs);
   }
+  bool WaitForHistories(std::size_t count) {
+    return testing::PumpUntil([&] { return histories.size() >= count; }, testing::kReplyWithinMs);
+  }
   // Long enough for the reading thread to have read the console a few times over.
   static void AFewLooks() { testing::PumpMessagesFor(20 * kWatchPeriodMs); }
 
   testing::TimerWindow window;
+  // The reads posted, histories apart.
   std::vector<ReadText> posts;
+  std::vector<HandedHistory> histories;
 };
+
+// The stamp of the line that ends in `unstamped`, as a modern console shows it: in its output,
+// or in a copy the clipboard road took of it.
+std::optional<std::int64_t> StampOfLine(const testing::ConsoleSim& sim,
+                                        std::string_view unstamped) {
+  std::vector<std::string> texts = sim.TextsOf("copy");
+  texts.push_back(testing::TextOf(testing::SimOutputOf(sim.Window())).value_or(""));
+  for (const std::string& text : texts) {
+    for (const std::string& line : testing::SimLinesOf(text)) {
+      if (testing::SimUnstamped(line) == unstamped) {
+        return testing::SimStampOf(line);
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 TEST_F(ReaderTest, WhatTheConsoleHeldBeforeIsHistoryAndWhatItPrintsAfterIsPostedOnce) {
   ConsoleSim sim;
@@ -92,6 +127,9 @@ TEST_F(ReaderTest, WhatTheConsoleHeldBeforeIsHistoryAndWhatItPrintsAfterIsPosted
   ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
   AFewLooks();
   EXPECT_THAT(posts, IsEmpty()) << "history was posted";
+  ASSERT_EQ(histories.size(), 1u) << "the history is handed on once";
+  EXPECT_THAT(histories[0].fuses.candidates, IsEmpty())
+      << "the original console stamps nothing: nothing to pick up";
 
   ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
   ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
@@ -257,6 +295,91 @@ TEST_F(ReaderTest, SwitchingRoadsTakesWhatTheConsoleHoldsThenAsHistory) {
   EXPECT_EQ(std::count(named.begin(), named.end(), "+North Gate."), 1);
   EXPECT_EQ(std::count(named.begin(), named.end(), "+Depot."), 1);
   EXPECT_EQ(named.back(), "+Bank.");
+  // Each road's history, handed on before what that road read after it.
+  ASSERT_EQ(histories.size(), 3u);
+  EXPECT_EQ(histories[1].afterReads, 1u) << "after the North Gate, before the Depot";
+  EXPECT_LT(histories[2].afterReads, posts.size()) << "before the Bank";
+}
+
+// The modern client's console held a plant when the road took it: its history is handed on
+// first, with the plant on its fuse in the server's clock, and then the first stamped print after
+// it (a kill line, no event) so that the window can tell the server's time; later ones are not.
+// On the clipboard road the clipboard's own text, a plant of another place, is no history of the
+// console's.
+class ModernHistory : public ReaderTest, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(ModernHistory, IsHandedOnBeforeTheStampedPrintAfterItWhichIsPostedOnce) {
+  ASSERT_TRUE(
+      testing::SetClipboardText("    1000 " + testing::GameLine("plant the Bank") + "\r\n"));
+  ConsoleSim sim({"--flavour", "legacy", "--server-time", "123456789"});
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  ASSERT_TRUE(sim.PlayedAt("plant the Depot")) << sim.Describe();
+  const std::optional<std::int64_t> plantStamp = StampOfLine(sim, sim.ShownLine("plant the Depot"));
+  ASSERT_TRUE(plantStamp) << sim.Describe();
+  const std::int64_t startedMs = testing::MonotonicMs();
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage), GetParam());
+  ASSERT_TRUE(WaitForHistories(1)) << sim.Describe();
+  AFewLooks();
+  ASSERT_EQ(histories.size(), 1u);
+  EXPECT_THAT(posts, IsEmpty());
+  EXPECT_GE(histories[0].readMs, startedMs);
+  const HistoryFuses& fuses = histories[0].fuses;
+  EXPECT_EQ(fuses.newestStamp, plantStamp);
+  ASSERT_EQ(fuses.candidates.size(), 1u);
+  EXPECT_EQ(fuses.candidates[0].place, "Depot.");
+  EXPECT_EQ(fuses.candidates[0].explodesAtMs, *plantStamp + 30000);
+
+  const std::optional<std::int64_t> killedMs = sim.PlayedAt("kill Bob Alice");
+  ASSERT_TRUE(killedMs) << sim.Describe();
+  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
+  EXPECT_TRUE(posts[0].events.Empty());
+  EXPECT_EQ(posts[0].events.firstStamp, StampOfLine(sim, sim.ShownLine("kill Bob Alice")));
+  EXPECT_NEAR(static_cast<double>(posts[0].printedMs), static_cast<double>(*killedMs),
+              testing::kPrintDatedWithinMs + testing::kStampBesideItsLogLineMs);
+  ASSERT_TRUE(sim.PlayedAt("kill Alice Bob")) << sim.Describe();
+  AFewLooks();
+  EXPECT_EQ(posts.size(), 1u) << "a stamped print after the one that told the time";
+  ASSERT_TRUE(sim.PlayedAt("plant the Bridge")) << sim.Describe();
+  ASSERT_TRUE(WaitForPosts(2)) << sim.Describe();
+  EXPECT_THAT(AllNamed(), ElementsAre("+Bridge."));
+  EXPECT_EQ(histories.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ModernHistory, ::testing::Values(Road::kInPlace, Road::kClipboard),
+                         [](const auto& road) {
+                           return std::string(road.param == Road::kInPlace ? "InPlace"
+                                                                           : "ThroughTheClipboard");
+                         });
+
+// Lines shaped like the modern client's stamps on the original game's console (a player's name
+// can begin so) are no server's time: its history holds nothing to pick up, and nothing waits.
+TEST_F(ReaderTest, TheOriginalConsolesLinesAreNeverTakenForStamps) {
+  testing::RecordingWindow console(kConsoleClass, kConsoleTitle);
+  console.AddOutput("   10000 " + testing::GameLine("plant the Depot") + "\r\n");
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  ASSERT_TRUE(WaitForHistories(1));
+  EXPECT_THAT(histories[0].fuses.candidates, IsEmpty());
+  EXPECT_EQ(histories[0].fuses.newestStamp, std::nullopt);
+  console.Print("   12000 Bob: hi\r\n");
+  AFewLooks();
+  EXPECT_THAT(posts, IsEmpty());
+}
+
+// A modern client's console that appears while the reader runs: what it holds is its history,
+// handed on as the console is found.
+TEST_F(ReaderTest, AModernConsoleThatAppearsHandsOnItsHistory) {
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
+  AFewLooks();
+  EXPECT_THAT(histories, IsEmpty()) << "no console, no history";
+  testing::RecordingWindow console(kLegacyConsoleClass, "ET Legacy Console");
+  console.AddOutput("   10000 " + testing::GameLine("plant the Depot") +
+                    "\r\n   18000 Bob: hi\r\n");
+  ASSERT_TRUE(WaitForHistories(1));
+  ASSERT_EQ(histories[0].fuses.candidates.size(), 1u);
+  EXPECT_EQ(histories[0].fuses.candidates[0].explodesAtMs, 40000);
+  console.Print("   18500 Alice: hi\r\n");
+  ASSERT_TRUE(WaitForPosts(1));
+  EXPECT_EQ(posts[0].events.firstStamp, 18500);
 }
 
 // What the thread sees of the console goes to the window when it changes, in a message of its

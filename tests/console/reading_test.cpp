@@ -1,16 +1,36 @@
 // What the reading thread decides, fed answers and texts at chosen times: what of the console's
-// output is new, what is history, when it was printed; on the clipboard road, the early copies,
-// the copy a read is dated by and which reads are history.
+// output is new, what is history, when it was printed, and what of it the window is handed; on
+// the clipboard road, the early copies, the copy a read is dated by and which reads are history.
 #include "console/reading.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tests/tracker/tracker_fixture.h"
 
 namespace boom {
 namespace {
+
+using testing::WesternPhrases;
+
+// A read the road handed on as history, holding `text`.
+::testing::AssertionResult HistoryOf(const std::optional<PrintedLines>& read,
+                                     std::string_view text) {
+  if (!read) {
+    return ::testing::AssertionFailure() << "nothing was handed on";
+  }
+  if (!read->history) {
+    return ::testing::AssertionFailure() << "handed on as news: " << read->text;
+  }
+  if (read->text != text) {
+    return ::testing::AssertionFailure() << "the history held " << read->text;
+  }
+  return ::testing::AssertionSuccess();
+}
 
 // The field as the console holds it, and what the road handed on of it, read by read.
 class FieldReadingTest : public ::testing::Test {
@@ -38,20 +58,34 @@ class FieldReadingTest : public ::testing::Test {
 };
 
 TEST_F(FieldReadingTest, WhatTheFieldHoldsAtFirstIsHistoryAndOnlyWhatFollowsIsHanded) {
-  EXPECT_EQ(Holds(0, "Planted at the Depot.\r\nDefused at the Depot.\r\n"), std::nullopt);
+  EXPECT_TRUE(HistoryOf(Holds(0, "Planted at the Depot.\r\nDefused at the Depot.\r\n"),
+                        "Planted at the Depot.\r\nDefused at the Depot.\r\n"));
   const std::optional<PrintedLines> printed =
       Holds(10, "Planted at the Depot.\r\nDefused at the Depot.\r\nPlanted at the Bank.\r\n");
   ASSERT_TRUE(printed);
+  EXPECT_FALSE(printed->history);
   EXPECT_EQ(printed->text, "Planted at the Bank.\r\n");
 }
 
 TEST_F(FieldReadingTest, ARestartMakesTheNextReadHistoryAgain) {
   Holds(0, "a\r\n");
-  EXPECT_TRUE(Holds(10, "a\r\nb\r\n"));
+  EXPECT_FALSE(Holds(10, "a\r\nb\r\n")->history);
   reading.Restart();
   dating.Restart();
-  EXPECT_EQ(Holds(20, "a\r\nb\r\nc\r\n"), std::nullopt) << "a console just found";
+  EXPECT_TRUE(HistoryOf(Holds(20, "a\r\nb\r\nc\r\n"), "a\r\nb\r\nc\r\n")) << "a console just found";
   EXPECT_EQ(Holds(30, "a\r\nb\r\nc\r\nd\r\n")->text, "d\r\n");
+}
+
+// The history is handed on as its whole lines, in CR LF, dated by the answer that asked for its
+// read: a line still growing is not yet what it will say, and an empty field is a history too,
+// which takes the place of one still waiting.
+TEST_F(FieldReadingTest, AHistoryIsHandedOnAsItsWholeLinesDatedByItsRead) {
+  const std::optional<PrintedLines> history = Holds(1000, "   45050 a\nb\r\n   46000 Planted at");
+  EXPECT_TRUE(HistoryOf(history, "   45050 a\r\nb\r\n"));
+  EXPECT_EQ(history->printedMs, 1000);
+  reading.Restart();
+  dating.Restart();
+  EXPECT_TRUE(HistoryOf(Holds(2000, ""), ""));
 }
 
 struct ReadsCase {
@@ -106,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FieldReadingTest, TheRestOfALineGrowingAtTheFirstReadIsHandedAsALineOfItsOwn) {
-  Holds(0, "old\r\nhal");
+  EXPECT_TRUE(HistoryOf(Holds(0, "old\r\nhal"), "old\r\n"));
   EXPECT_EQ(Holds(10, "old\r\nhalf\r\n")->text, "f\r\n");
 }
 
@@ -155,7 +189,8 @@ TEST_F(FieldReadingTest, AFieldLargerThanTheBoundIsNotFollowedUntilItShrinks) {
   EXPECT_FALSE(Counted(20, 501)) << "still as big: not read again";
   EXPECT_FALSE(Counted(30, 900));
   EXPECT_TRUE(Counted(40, 3)) << "cleared or replaced: read again";
-  EXPECT_EQ(reading.Read("a\r\nb\r\n", true), std::nullopt) << "what it holds now is history";
+  EXPECT_TRUE(HistoryOf(reading.Read("a\r\nb\r\n", true), "a\r\nb\r\n"))
+      << "what it holds now is history";
   ASSERT_TRUE(Counted(50, 4));
   EXPECT_EQ(reading.Read("a\r\nb\r\nPlanted at the Bank.\r\n", true)->text,
             "Planted at the Bank.\r\n");
@@ -311,11 +346,13 @@ TEST(CopyRequests, ARequestMadeAfterTheCopyLandedDoesNotDateIt) {
   EXPECT_EQ(requests.Take(1010, kCopyRequestFreshMs), 1000) << "the landing was taken with it";
 }
 
-// Each read in order: whether a copy of ours brought it, and whether it is history.
+// Each step in order: for a read, whether a copy of ours brought it and what it is; for a copy
+// that missed, whether that was the console's first, whose history is then empty.
 struct HistoryStep {
   enum Kind { kRead, kCopyMissed, kConsoleFound } kind;
   bool ofOurCopy = false;
-  bool history = false;
+  ClipboardReadIs is = ClipboardReadIs::kNews;
+  bool emptyHistory = false;
 };
 
 struct HistoryCase {
@@ -336,22 +373,28 @@ TEST_P(ClipboardHistoryTest, TakesTheClipboardAtTheStartAndTheConsolesFirstCopyA
         history.ConsoleFound();
         break;
       case HistoryStep::kCopyMissed:
-        history.CopyMissed();
+        EXPECT_EQ(history.CopyMissed(), s.emptyHistory) << "step " << step;
         break;
       case HistoryStep::kRead:
-        EXPECT_EQ(history.Read(s.ofOurCopy), s.history) << "step " << step;
+        EXPECT_EQ(history.Read(s.ofOurCopy), s.is) << "step " << step;
         break;
     }
   }
 }
 
 constexpr HistoryStep kFound{HistoryStep::kConsoleFound};
+// The console's first copy missed: what it held, nothing, is its history.
+constexpr HistoryStep kFirstMissed{HistoryStep::kCopyMissed, false, ClipboardReadIs::kNews, true};
 constexpr HistoryStep kMissed{HistoryStep::kCopyMissed};
-constexpr HistoryStep HistoryRead(bool ofOurCopy) {
-  return {HistoryStep::kRead, ofOurCopy, true};
+// Another program's text, or the console's.
+constexpr HistoryStep HistoryRead() {
+  return {HistoryStep::kRead, false, ClipboardReadIs::kHistory};
+}
+constexpr HistoryStep ConsolesHistoryRead() {
+  return {HistoryStep::kRead, true, ClipboardReadIs::kConsolesHistory};
 }
 constexpr HistoryStep NewsRead(bool ofOurCopy) {
-  return {HistoryStep::kRead, ofOurCopy, false};
+  return {HistoryStep::kRead, ofOurCopy, ClipboardReadIs::kNews};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -359,16 +402,123 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // No console: what another program copied before the road began is not examined; what
         // it copies after is, on this road.
-        HistoryCase{"WithoutAConsole", {HistoryRead(false), NewsRead(false), NewsRead(false)}},
+        HistoryCase{"WithoutAConsole", {HistoryRead(), NewsRead(false), NewsRead(false)}},
+        // The clipboard's own text is history, but not the console's: only the console's first
+        // copy is handed on as its history.
         HistoryCase{
             "WithAConsole",
-            {kFound, HistoryRead(false), HistoryRead(true), NewsRead(true), NewsRead(false)}},
+            {kFound, HistoryRead(), ConsolesHistoryRead(), NewsRead(true), NewsRead(false)}},
+        HistoryCase{"AnotherProgramsCopiesBeforeTheConsolesLands",
+                    {kFound, HistoryRead(), HistoryRead(), ConsolesHistoryRead(), NewsRead(false)}},
         // The console held nothing when first asked: its copy never landed, and the next is news.
         HistoryCase{"AConsoleWithAnEmptyOutput",
-                    {kFound, HistoryRead(false), kMissed, NewsRead(true)}},
+                    {kFound, HistoryRead(), kFirstMissed, NewsRead(true)}},
+        HistoryCase{"ACopyMissedAfterTheFirstLanded",
+                    {kFound, ConsolesHistoryRead(), kMissed, NewsRead(true)}},
         HistoryCase{
             "AConsoleFoundLater",
-            {HistoryRead(false), NewsRead(false), kFound, HistoryRead(true), NewsRead(true)}}),
+            {HistoryRead(), NewsRead(false), kFound, ConsolesHistoryRead(), NewsRead(true)}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The modern client's history, as its console stamps it (the server's time in 8 columns, then a
+// space): a plant at 10 000 and a kill after it.
+constexpr std::string_view kStampedHistory =
+    "   10000 Planted at the Depot.\r\n   18000 Bob was killed by Alice\r\n";
+
+TEST(HandOver, AModernConsolesHistoryIsHandedOnAsWhatItLeftOnItsFuse) {
+  HandOver handOver;
+  const ReadText read = handOver.History(kStampedHistory, 500, true, WesternPhrases());
+  EXPECT_EQ(read.printedMs, 500) << "when it was read";
+  EXPECT_TRUE(read.events.Empty());
+  ASSERT_TRUE(read.history);
+  EXPECT_EQ(read.history->newestStamp, 18000);
+  ASSERT_EQ(read.history->candidates.size(), 1u);
+  EXPECT_EQ(read.history->candidates[0].place, "Depot.");
+  EXPECT_EQ(read.history->candidates[0].explodesAtMs, 10000 + 30000);
+}
+
+TEST(HandOver, TheOriginalConsolesHistoryIsHandedOnEmptyWhateverItsLinesLookLike) {
+  HandOver handOver;
+  const ReadText read = handOver.History(kStampedHistory, 500, false, WesternPhrases());
+  ASSERT_TRUE(read.history) << "it takes the place of a history still waiting";
+  EXPECT_TRUE(read.history->candidates.empty());
+  EXPECT_EQ(read.history->newestStamp, std::nullopt);
+}
+
+// Each step in order: a history taken (from a console that stamps its prints or not), or a read
+// of news; and whether the window is handed it.
+struct HandStep {
+  enum Kind { kHistory, kNews } kind;
+  std::string_view text;
+  bool stamped = true;  // a history's console stamps its prints
+  bool handed = true;
+};
+
+struct HandCase {
+  const char* name;
+  std::vector<HandStep> steps;
+};
+
+class HandOverNews : public ::testing::TestWithParam<HandCase> {};
+
+TEST_P(HandOverNews, HandsOnEveryEventAndWhileAPickupWaitsTheFirstStampedRead) {
+  HandOver handOver;
+  std::int64_t at = 0;
+  int step = 0;
+  for (const HandStep& s : GetParam().steps) {
+    ++step;
+    at += 100;
+    if (s.kind == HandStep::kHistory) {
+      handOver.History(s.text, at, s.stamped, WesternPhrases());
+      continue;
+    }
+    const ConsoleEvents events = ReadConsoleEvents(s.text, WesternPhrases());
+    const std::optional<ReadText> read = handOver.News(events, at);
+    ASSERT_EQ(read.has_value(), s.handed) << "step " << step << ": " << s.text;
+    if (read) {
+      EXPECT_EQ(read->printedMs, at);
+      EXPECT_EQ(read->events.lines.size(), events.lines.size());
+      EXPECT_EQ(read->events.firstStamp, events.firstStamp);
+      EXPECT_FALSE(read->history);
+    }
+  }
+}
+
+constexpr std::string_view kKill = "   18500 Bob was killed by Alice\r\n";
+constexpr std::string_view kChat = "   19000 Alice: go go\r\n";
+constexpr std::string_view kUnstampedChat = "Alice: go go\r\n";
+constexpr std::string_view kStampedPlant = "   19500 Planted at the Bank.\r\n";
+constexpr std::string_view kPlant = "Planted at the Bank.\r\n";
+constexpr HandStep History(std::string_view text, bool stamped = true) {
+  return {HandStep::kHistory, text, stamped};
+}
+constexpr HandStep Handed(std::string_view text) {
+  return {HandStep::kNews, text};
+}
+constexpr HandStep Dropped(std::string_view text) {
+  return {HandStep::kNews, text, true, false};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HandOverNews,
+    ::testing::Values(
+        HandCase{"WithoutAHistoryOnlyEvents", {Dropped(kKill), Handed(kPlant), Dropped(kChat)}},
+        HandCase{"AStampedHistoryWaitsForOneStampedRead",
+                 {History(kStampedHistory), Dropped(kUnstampedChat), Handed(kKill), Dropped(kChat),
+                  Handed(kStampedPlant)}},
+        HandCase{"AStampedReadWithEventsEndsTheWait",
+                 {History(kStampedHistory), Handed(kStampedPlant), Dropped(kKill)}},
+        HandCase{"AnUnstampedReadWithEventsDoesNot",
+                 {History(kStampedHistory), Handed(kPlant), Handed(kKill), Dropped(kChat)}},
+        HandCase{"TheOriginalsHistoryWaitsForNoStamp",
+                 {History(kStampedHistory, false), Dropped(kKill)}},
+        HandCase{"AHistoryWithoutAStampWaitsForNone",
+                 {History("Planted at the Depot.\r\n"), Dropped(kKill)}},
+        HandCase{
+            "ANewHistoryWaitsAgain",
+            {History(kStampedHistory), Handed(kKill), History(kStampedHistory), Handed(kChat)}},
+        HandCase{"AnEmptyHistoryEndsTheWaitOfTheOneBefore",
+                 {History(kStampedHistory), History(""), Dropped(kKill)}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -65,6 +65,8 @@ class ToolThenConsole : public EndToEnd {
 
 // The console's echo of the launch line, its colour codes dropped as the console drops them.
 inline constexpr char kLaunchEcho[] = "]echo \"Boomcount Launch\"";
+// What the launch line prints when it runs: its text, without its quotes and colour codes.
+inline constexpr char kLaunchPrint[] = "Boomcount Launch";
 
 // Boomcount, started beside the open console `sim` at `sinceMs` or later, has entered its launch
 // line there and read the console since, the echo of the launch line too.

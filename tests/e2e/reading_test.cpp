@@ -38,14 +38,15 @@ class DefaultRoad : public EndToEnd, public ::testing::WithParamInterface<Flavou
 
 // A player starts Boomcount while the game has been running: its console holds the session's
 // lines, plants, a defusal and a pause of earlier rounds among them, and the clipboard holds what
-// the player copied. None of it is news. A plant printed after the start gives its whole road on
-// time, and what another program puts on the clipboard mid-countdown is never read. At the end
-// the player's clipboard and the console's text are as they were left.
+// the player copied. None of it is news, and the map restart that ended those rounds leaves no
+// dynamite of theirs to pick up. A plant printed after the start gives its whole road on time,
+// and what another program puts on the clipboard mid-countdown is never read. At the end the
+// player's clipboard and the console's text are as they were left.
 TEST_P(DefaultRoad, HistoryIsNotNewsAndTheClipboardAndTheConsolesTextStayThePlayers) {
   ConsoleSim sim(GetParam().args);
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   for (const char* event : {"plant the North Gate", "plant the Old Depot", "defuse the Old Depot",
-                            "info pause", "plant the Side Entrance"}) {
+                            "info pause", "plant the Side Entrance", "map restart"}) {
     ASSERT_TRUE(sim.PlayedAt(event)) << sim.Describe();
   }
   const std::string copiedBefore =
@@ -86,10 +87,12 @@ TEST_P(DefaultRoad, HistoryIsNotNewsAndTheClipboardAndTheConsolesTextStayThePlay
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flavours, DefaultRoad,
-                         ::testing::Values(FlavourCase{"Original", {}},
-                                           FlavourCase{"Legacy", {"--flavour", "legacy"}}),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, DefaultRoad,
+    // A server that has run a while: its stamps before the restart are far above those after it.
+    ::testing::Values(FlavourCase{"Original", {}},
+                      FlavourCase{"Legacy", {"--flavour", "legacy", "--server-time", "123456789"}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct InPlaceCase {
   const char* name;

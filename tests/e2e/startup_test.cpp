@@ -40,7 +40,7 @@ TEST_F(Startup, WithTheConsoleOpenTheLaunchLineIsEnteredOnceAndTheOutputIsLeftAl
     EXPECT_THAT(sim.EventsOf(kind), IsEmpty()) << kind << "\n" << sim.Describe();
   }
   EXPECT_EQ(TextOf(SimOutputOf(sim.Window())),
-            std::string("Server: welcome\r\n") + kLaunchEcho + "\r\n");
+            std::string("Server: welcome\r\n") + kLaunchEcho + "\r\n" + kLaunchPrint + "\r\n");
 }
 
 // What the clipboard holds when Boomcount starts is another program's, never read: a plant there

@@ -200,6 +200,12 @@ std::string WaitForStatusLine(const Boomcount& app,
   return text;
 }
 
+bool SetScreenDpi(int dpi) {
+  const DWORD logPixels = static_cast<DWORD>(dpi);
+  return RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "LogPixels", REG_DWORD,
+                         &logPixels, sizeof(logPixels)) == ERROR_SUCCESS;
+}
+
 std::optional<std::string> ReadSettingsFile() {
   return ReadFileBytes(SettingsFileName);
 }

@@ -81,6 +81,10 @@ std::string WaitForStatusLine(const Boomcount& app,
                               const std::function<bool(const std::string&)>& shows,
                               DWORD timeoutMs = kReplyWithinMs);
 
+// The screen's DPI for the programs started from now on in this test's Wine prefix: Wine takes it
+// from the LogPixels setting when a program starts. Whether it could be set.
+bool SetScreenDpi(int dpi);
+
 // The settings file Boomcount reads at start and writes on Save (C:\Zapisywane\Boomcount.boom):
 // its bytes, none when it cannot be read.
 std::optional<std::string> ReadSettingsFile();

@@ -187,6 +187,30 @@ TEST_F(AppTest, APrintCountsFromWhenItWasPrinted) {
   EXPECT_EQ(shell->wakes[static_cast<std::size_t>(TimerId::kDynamit1)], 2000);
 }
 
+// The reading thread took the console's text as history at 8 s: a plant stamped 10 000 on the
+// server's clock, and its newest line at 18 000. It arms nothing until the first stamped print
+// after it, at 8.5 s with 18 500, which tells that the plant was printed at 0 on this clock.
+TEST_F(AppTest, AHistoryAndTheStampedReadAfterItArmASlotOnTheFusesTime) {
+  app->StartUp();
+  Take();
+  HistoryFuses fuses;
+  fuses.candidates.push_back({"Depot.", 10000, 10000 + kFuseMs, std::nullopt});
+  fuses.newestStamp = 18000;
+  shell->now = 8000;
+  app->ConsoleRead({{}, 8000, fuses});
+  EXPECT_FALSE(app->State().Slot1.Following());
+  EXPECT_THAT(shell->wakes, ::testing::Each(std::nullopt)) << "a history starts no timer";
+
+  shell->now = 8600;
+  app->ConsoleRead({{{}, 18500}, 8500});
+  EXPECT_TRUE(app->State().Slot1.Counting);
+  RunTo(9999);
+  EXPECT_THAT(Take(), IsEmpty());
+  RunTo(10000);
+  EXPECT_THAT(Take(), ElementsAre("type say_team ^320 sec to Explosion ^7Depot."))
+      << "at the plant's print + 10 s";
+}
+
 TEST_F(AppTest, EditsAndTheChannelCountForTheNextAnnouncement) {
   Printed(0, {{LineKind::kPlanted, "Depot."}});
   RunTo(5000);

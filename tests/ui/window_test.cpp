@@ -1,12 +1,17 @@
 // Starts the real Boomcount.exe in this Wine prefix and checks its windows against the layout
-// table, through nothing but what any other program can see and send.
+// table, through nothing but what any other program can see and send: its behaviour at 96 DPI, and
+// its layout at 96, 144 and 192 DPI and after moves to screens of other DPIs. Under Wine every
+// program is per-monitor DPI aware, this test too, so the system maps no coordinate between
+// Boomcount's pixels and the test's.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +20,15 @@
 #include "settings/settings_store.h"
 #include "tests/support/boomcount.h"
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 #include "tests/support/pump.h"
 #include "tests/support/window_access.h"
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
+#include "ui/dpi.h"
 #include "ui/layout.h"
 #include "ui/status_text.h"
+#include "ui/window_dpi.h"
 
 namespace boom::ui {
 namespace {
@@ -98,43 +106,6 @@ class Form1Window : public ::testing::Test {
 Boomcount* Form1Window::run_ = nullptr;
 HWND Form1Window::form_ = nullptr;
 
-// A screen DC with the layout's font selected, made here as the window makes it: a font is no
-// handle another process can use.
-class InLayoutFont {
- public:
-  InLayoutFont()
-      : font_(CreateFontA(kForm1.fontHeightPx, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str())),
-        dc_(GetDC(nullptr)),
-        old_(SelectObject(dc_, font_)) {}
-  ~InLayoutFont() {
-    SelectObject(dc_, old_);
-    ReleaseDC(nullptr, dc_);
-    DeleteObject(font_);
-  }
-  InLayoutFont(const InLayoutFont&) = delete;
-  InLayoutFont& operator=(const InLayoutFont&) = delete;
-  HDC Dc() const { return dc_; }
-
- private:
-  HFONT font_;
-  HDC dc_;
-  HGDIOBJ old_;
-};
-
-TEST_F(Form1Window, HasItsCaptionPlaceAndClientArea) {
-  EXPECT_EQ(TextOf(form_), kForm1.caption);
-  RECT client;
-  ASSERT_TRUE(GetClientRect(form_, &client));
-  EXPECT_EQ(client.right - client.left, kForm1.clientWidth);
-  EXPECT_EQ(client.bottom - client.top, kForm1.clientHeight);
-  RECT window;
-  ASSERT_TRUE(GetWindowRect(form_, &window));
-  EXPECT_EQ(window.left, kForm1.left);
-  EXPECT_EQ(window.top, kForm1.top);
-}
-
 TEST_F(Form1Window, HasAFixedBorderAndOnlyTheSystemMenuAndMinimiseButtons) {
   const auto style = static_cast<DWORD>(GetWindowLongA(form_, GWL_STYLE));
   EXPECT_NE(style & WS_SYSMENU, 0u);
@@ -144,10 +115,8 @@ TEST_F(Form1Window, HasAFixedBorderAndOnlyTheSystemMenuAndMinimiseButtons) {
   EXPECT_NE(style & WS_CAPTION, 0u);
 }
 
-TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
-  // Labels are fitted to their text in the window's font, measured here the same way.
-  const InLayoutFont measure;
-  const HDC dc = measure.Dc();
+TEST_F(Form1Window, EveryControlHasItsParentClassTextAndStyle) {
+  EXPECT_EQ(TextOf(form_), kForm1.caption);
   for (const ControlRow& row : Controls()) {
     SCOPED_TRACE(std::string(row.name));
     const HWND parent = row.parent == kForm ? form_ : Control(row.parent);
@@ -159,12 +128,6 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
                              std::string(WindowClassOf(row.kind)).c_str(), -1),
               CSTR_EQUAL)
         << ClassOf(control);
-
-    RECT r;
-    ASSERT_TRUE(GetWindowRect(control, &r));
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-    EXPECT_EQ(r.left, row.rect.left);
-    EXPECT_EQ(r.top, row.rect.top);
     std::string want(row.text);
     if (row.templateIndex != kNoTemplate) {
       want = DefaultTemplates().at(static_cast<std::size_t>(row.templateIndex));
@@ -175,102 +138,11 @@ TEST_F(Form1Window, EveryControlHasItsParentClassPlaceSizeAndText) {
     } else if (row.kind == ControlKind::kStaticText) {
       want = StatusText(Tracker{}, ConsoleSight{}, 0);  // no console beside this run
     }
-    int width = row.rect.width;
-    int height = row.rect.height;
-    if (row.kind == ControlKind::kLabel) {
-      SIZE fitted{};
-      GetTextExtentPoint32A(dc, want.c_str(), static_cast<int>(want.size()), &fitted);
-      width = fitted.cx;
-      height = fitted.cy;
-    }
-    EXPECT_EQ(r.right - r.left, width);
-    EXPECT_EQ(r.bottom - r.top, height);
     EXPECT_EQ(TextOf(control), want);
 
     const auto style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
     EXPECT_EQ((style & WS_TABSTOP) != 0, row.tabStop);
     EXPECT_NE(style & WS_VISIBLE, 0u);
-  }
-}
-
-// Slots that follow dynamites at these places, at `now`: counting ones a few seconds in, frozen
-// ones held by a pause.
-Tracker Following(std::vector<std::pair<std::string, bool>> dynamites, Millis now) {
-  Tracker tracker;
-  Slot* slots[] = {&tracker.Slot1, &tracker.Slot2};
-  for (std::size_t i = 0; i < dynamites.size(); ++i) {
-    Slot& slot = *slots[i];
-    slot.Place = dynamites[i].first;
-    slot.Ticks = 8;
-    slot.NextTickDueMs = now + 400;
-    if (dynamites[i].second) {
-      slot.Frozen = FrozenCountdown{now, 400};
-    } else {
-      slot.Counting = true;
-    }
-  }
-  return tracker;
-}
-
-// The status line's widest texts fit its width in the window's font: each state of the console,
-// and dynamites at places as long as the game's maps name them.
-TEST_F(Form1Window, TheStatusLinesTextsFitItsWidth) {
-  const HWND line = Control(kStaticText1);
-  ASSERT_NE(line, nullptr);
-  RECT inside;
-  ASSERT_TRUE(GetClientRect(line, &inside));
-  const InLayoutFont measure;
-  std::vector<std::string> texts;
-  const Tracker none;
-  for (const Seen seen :
-       {Seen::kNoConsole, Seen::kFollowed, Seen::kOutOfReach, Seen::kNotAnswering}) {
-    for (const Client client : {Client::kOriginal, Client::kModern}) {
-      for (const Road road : {Road::kInPlace, Road::kClipboard}) {
-        texts.push_back(StatusText(none, ConsoleSight{seen, client, road}, 0));
-      }
-    }
-  }
-  const ConsoleSight followed{Seen::kFollowed, Client::kOriginal, Road::kInPlace};
-  const std::string longPlace = "Forward Bunker Side Entrance.";
-  const std::string otherPlace = "Axis Command Post.";
-  for (const auto& dynamites : std::vector<std::vector<std::pair<std::string, bool>>>{
-           {{longPlace, false}},
-           {{longPlace, true}},
-           {{"North Gate.", true}, {"Depot.", false}},
-           {{longPlace, false}, {otherPlace, false}},
-           {{longPlace, true}, {otherPlace, true}},
-           {{"Main Entrance.", true}, {"Tank Barrier #1.", true}},
-       }) {
-    texts.push_back(StatusText(Following(dynamites, 1000), followed, 1000));
-  }
-  for (const std::string& text : texts) {
-    RECT drawn{0, 0, inside.right, 0};
-    DrawTextA(measure.Dc(), text.c_str(), static_cast<int>(text.size()), &drawn,
-              DT_CALCRECT | DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS);
-    std::printf("%4ld %4ld %s\n", drawn.right, drawn.bottom, text.c_str());
-    EXPECT_LE(drawn.right, inside.right) << text;
-    EXPECT_LE(drawn.bottom, inside.bottom) << text;
-  }
-}
-
-// Each label, fitted to its text in the window's font, ends before the field on its row begins.
-TEST_F(Form1Window, NoLabelIsCoveredByTheFieldBesideIt) {
-  const std::pair<int, int> rows[] = {{kLabel1, kEdit1}, {kLabel2, kEdit2}, {kLabel3, kEdit3},
-                                      {kLabel4, kEdit4}, {kLabel5, kEdit5}, {kLabel6, kEdit6},
-                                      {kLabel7, kEdit7}};
-  for (const auto& [labelId, fieldId] : rows) {
-    SCOPED_TRACE(std::string(FindControl(labelId)->name));
-    const HWND label = Control(labelId);
-    const HWND field = Control(fieldId);
-    ASSERT_NE(label, nullptr);
-    ASSERT_NE(field, nullptr);
-    RECT labelRect;
-    RECT fieldRect;
-    ASSERT_TRUE(GetWindowRect(label, &labelRect));
-    ASSERT_TRUE(GetWindowRect(field, &fieldRect));
-    EXPECT_LE(labelRect.right, fieldRect.left);
-    EXPECT_GE(labelRect.top, fieldRect.top);
-    EXPECT_LT(labelRect.top, fieldRect.bottom);
   }
 }
 
@@ -336,6 +208,358 @@ TEST_F(Form1Window, EnterInAFieldDoesNotSave) {
   PressKey(VK_RETURN);
   PumpMessagesFor(testing::kNothingMoreWithinMs);
   EXPECT_EQ(SavedBox(), nullptr);
+}
+
+// The window's font at a DPI, made as the window makes it, selected into a screen DC for measuring.
+class FontAt {
+ public:
+  explicit FontAt(int dpi)
+      : dc_(GetDC(nullptr)),
+        font_(CreateFontA(ScaledFontHeight(dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1.fontFace).c_str())),
+        old_(SelectObject(dc_, font_)) {}
+  ~FontAt() {
+    SelectObject(dc_, old_);
+    ReleaseDC(nullptr, dc_);
+    DeleteObject(font_);
+  }
+  FontAt(const FontAt&) = delete;
+  FontAt& operator=(const FontAt&) = delete;
+
+  SIZE Extent(const std::string& text) const {
+    SIZE size{};
+    GetTextExtentPoint32A(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+  }
+  int LineHeight() const {
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc_, &metrics);
+    return metrics.tmHeight;
+  }
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
+// A window's rectangle in its parent's client area.
+RECT PlaceInParent(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Every control of `run` where the table puts it at `dpi`, of its size there, a label of its
+// text's size in the window's font at that DPI, and the window's client area its size there.
+void ExpectLaidOutAt(const Boomcount& run, int dpi) {
+  SCOPED_TRACE("laid out at " + std::to_string(dpi) + " DPI");
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(run.Form(), &client));
+  EXPECT_EQ(client.right - client.left, ScaledClientSize(dpi).width);
+  EXPECT_EQ(client.bottom - client.top, ScaledClientSize(dpi).height);
+  const FontAt font(dpi);
+  for (const ControlRow& row : Controls()) {
+    SCOPED_TRACE(std::string(row.name));
+    const HWND control = run.Control(row.id);
+    ASSERT_NE(control, nullptr);
+    const RECT r = PlaceInParent(control);
+    Rect want = ScaledRect(row, dpi);
+    if (row.kind == ControlKind::kLabel) {
+      const SIZE fitted = font.Extent(TextOf(control).value_or(""));
+      want.width = fitted.cx;
+      want.height = fitted.cy;
+    }
+    EXPECT_EQ(r.left, want.left);
+    EXPECT_EQ(r.top, want.top);
+    EXPECT_EQ(r.right - r.left, want.width);
+    EXPECT_EQ(r.bottom - r.top, want.height);
+  }
+}
+
+// One run of Boomcount for each case, on a screen of the case's DPI: 100 %, 150 % and 200 %.
+class Form1Layout : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing::SetScreenDpi(Dpi()));
+    run_ = std::make_unique<Boomcount>();
+    form_ = run_->WaitForForm();
+    ASSERT_NE(form_, nullptr) << run_->Describe();
+  }
+
+  // The prefix as the other cases of this process expect it.
+  void TearDown() override {
+    run_.reset();
+    testing::SetScreenDpi(kLayoutDpi);
+  }
+
+  int Dpi() const { return GetParam(); }
+  HWND Control(int id) const { return run_->Control(id); }
+
+  std::unique_ptr<Boomcount> run_;
+  HWND form_ = nullptr;
+};
+
+TEST_P(Form1Layout, OpensAtItsPlaceWithTheClientAreaOfTheScreensDpi) {
+  RECT window;
+  ASSERT_TRUE(GetWindowRect(form_, &window));
+  EXPECT_EQ(window.left, ScaledWindowPosition(Dpi()).x);
+  EXPECT_EQ(window.top, ScaledWindowPosition(Dpi()).y);
+  ExpectLaidOutAt(*run_, Dpi());
+}
+
+// Two controls of one parent never share a pixel, but for a countdown field lying on the bottom
+// border of the one above it, below that one's text.
+TEST_P(Form1Layout, NoControlCoversAnotherOrTheTextOfTheFieldAbove) {
+  const FontAt font(Dpi());
+  const std::span<const ControlRow> rows = Controls();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      if (rows[i].parent != rows[j].parent) {
+        continue;
+      }
+      SCOPED_TRACE(std::string(rows[i].name) + " and " + std::string(rows[j].name));
+      const HWND a = Control(rows[i].id);
+      const HWND b = Control(rows[j].id);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      const RECT ra = PlaceInParent(a);
+      const RECT rb = PlaceInParent(b);
+      RECT shared;
+      if (!IntersectRect(&shared, &ra, &rb)) {
+        continue;
+      }
+      if (rows[i].kind != ControlKind::kEdit || rows[j].kind != ControlKind::kEdit) {
+        ADD_FAILURE() << "they overlap";
+        continue;
+      }
+      const HWND upper = ra.top < rb.top ? a : b;
+      const RECT& lowerPlace = ra.top < rb.top ? rb : ra;
+      RECT text{};
+      ASSERT_TRUE(SendMessageTimeoutA(upper, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text),
+                                      SMTO_ABORTIFHUNG, kReplyWithinMs, nullptr));
+      POINT textBottom{0, text.top + font.LineHeight()};
+      MapWindowPoints(upper, GetParent(upper), &textBottom, 1);
+      EXPECT_GE(lowerPlace.top, textBottom.y);
+    }
+  }
+}
+
+// Each label, fitted to its text in the window's font, ends before the field on its row begins.
+TEST_P(Form1Layout, NoLabelIsCoveredByTheFieldBesideIt) {
+  const std::pair<int, int> rows[] = {{kLabel1, kEdit1}, {kLabel2, kEdit2}, {kLabel3, kEdit3},
+                                      {kLabel4, kEdit4}, {kLabel5, kEdit5}, {kLabel6, kEdit6},
+                                      {kLabel7, kEdit7}};
+  for (const auto& [labelId, fieldId] : rows) {
+    SCOPED_TRACE(std::string(FindControl(labelId)->name));
+    const HWND label = Control(labelId);
+    const HWND field = Control(fieldId);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(field, nullptr);
+    RECT labelRect;
+    RECT fieldRect;
+    ASSERT_TRUE(GetWindowRect(label, &labelRect));
+    ASSERT_TRUE(GetWindowRect(field, &fieldRect));
+    EXPECT_LE(labelRect.right, fieldRect.left);
+    EXPECT_GE(labelRect.top, fieldRect.top);
+    EXPECT_LT(labelRect.top, fieldRect.bottom);
+  }
+}
+
+// Slots that follow dynamites at these places, at `now`: counting ones a few seconds in, frozen
+// ones held by a pause.
+Tracker Following(std::vector<std::pair<std::string, bool>> dynamites, Millis now) {
+  Tracker tracker;
+  Slot* slots[] = {&tracker.Slot1, &tracker.Slot2};
+  for (std::size_t i = 0; i < dynamites.size(); ++i) {
+    Slot& slot = *slots[i];
+    slot.Place = dynamites[i].first;
+    slot.Ticks = 8;
+    slot.NextTickDueMs = now + 400;
+    if (dynamites[i].second) {
+      slot.Frozen = FrozenCountdown{now, 400};
+    } else {
+      slot.Counting = true;
+    }
+  }
+  return tracker;
+}
+
+// The status line's widest texts fit its width in the window's font: each state of the console,
+// and dynamites at places as long as the game's maps name them.
+TEST_P(Form1Layout, TheStatusLinesTextsFitItsWidth) {
+  const HWND line = Control(kStaticText1);
+  ASSERT_NE(line, nullptr);
+  RECT inside;
+  ASSERT_TRUE(GetClientRect(line, &inside));
+  std::vector<std::string> texts;
+  const Tracker none;
+  for (const Seen seen :
+       {Seen::kNoConsole, Seen::kFollowed, Seen::kOutOfReach, Seen::kNotAnswering}) {
+    for (const Client client : {Client::kOriginal, Client::kModern}) {
+      for (const Road road : {Road::kInPlace, Road::kClipboard}) {
+        texts.push_back(StatusText(none, ConsoleSight{seen, client, road}, 0));
+      }
+    }
+  }
+  const ConsoleSight followed{Seen::kFollowed, Client::kOriginal, Road::kInPlace};
+  const std::string longPlace = "Forward Bunker Side Entrance.";
+  const std::string otherPlace = "Axis Command Post.";
+  for (const auto& dynamites : std::vector<std::vector<std::pair<std::string, bool>>>{
+           {{longPlace, false}},
+           {{longPlace, true}},
+           {{"North Gate.", true}, {"Depot.", false}},
+           {{longPlace, false}, {otherPlace, false}},
+           {{longPlace, true}, {otherPlace, true}},
+           {{"Main Entrance.", true}, {"Tank Barrier #1.", true}},
+       }) {
+    texts.push_back(StatusText(Following(dynamites, 1000), followed, 1000));
+  }
+  const FontAt font(Dpi());
+  for (const std::string& text : texts) {
+    const SIZE drawn = font.Extent(text);
+    EXPECT_LE(drawn.cx, inside.right) << text;
+    EXPECT_LE(drawn.cy, inside.bottom) << text;
+  }
+}
+
+// Dropped down, the selector shows its four channels, each in a row of the DPI's font.
+TEST_P(Form1Layout, TheSelectorDropsDownWithRoomForEveryChannel) {
+  const HWND combo = Control(kComboBox1);
+  ASSERT_NE(combo, nullptr);
+  RECT closed;
+  ASSERT_TRUE(GetWindowRect(combo, &closed));
+  RECT dropped{};
+  ASSERT_TRUE(SendMessageTimeoutA(combo, CB_GETDROPPEDCONTROLRECT, 0,
+                                  reinterpret_cast<LPARAM>(&dropped), SMTO_ABORTIFHUNG,
+                                  kReplyWithinMs, nullptr));
+  const LRESULT itemHeight = SendMessageA(combo, CB_GETITEMHEIGHT, 0, 0);
+  const auto items = static_cast<LONG>(ComboBox1Items().size());
+  EXPECT_GE(itemHeight, FontAt(Dpi()).LineHeight());
+  EXPECT_GE((dropped.bottom - dropped.top) - (closed.bottom - closed.top), items * itemHeight)
+      << "closed " << closed.bottom - closed.top << ", dropped " << dropped.bottom - dropped.top
+      << ", item " << itemHeight;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, Form1Layout, ::testing::Values(96, 144, 192),
+                         [](const auto& tested) { return "Dpi" + std::to_string(tested.param); });
+
+// A copy of a value in Boomcount's memory, for a message whose lParam points to it: Wine carries
+// no pointer of WM_DPICHANGED or WM_GETDPISCALEDSIZE to another process, which only the system
+// sends.
+template <typename T>
+class RemoteCopy {
+ public:
+  RemoteCopy(HANDLE process, const T& value)
+      : process_(process),
+        at_(VirtualAllocEx(process, nullptr, sizeof(T), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+    if (at_ != nullptr && !WriteProcessMemory(process_, at_, &value, sizeof(T), nullptr)) {
+      VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
+      at_ = nullptr;
+    }
+  }
+  ~RemoteCopy() {
+    if (at_ != nullptr) {
+      VirtualFreeEx(process_, at_, 0, MEM_RELEASE);
+    }
+  }
+  RemoteCopy(const RemoteCopy&) = delete;
+  RemoteCopy& operator=(const RemoteCopy&) = delete;
+
+  bool Made() const { return at_ != nullptr; }
+  LPARAM Address() const { return reinterpret_cast<LPARAM>(at_); }
+  std::optional<T> Read() const {
+    T value{};
+    return ReadProcessMemory(process_, at_, &value, sizeof(T), nullptr) ? std::optional<T>(value)
+                                                                        : std::nullopt;
+  }
+
+ private:
+  HANDLE process_;
+  void* at_;
+};
+
+// What the system sends a per-monitor aware window when it moves to a screen of another DPI:
+// WM_GETDPISCALEDSIZE for its size there, then WM_DPICHANGED with the rectangle it suggests (or
+// none). The window answers the size of its client area at that DPI in a frame of that DPI, which
+// Wine draws only at the DPI of the screen the program started on: back there, the window has the
+// size it gave. The moves start at 96 DPI, the test's own: Wine picks the bitmap font's sizes by
+// the DPI a program started at, so a program started at 144 makes another font of 11 pixels than
+// this test.
+TEST(Form1DpiChange, FollowsTheDpiOfEachScreenItMovesTo) {
+  Boomcount run;
+  const HWND form = run.WaitForForm();
+  ASSERT_NE(form, nullptr) << run.Describe();
+  const struct {
+    int dpi;
+    bool suggested;
+  } moves[] = {{144, true}, {192, false}, {kLayoutDpi, true}};
+  int step = 0;
+  for (const auto& move : moves) {
+    SCOPED_TRACE("to " + std::to_string(move.dpi) + (move.suggested ? " as suggested" : ""));
+    const RemoteCopy<SIZE> size(run.Handle(), SIZE{});
+    ASSERT_TRUE(size.Made());
+    DWORD_PTR handled = FALSE;
+    ASSERT_TRUE(SendMessageTimeoutA(form, kWmGetDpiScaledSize, static_cast<WPARAM>(move.dpi),
+                                    size.Address(), SMTO_ABORTIFHUNG, kReplyWithinMs, &handled));
+    EXPECT_TRUE(handled);
+    const std::optional<SIZE> sizeThere = size.Read();
+    ASSERT_TRUE(sizeThere);
+    EXPECT_GT(sizeThere->cx, ScaledClientSize(move.dpi).width);
+    EXPECT_GT(sizeThere->cy, ScaledClientSize(move.dpi).height);
+
+    RECT before;
+    ASSERT_TRUE(GetWindowRect(form, &before));
+    // Somewhere else, and of a size the window does not take: its own is the one it gave.
+    const RECT suggestion{100 + 40 * step, 60 + 20 * step, 110 + 40 * step, 70 + 20 * step};
+    ++step;
+    const RemoteCopy<RECT> suggested(run.Handle(), suggestion);
+    ASSERT_TRUE(suggested.Made());
+    ASSERT_TRUE(SendMessageTimeoutA(form, WM_DPICHANGED, MAKEWPARAM(move.dpi, move.dpi),
+                                    move.suggested ? suggested.Address() : 0, SMTO_ABORTIFHUNG,
+                                    kReplyWithinMs, nullptr));
+
+    RECT window;
+    ASSERT_TRUE(GetWindowRect(form, &window));
+    const RECT& corner = move.suggested ? suggestion : before;
+    EXPECT_EQ(window.left, corner.left);
+    EXPECT_EQ(window.top, corner.top);
+    if (move.dpi == kLayoutDpi) {
+      EXPECT_EQ(window.right - window.left, sizeThere->cx);
+      EXPECT_EQ(window.bottom - window.top, sizeThere->cy);
+    }
+    ExpectLaidOutAt(run, move.dpi);
+  }
+}
+
+// The manifest, read by the system's own parser from the program's resources: per-monitor v2
+// awareness with per-monitor as its fallback for Windows 10, and for older Windows a dpiAware
+// that 8.1 takes as per-monitor and Vista to 8 as system-aware. A wrong namespace or a manifest
+// not built in reads as nothing.
+TEST(Form1Manifest, AsksForPerMonitorV2AwarenessWithThePerMonitorAndSystemFallbacks) {
+  const std::string exe = testing::ProgramPath("Boomcount.exe");
+  const std::wstring path(exe.begin(), exe.end());
+  ACTCTXW request{};
+  request.cbSize = sizeof(request);
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = path.c_str();
+  request.lpResourceName = MAKEINTRESOURCEW(1);
+  const HANDLE context = CreateActCtxW(&request);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << GetLastError();
+  const auto setting = [context](const wchar_t* ns, const wchar_t* name) {
+    wchar_t value[64] = {};
+    SIZE_T written = 0;
+    return QueryActCtxSettingsW(0, context, ns, name, value, std::size(value), &written)
+               ? std::wstring(value)
+               : std::wstring(L"(none)");
+  };
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+            L"true/pm");
+  ReleaseActCtx(context);
 }
 
 // A settings file that cannot be read: the error box comes during start-up, the rest of the

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "ui/dpi.h"
 
 namespace boom::ui {
 namespace {
@@ -24,6 +28,10 @@ const char* NameOf(ButtonState state) {
 // Perceived brightness, 0 to 255 (ITU-R BT.601 weights).
 double Brightness(Rgb c) {
   return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
+
+int Channel(Rgb c, int i) {
+  return i == 0 ? c.r : i == 1 ? c.g : c.b;
 }
 
 bool IsGrey(Rgb c) {
@@ -101,21 +109,32 @@ TEST(XiButton1, TheFocusRectangleIsTheFramesDarkAndShowsOnTheFace) {
   }
 }
 
-// The Save button at its size in the layout table: its face runs from the state's face colour on
-// its top row to its gradient colour on its bottom row, a step on every row.
+// The Save button at its size in the layout table, at 100 %, 150 % and 200 %: its face runs from
+// the state's face colour on its top row to its gradient colour on its bottom row, a step on every
+// row where its colours have that many steps (the disabled grey: 18 shades, 26 rows at 200 %).
 TEST(XiButton1, TheSaveButtonsFaceRunsFromTheFaceColourToTheGradientColourAStepARow) {
   const ControlRow* save = FindControl(kXiButton1);
   ASSERT_NE(save, nullptr);
-  for (const ButtonState state : kStates) {
-    SCOPED_TRACE(NameOf(state));
-    const ButtonGeometry g = GeometryFor(save->rect.width, save->rect.height, state);
-    const ButtonColours c = ColoursFor(state);
-    const std::vector<Band> bands = GradientBands(c.face, c.grad, g.face.top, g.face.height);
-    ASSERT_EQ(bands.size(), static_cast<std::size_t>(g.face.height));
-    EXPECT_EQ(bands.front().top, g.face.top);
-    EXPECT_EQ(bands.front().colour, c.face);
-    EXPECT_EQ(bands.back().top, g.face.top + g.face.height - 1);
-    EXPECT_EQ(bands.back().colour, c.grad);
+  for (const int dpi : {96, 144, 192}) {
+    for (const ButtonState state : kStates) {
+      SCOPED_TRACE(NameOf(state) + std::string(" at ") + std::to_string(dpi));
+      const Rect place = ScaledRect(*save, dpi);
+      const ButtonGeometry g = GeometryFor(place.width, place.height, state, dpi);
+      const ButtonColours c = ColoursFor(state);
+      const std::vector<Band> bands = GradientBands(c.face, c.grad, g.face.top, g.face.height);
+      ASSERT_FALSE(bands.empty());
+      int steps = 0;
+      for (int i = 0; i < 3; ++i) {
+        steps = std::max(steps, std::abs(Channel(c.grad, i) - Channel(c.face, i)));
+      }
+      if (steps + 1 >= g.face.height) {
+        EXPECT_EQ(bands.size(), static_cast<std::size_t>(g.face.height));
+      }
+      EXPECT_EQ(bands.front().top, g.face.top);
+      EXPECT_EQ(bands.front().colour, c.face);
+      EXPECT_EQ(bands.back().top + bands.back().height, g.face.top + g.face.height);
+      EXPECT_EQ(bands.back().colour, c.grad);
+    }
   }
 }
 
@@ -134,10 +153,6 @@ TEST(XiButton1, StateFollowsEnabledPressedAndHot) {
   for (const StateCase& c : cases) {
     EXPECT_EQ(StateOf(c.enabled, c.pressed, c.hot), c.want) << c.enabled << c.pressed << c.hot;
   }
-}
-
-int Channel(Rgb c, int i) {
-  return i == 0 ? c.r : i == 1 ? c.g : c.b;
 }
 
 struct GradientCase {
@@ -226,29 +241,46 @@ TEST(GradientRows, ASmallDifferenceOverManyRowsIsFewBands) {
   EXPECT_EQ(bands[0].height + bands[1].height, 100);
 }
 
-TEST(Geometry, SaveButtonNestsBorderFrameFaceAndFocus) {
-  const ButtonGeometry g = GeometryFor(75, 17, ButtonState::kNormal);
-  EXPECT_EQ(g.border, (Rect{0, 0, 75, 17}));
-  EXPECT_EQ(g.frame, (Rect{1, 1, 73, 15}));
-  EXPECT_EQ(g.face, (Rect{2, 2, 71, 13}));
-  EXPECT_EQ(g.focus, (Rect{3, 3, 69, 11}));
-  EXPECT_EQ(g.textShift, 0);
-}
+// The Save button's size at each DPI, its lines a pixel at 96 and at 120 (1.25 rounds down),
+// two at 150 % and 200 % (1.5 rounds up).
+struct NestingCase {
+  int dpi, width, height, line;
+  Rect frame, face, focus;
+};
 
-TEST(Geometry, OnlyThePressedCaptionMoves) {
-  EXPECT_EQ(GeometryFor(75, 17, ButtonState::kPressed).textShift, 1);
-  EXPECT_EQ(GeometryFor(75, 17, ButtonState::kOver).textShift, 0);
-  EXPECT_EQ(GeometryFor(75, 17, ButtonState::kDisabled).textShift, 0);
+TEST(Geometry, SaveButtonNestsBorderFrameFaceAndFocusInLinesOfItsDpi) {
+  const NestingCase cases[] = {
+      {96, 75, 17, 1, {1, 1, 73, 15}, {2, 2, 71, 13}, {3, 3, 69, 11}},
+      {120, 94, 22, 1, {1, 1, 92, 20}, {2, 2, 90, 18}, {3, 3, 88, 16}},
+      {144, 113, 25, 2, {2, 2, 109, 21}, {4, 4, 105, 17}, {6, 6, 101, 13}},
+      {192, 150, 34, 2, {2, 2, 146, 30}, {4, 4, 142, 26}, {6, 6, 138, 22}},
+  };
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    const ButtonGeometry g = GeometryFor(c.width, c.height, ButtonState::kNormal, c.dpi);
+    EXPECT_EQ(g.line, c.line);
+    EXPECT_EQ(g.border, (Rect{0, 0, c.width, c.height}));
+    EXPECT_EQ(g.frame, c.frame);
+    EXPECT_EQ(g.face, c.face);
+    EXPECT_EQ(g.focus, c.focus);
+    EXPECT_EQ(g.textShift, 0);
+    // Pressed, the caption moves by a line; no other state moves it.
+    EXPECT_EQ(GeometryFor(c.width, c.height, ButtonState::kPressed, c.dpi).textShift, c.line);
+    EXPECT_EQ(GeometryFor(c.width, c.height, ButtonState::kOver, c.dpi).textShift, 0);
+    EXPECT_EQ(GeometryFor(c.width, c.height, ButtonState::kDisabled, c.dpi).textShift, 0);
+  }
 }
 
 TEST(Geometry, ATinyButtonHasNoNegativeParts) {
-  for (int size : {0, 1, 2, 3, 5}) {
-    const ButtonGeometry g = GeometryFor(size, size, ButtonState::kNormal);
-    for (const Rect& r : {g.border, g.frame, g.face, g.focus}) {
-      EXPECT_GE(r.width, 0) << size;
-      EXPECT_GE(r.height, 0) << size;
-      EXPECT_LE(r.left + r.width, size) << size;
-      EXPECT_LE(r.top + r.height, size) << size;
+  for (const int dpi : {96, 192}) {
+    for (int size : {0, 1, 2, 3, 5}) {
+      const ButtonGeometry g = GeometryFor(size, size, ButtonState::kNormal, dpi);
+      for (const Rect& r : {g.border, g.frame, g.face, g.focus}) {
+        EXPECT_GE(r.width, 0) << size << " at " << dpi;
+        EXPECT_GE(r.height, 0) << size << " at " << dpi;
+        EXPECT_LE(r.left + r.width, size) << size << " at " << dpi;
+        EXPECT_LE(r.top + r.height, size) << size << " at " << dpi;
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "tools/console-sim/commands.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace boom::sim {
 
@@ -36,6 +37,43 @@ bool SentToServer(std::string_view command) {
 
 bool IsClearCommand(std::string_view command) {
   return EqualsInAnyCase(FirstWord(command), "clear");
+}
+
+std::optional<std::string> EchoedText(std::string_view command) {
+  const std::string_view word = FirstWord(command);
+  if (!EqualsInAnyCase(word, "echo")) {
+    return std::nullopt;
+  }
+  std::string_view rest =
+      command.substr(static_cast<std::size_t>(word.data() - command.data()) + word.size());
+  std::string text;
+  bool first = true;
+  for (;;) {
+    const auto begin = std::find_if_not(rest.begin(), rest.end(), IsBlank);
+    rest.remove_prefix(static_cast<std::size_t>(begin - rest.begin()));
+    if (rest.empty()) {
+      break;
+    }
+    std::size_t end = 0;
+    std::string_view argument;
+    if (rest.front() == '"') {
+      // A quoted argument runs to the next quote, or to the end of the line.
+      end = std::min(rest.find('"', 1), rest.size());
+      argument = rest.substr(1, end - 1);
+      end = std::min(end + 1, rest.size());
+    } else {
+      end = static_cast<std::size_t>(
+          std::find_if(rest.begin(), rest.end(), [](char c) { return IsBlank(c) || c == '"'; }) -
+          rest.begin());
+      argument = rest.substr(0, end);
+    }
+    if (!std::exchange(first, false)) {
+      text += ' ';
+    }
+    text += argument;
+    rest.remove_prefix(end);
+  }
+  return text + "\n";
 }
 
 bool FloodGate::Accepts(std::string_view command, std::int64_t atMs) {

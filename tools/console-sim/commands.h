@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace boom::sim {
@@ -19,6 +20,12 @@ bool SentToServer(std::string_view command);
 // Whether `command` is the console's `clear` (its first word, in any case), which empties the
 // output.
 bool IsClearCommand(std::string_view command);
+
+// What the console prints when it runs `command`, if it is an `echo` (its first word, in any
+// case): its arguments as the console takes them apart (a quoted one is one argument, without its
+// quotes), joined by one space, and a line break. The game prints it as any print: colour codes
+// stripped, stamped in the modern client.
+std::optional<std::string> EchoedText(std::string_view command);
 
 // The server's flood rule applied to the commands the console executes.
 class FloodGate {

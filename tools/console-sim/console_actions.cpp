@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "tools/console-sim/commands.h"
 #include "tools/console-sim/console_state.h"
 #include "tools/console-sim/edit_text.h"
 #include "tools/console-sim/game_events.h"
@@ -93,6 +94,11 @@ void RunEnteredCommands(HWND console, ConsoleSetup& setup) {
     }
     if (state && runs && IsClearCommand(command)) {
       PlayerClear(*state, kPlayerClearByCommand);
+    }
+    if (state && runs) {
+      if (const std::optional<std::string> echoed = EchoedText(command)) {
+        LoggedPrint(*state, *echoed);  // the game's own print, stamped in the modern client
+      }
     }
   }
 }

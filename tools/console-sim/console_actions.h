@@ -15,7 +15,8 @@ namespace boom::sim {
 void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due);
 
 // Runs the lines entered since the last call, in order: logs each "exec", or "dropped" by the
-// server's flood rule, and empties the output on `clear`. `console` may be null.
+// server's flood rule, empties the output on `clear` and prints an `echo`'s text. `console` may be
+// null.
 void RunEnteredCommands(HWND console, ConsoleSetup& setup);
 
 // Prints the next waiting piece, if any; whether there was one.

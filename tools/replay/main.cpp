@@ -24,7 +24,8 @@ const char kUsage[] =
     "Plays SCENARIO (or standard input when absent or '-') through the tracker in virtual time\n"
     "and prints every command it would type into the game console. N is the system's code page\n"
     "(1250 to 1258, default 1252), in which the scenario's texts are bytes. --console names the\n"
-    "game's console whose output limit the prints meet (default original).\n";
+    "game's console whose output limit the prints meet, and whose stamps a history is read by\n"
+    "(default original, which stamps nothing).\n";
 
 // The whole argument as a number, or none.
 std::optional<int> NumberOf(const std::string& text) {

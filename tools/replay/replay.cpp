@@ -23,13 +23,15 @@ Millis StepAtOrAfter(Millis t, Millis period) {
 
 // The default road, through the reading code the program runs: the output's line count asked
 // every kWatchPeriodMs from time 0, its text read when the count changed, and the whole lines
-// printed since handed on. What the output holds at the first look, at time 0, is history. The
-// replay's console answers at once, and a look's lines are dated at the look, its 10 ms step, not
-// by the program's estimate between two answers (PrintedLines::printedMs), so that a print's
-// announcements keep to the step.
+// printed since handed on. What the output holds at the first look, at time 0, is history, read
+// in the server's clock on the modern client's console. The replay's console answers at once,
+// and a look's lines are dated at the look, its 10 ms step, not by the program's estimate
+// between two answers (PrintedLines::printedMs), so that a print's announcements keep to the
+// step.
 class InPlace {
  public:
-  explicit InPlace(ConsoleFlavour flavour) : output_(flavour) {}
+  explicit InPlace(ConsoleFlavour flavour)
+      : output_(flavour), stamped_(flavour == ConsoleFlavour::kModern) {}
 
   Millis NextLookMs() const { return nextLookMs_; }
   // Nothing was printed or cleared since the last look: the next one answers the same count.
@@ -47,9 +49,9 @@ class InPlace {
   // A scenario of this road holds no clip line.
   void Take(Millis, const ClipEvent&) {}
 
-  // The events of the lines handed on at the look at `now`, none when there are none: the reading
-  // thread posts none.
-  std::optional<ConsoleEvents> Look(Millis now, const Phrases& phrases) {
+  // What the reading thread would post of the look at `now`, dated at the look; none when it
+  // posts nothing.
+  std::optional<ReadText> Look(Millis now, const Phrases& phrases) {
     nextLookMs_ += kWatchPeriodMs;
     if (!std::exchange(touched_, false) || !field_.Counted(now, output_.LineCount())) {
       return std::nullopt;
@@ -62,16 +64,17 @@ class InPlace {
     if (!printed) {
       return std::nullopt;
     }
-    ConsoleEvents events = ReadConsoleEvents(printed->text, phrases);
-    if (events.Empty()) {
-      return std::nullopt;
+    if (printed->history) {
+      return handOver_.History(printed->text, now, stamped_, phrases);
     }
-    return events;
+    return handOver_.News(ReadConsoleEvents(printed->text, phrases), now);
   }
 
  private:
   ConsoleOutput output_;
+  const bool stamped_;
   FieldReading field_;
+  HandOver handOver_;
   bool touched_ = true;  // the first look, at time 0, takes the history
   Millis nextLookMs_ = 0;
 };
@@ -97,13 +100,18 @@ class ThroughTheClipboard {
   void Take(Millis, const PrintEvent&) {}
   void Take(Millis, const ClearEvent&) {}
 
-  std::optional<ConsoleEvents> Look(Millis, const Phrases& phrases) {
+  // The clipboard's own text is never the console's history: nothing is picked up on this road.
+  std::optional<ReadText> Look(Millis now, const Phrases& phrases) {
     nextLookMs_ += kPollPeriodMs;
     if (clipboard_ == examined_) {
       return std::nullopt;
     }
     examined_ = clipboard_;
-    return ExamineRead(poll_, clipboard_, phrases);
+    std::optional<ConsoleEvents> events = ExamineRead(poll_, clipboard_, phrases);
+    if (!events) {
+      return std::nullopt;
+    }
+    return ReadText{std::move(*events), now};
   }
 
  private:
@@ -167,8 +175,12 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 
     const bool looked = road.NextLookMs() == now;
     if (looked) {
-      if (std::optional<ConsoleEvents> events = road.Look(now, phrases)) {
-        shell.Carry(now, tracker.Memo2Change(now, std::move(*events)));
+      if (std::optional<ReadText> read = road.Look(now, phrases)) {
+        if (read->history) {
+          tracker.TakeHistory(read->printedMs, std::move(*read->history));
+        } else {
+          shell.Carry(now, tracker.Memo2Change(read->printedMs, std::move(read->events)));
+        }
       }
     }
     shell.RunTimersAt(now);
