@@ -30,7 +30,7 @@ class InPlace {
  public:
   explicit InPlace(FakeConsole& fake) : fake_(fake), console_(fake) {}
 
-  // Looks until `untilMs` on the fake's clock: what each look handed on.
+  // Looks until `untilMs` on the fake's clock: the news each look handed on.
   std::vector<std::string> LookUntil(std::int64_t untilMs) {
     std::vector<std::string> handed;
     while (fake_.now < untilMs) {
@@ -41,7 +41,8 @@ class InPlace {
       }
       if (look.count && field_.Counted(look.count->printedMs, look.count->lines)) {
         if (const std::optional<BoundedText> read = console_.ReadOutput(buffer_)) {
-          if (const std::optional<PrintedLines> printed = field_.Read(read->text, read->whole)) {
+          const std::optional<PrintedLines> printed = field_.Read(read->text, read->whole);
+          if (printed && !printed->history) {
             handed.push_back(printed->text);
           }
         }
