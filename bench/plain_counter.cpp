@@ -7,6 +7,7 @@
 
 #include "console/console_reader.h"
 #include "console/console_sender.h"
+#include "console/console_window.h"
 #include "console/system_code_page.h"
 #include "timers/timer_ids.h"
 #include "timers/win_timer.h"
@@ -21,7 +22,7 @@ constexpr UINT kMsgConsoleEvents = WM_APP + 1;
 struct Counter {
   HWND window = nullptr;
   boom::Tracker tracker;
-  boom::ConsoleSender sender;
+  boom::ConsoleSender sender{std::make_unique<boom::WindowsConsole>()};
   std::unique_ptr<boom::ConsoleReader> reader;
   // By TimerId: a countdown's plain timer, once set, ticks on until stopped.
   std::array<bool, boom::kTimerCount> running{};

@@ -1,6 +1,5 @@
 #include "console/console_reader.h"
 
-#include <chrono>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -8,9 +7,11 @@
 
 #include "console/clipboard.h"
 #include "console/clipboard_text.h"
+#include "console/console_sight.h"
 #include "console/console_window.h"
+#include "console/followed_console.h"
 #include "console/reading.h"
-#include "console/window_text.h"
+#include "timers/grid_timer.h"
 #include "timers/win_timer.h"
 
 namespace boom {
@@ -21,8 +22,14 @@ namespace {
 // console holds then is history.
 class Reading {
  public:
-  Reading(HWND window, UINT message, const Phrases& phrases, Road road)
-      : window_(window), message_(message), phrases_(phrases) {
+  Reading(ConsoleLink& link, HWND window, UINT message, UINT sightMessage, const Phrases& phrases,
+          Road road)
+      : window_(window),
+        message_(message),
+        sightMessage_(sightMessage),
+        phrases_(phrases),
+        road_(road),
+        console_(link) {
     if (road == Road::kInPlace) {
       field_.emplace();
       buffer_.resize(kFieldReadBound);
@@ -39,76 +46,59 @@ class Reading {
       // Before any copy of this look is asked for: a change seen now came before it.
       NoteClipboardChange(nowMs);
     }
-    const HWND output = FollowConsole(nowMs);
-    if (output) {
-      const std::int64_t askedMs = MonotonicMs();
-      if (const std::optional<long> lines = AskLineCount(output)) {
-        Counted(output, askedMs, MonotonicMs(), *lines);
-      } else {
-        lookout_.Unanswered();
-      }
+    const FollowedConsole::Look look = console_.LookAt(nowMs);
+    if (look.changed) {
+      ConsoleChanged();
+    }
+    if (look.count) {
+      Counted(*look.count);
     }
     if (clipboard_) {
       ThroughTheClipboard(MonotonicMs());
     }
+    PostSight(MonotonicMs());
   }
 
   // When the next look is due, the watch's grid moved on to `gridMs`. In place, with no console
   // to ask, none is due before the next look for one; the clipboard road also watches the
   // clipboard at the grid's pace.
   std::int64_t NextTickMs(std::int64_t gridMs) const {
-    return clipboard_ ? gridMs : lookout_.NextTickMs(gridMs, output_ != nullptr);
+    return clipboard_ ? gridMs : console_.NextTickMs(gridMs);
   }
 
  private:
-  // The console's output field, when there is a console. A console that appears, or replaces the
-  // one followed so far, is new: what it holds is history.
-  HWND FollowConsole(std::int64_t nowMs) {
-    if (!lookout_.Due(nowMs)) {
-      return output_;
+  // A console that appears, or replaces the one followed so far, is new: what it holds is
+  // history.
+  void ConsoleChanged() {
+    if (field_) {
+      field_->Restart();
     }
-    lookout_.Looked(nowMs);
-    const HWND found = FindConsoleWindow();
-    if (found != console_) {
-      console_ = found;
-      stamped_ = found && StampsItsPrints(found);
-      output_ = nullptr;
-      dating_.Restart();
-      if (field_) {
-        field_->Restart();
-      }
-      if (clipboard_ && found) {
-        clipboard_->History.ConsoleFound();
-        watch_.Lost();
-      }
+    if (clipboard_ && console_.Found()) {
+      clipboard_->History.ConsoleFound();
+      watch_.Lost();
     }
-    if (console_ && !output_) {
-      output_ = FindOutputField(console_);
-    }
-    return output_;
   }
 
   // Both roads date a print by the change of the line count that showed it.
-  void Counted(HWND output, std::int64_t askedMs, std::int64_t answerMs, long lines) {
-    const std::int64_t printedMs = dating_.Answered(askedMs, answerMs);
+  void Counted(const FollowedConsole::Count& count) {
     if (field_) {
-      if (field_->Counted(printedMs, lines)) {
-        InPlace(output);
+      if (field_->Counted(count.printedMs, count.lines)) {
+        InPlace();
       }
-    } else if (watch_.Saw(answerMs, lines)) {
-      AskForCopy(printedMs);
+    } else if (watch_.Saw(count.answerMs, count.lines)) {
+      AskForCopy(count.printedMs);
     }
   }
 
   // The default road: the field's text read where it stands, and what follows what was read
   // before handed on.
-  void InPlace(HWND output) {
+  void InPlace() {
     // WM_GETTEXT of another program's edit field is answered across processes; EM_GETLINE is not
     // (under Wine it returns at most 20 characters of a line). The bound keeps a field that holds
     // far more than any console from being copied whole into this process.
-    const std::optional<BoundedText> read = ReadWindowText(output, buffer_, kAskTimeoutMs);
+    const std::optional<BoundedText> read = console_.ReadOutput(buffer_);
     if (!read) {
-      return;  // no answer in time: the count asks again
+      return;  // no answer: the count asks again, or the console is out of reach or gone
     }
     if (std::optional<PrintedLines> printed = field_->Read(read->text, read->whole)) {
       if (printed->history) {
@@ -167,6 +157,10 @@ class Reading {
         ExamineClipboard(*clipboard_, std::exchange(copyLanded_, false), phrases_);
     // Taken once a read is made, whatever it found: a later read was not brought by this copy.
     const std::int64_t printedMs = copies_.Take(MonotonicMs(), kCopyRequestFreshMs);
+    // Out of reach, nothing is armed: nothing could be typed.
+    if (console_.OutOfReach()) {
+      return;
+    }
     if (found.history) {
       PostHistory(*found.history, printedMs);
     } else if (found.events) {
@@ -175,14 +169,25 @@ class Reading {
   }
 
   void AskForCopy(std::int64_t datedMs) {
-    if (!console_) {
+    // Posted, not sent: this thread never waits for the console's copy.
+    if (!console_.AskForCopy()) {
       return;
     }
     copyOnItsWay_ = true;
     copyDueByMs_ = MonotonicMs() + kCopyLandsWithinMs;
     copies_.Asked(datedMs);
-    // Posted, not sent: this thread never waits for the console's copy.
-    PostCopyAndClear(console_);
+  }
+
+  // What the thread sees, posted to the window when it changed; one the window's queue could
+  // not take is posted again at the next look.
+  void PostSight(std::int64_t nowMs) {
+    if (sightMessage_ == 0) {
+      return;
+    }
+    const ConsoleSight sight = console_.Sight(road_, nowMs);
+    if (sight != postedSight_ && PostMessageA(window_, sightMessage_, Packed(sight), 0)) {
+      postedSight_ = sight;
+    }
   }
 
   void Post(ConsoleEvents events, std::int64_t printedMs) {
@@ -195,7 +200,7 @@ class Reading {
 
   // On the same queue as every read after it, so that the window takes it first.
   void PostHistory(std::string_view text, std::int64_t readMs) {
-    PostToWindow(handOver_.History(text, readMs, stamped_, phrases_));
+    PostToWindow(handOver_.History(text, readMs, console_.StampsItsPrints(), phrases_));
   }
 
   void PostToWindow(ReadText found) {
@@ -207,12 +212,11 @@ class Reading {
 
   const HWND window_;
   const UINT message_;
+  const UINT sightMessage_;
   const Phrases& phrases_;
-  HWND console_ = nullptr;
-  bool stamped_ = false;   // the console is the modern client's
-  HWND output_ = nullptr;  // the console's output field, found once
-  ConsoleLookout lookout_;
-  PrintDating dating_;
+  const Road road_;
+  FollowedConsole console_;
+  std::optional<ConsoleSight> postedSight_;
   HandOver handOver_;
   // In place.
   std::optional<FieldReading> field_;
@@ -232,8 +236,23 @@ class Reading {
 
 }  // namespace
 
-ConsoleReader::ConsoleReader(HWND window, UINT message, Phrases phrases, Road road)
-    : shared_(std::make_shared<Shared>(window, message, std::move(phrases), road)),
+ConsoleReader::Shared::Shared(HWND w, UINT m, UINT s, Phrases p, Road r)
+    : window(w),
+      message(m),
+      sightMessage(s),
+      phrases(std::move(p)),
+      wake(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      road(r) {}
+
+ConsoleReader::Shared::~Shared() {
+  if (wake != nullptr) {
+    CloseHandle(wake);
+  }
+}
+
+ConsoleReader::ConsoleReader(HWND window, UINT message, Phrases phrases, Road road,
+                             UINT sightMessage)
+    : shared_(std::make_shared<Shared>(window, message, sightMessage, std::move(phrases), road)),
       thread_([shared = shared_] { Run(shared); }) {}
 
 ConsoleReader::~ConsoleReader() {
@@ -241,7 +260,7 @@ ConsoleReader::~ConsoleReader() {
     const std::lock_guard lock(shared_->mutex);
     shared_->stopping = true;
   }
-  shared_->wake.notify_all();
+  SetEvent(shared_->wake);
 }
 
 void ConsoleReader::UseRoad(Road road) {
@@ -250,7 +269,7 @@ void ConsoleReader::UseRoad(Road road) {
     shared_->road = road;
     shared_->roadChanged = true;
   }
-  shared_->wake.notify_all();
+  SetEvent(shared_->wake);
 }
 
 std::unique_ptr<ReadText> ConsoleReader::Received(LPARAM lParam) {
@@ -260,26 +279,30 @@ std::unique_ptr<ReadText> ConsoleReader::Received(LPARAM lParam) {
 // The reading thread: it alone asks the console's output, opens the clipboard and asks the
 // console for copies.
 void ConsoleReader::Run(const std::shared_ptr<Shared>& shared) {
+  WindowsConsole link;
+  GridTimer grid;
   std::optional<Reading> reading;
   // The looks keep to a grid: a console that answers once a frame is asked again as soon as the
   // grid allows, not a whole period after its answer.
   std::int64_t nextMs = MonotonicMs();
   for (;;) {
     {
-      std::unique_lock lock(shared->mutex);
-      const std::int64_t waitMs = nextMs - MonotonicMs();
-      if (waitMs > 0) {
-        shared->wake.wait_for(lock, std::chrono::milliseconds(waitMs),
-                              [&] { return shared->stopping || shared->roadChanged; });
-      }
+      const std::lock_guard lock(shared->mutex);
       if (shared->stopping) {
         return;
       }
       if (std::exchange(shared->roadChanged, false)) {
-        reading.emplace(shared->window, shared->message, shared->phrases, shared->road);
+        reading.emplace(link, shared->window, shared->message, shared->sightMessage,
+                        shared->phrases, shared->road);
+        nextMs = MonotonicMs();
       }
     }
     const std::int64_t nowMs = MonotonicMs();
+    if (nowMs < nextMs) {
+      // Woken by the grid, or at once by a switch or a stop, which the loop then takes.
+      grid.Wait(nextMs - nowMs, shared->wake);
+      continue;
+    }
     reading->Tick(nowMs);
     nextMs = reading->NextTickMs(nextMs + kWatchPeriodMs);
     if (nextMs < nowMs) {

@@ -7,14 +7,15 @@
 //   has grown, it asks the console to copy its output to the clipboard and to clear it, and reads
 //   the clipboard.
 // It finds the events in what is new, dates them by when the console printed them and posts them
-// to the window, and hands it each text it takes as history (see HandOver) before anything read
-// after it. It may wait on a hung console or a clipboard owner that does not answer; the window's
-// thread never does.
+// to the window, hands it each text it takes as history (see HandOver) before anything read after
+// it, and posts what it sees of the console (console/console_sight.h) whenever that changes. It
+// may wait on a hung console or a clipboard owner that does not answer; the window's thread never
+// does. Its grid is a high-resolution waitable timer (timers/grid_timer.h), and a road switch or a
+// stop wakes it at once.
 #pragma once
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -30,8 +31,10 @@ namespace boom {
 class ConsoleReader {
  public:
   // Posts each ReadText to `window` as `message`, with a `ReadText*` in lParam that the window then
-  // owns (see Received). The events are read with `phrases`, the system's.
-  ConsoleReader(HWND window, UINT message, Phrases phrases, Road road = Road::kInPlace);
+  // owns (see Received). The events are read with `phrases`, the system's. What it sees of the
+  // console goes to `window` as `sightMessage`, Packed in wParam (none is posted for 0).
+  ConsoleReader(HWND window, UINT message, Phrases phrases, Road road = Road::kInPlace,
+                UINT sightMessage = 0);
   // Tells the thread to stop; what it posted and the window did not take is the window's to free.
   ~ConsoleReader();
   ConsoleReader(const ConsoleReader&) = delete;
@@ -46,13 +49,17 @@ class ConsoleReader {
  private:
   // Shared with the thread, which may outlive this object (see WorkerThread).
   struct Shared {
-    Shared(HWND w, UINT m, Phrases p, Road r)
-        : window(w), message(m), phrases(std::move(p)), road(r) {}
+    Shared(HWND w, UINT m, UINT s, Phrases p, Road r);
+    ~Shared();
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
     const HWND window;
     const UINT message;
+    const UINT sightMessage;
     const Phrases phrases;
+    // Set by the owner for a road switch or a stop, which the thread's wait then ends for.
+    const HANDLE wake;
     std::mutex mutex;
-    std::condition_variable wake;
     Road road;
     bool roadChanged = true;
     bool stopping = false;

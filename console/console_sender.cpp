@@ -1,85 +1,104 @@
 #include "console/console_sender.h"
 
 #include <algorithm>
-
-#include "console/console_window.h"
-#include "console/window_text.h"
-#include "timers/win_timer.h"
+#include <optional>
+#include <utility>
 
 namespace boom {
 
 namespace {
 
-// What is left of the wait until `untilMs`, as a message timeout; 0 when it has passed.
-UINT RemainingMs(std::int64_t untilMs) {
-  const std::int64_t left = untilMs - MonotonicMs();
-  return left > 0 ? static_cast<UINT>(left) : 0;
+// What is left of the wait until `untilMs`, as a question's timeout; 0 when it has passed.
+unsigned RemainingMs(ConsoleLink& link, std::int64_t untilMs) {
+  const std::int64_t left = untilMs - link.Now();
+  return left > 0 ? static_cast<unsigned>(left) : 0;
 }
 
-// True while `field` still holds `command`, its Enter not yet handled; false too when the console
-// did not answer by `untilMs`.
-bool StillHolds(HWND field, const std::string& command, std::int64_t untilMs) {
-  const UINT timeout = RemainingMs(untilMs);
+// Whether `field` still holds `command`, its Enter not yet handled; answered only when the
+// console answered by `untilMs`.
+std::optional<bool> StillHolds(ConsoleLink& link, WindowRef field, const std::string& command,
+                               std::int64_t untilMs, Reply& reply) {
+  const unsigned timeout = RemainingMs(link, untilMs);
   if (timeout == 0) {
-    return false;
+    reply = Reply::kTimedOut;
+    return std::nullopt;
   }
   // Room for one character more than the command, so that a longer text does not read as equal.
   std::string text(command.size() + 2, '\0');
-  const std::optional<BoundedText> read = ReadWindowText(field, text, timeout);
-  return read && read->whole && read->text == command;
+  const TextReply read = link.AskText(field, text, timeout);
+  reply = read.reply;
+  if (read.reply != Reply::kAnswered) {
+    return std::nullopt;
+  }
+  return read.read.whole && read.read.text == command;
 }
 
 // Gives the console a moment to run the command typed last, so that two commands due at the same
 // moment (two echoed announcements, or the launch line and a first announcement) both run, in
-// order. The whole wait is bounded, each call's timeout by what is left of it.
-void AwaitPreviousEnter(const LastTyped& last, HWND field, std::int64_t deadlineMs) {
-  const std::int64_t now = MonotonicMs();
+// order. The whole wait is bounded, each question's timeout by what is left of it. A console
+// that stops answering meanwhile ends the wait; the reply says how, for one that refused or went.
+Reply AwaitPreviousEnter(ConsoleLink& link, const LastTyped& last, WindowRef field,
+                         std::int64_t deadlineMs) {
+  const std::int64_t now = link.Now();
   // Typed longer ago than the wait would last, it has run or will not be waited for: asking
   // would only cost a frame of a console that answers once a frame.
   if (field != last.field || last.command.empty() || now - last.atMs >= kEnterWaitMs) {
-    return;
+    return Reply::kAnswered;
   }
   const std::int64_t untilMs = std::min(last.atMs + kEnterWaitMs, deadlineMs);
-  while (StillHolds(field, last.command, untilMs)) {
-    Sleep(1);
+  Reply reply = Reply::kAnswered;
+  while (StillHolds(link, field, last.command, untilMs, reply).value_or(false)) {
+    link.Pause(1);
   }
+  return reply;
 }
 
 }  // namespace
 
-Handover SendToConsole(LastTyped& last, const ConsoleCommand& command, std::int64_t deadlineMs) {
+Handover SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand& command,
+                       std::int64_t deadlineMs) {
   // A missing console or input line is the normal state while the game is not running: the
   // command is lost without notice.
-  const HWND console = FindConsoleWindow();
+  const std::optional<FoundConsole> console = link.Find();
   if (!console) {
     return Handover::kNoConsole;
   }
-  const HWND field = FindInputField(console);
+  if (console->window != last.checked) {
+    last.checked = console->window;
+    last.outOfReach = link.OutOfReach(console->window);
+  }
+  if (last.outOfReach) {
+    return Handover::kRefused;
+  }
+  const WindowRef field = link.InputField(console->window);
   if (!field) {
     return Handover::kNoConsole;
   }
-  AwaitPreviousEnter(last, field, deadlineMs);
-  const UINT timeout = RemainingMs(deadlineMs);
-  if (timeout == 0) {
-    return Handover::kTooLate;
+  Reply reply = AwaitPreviousEnter(link, last, field, deadlineMs);
+  if (reply != Reply::kRefused && reply != Reply::kGone) {
+    const unsigned timeout = RemainingMs(link, deadlineMs);
+    reply = timeout == 0 ? Reply::kTimedOut : link.Type(field, command, timeout);
   }
-  // SMTO_ERRORONEXIT gives up at once when the console's thread ends meanwhile.
-  DWORD_PTR result = 0;
-  const LRESULT taken =
-      SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()),
-                          SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, timeout, &result);
-  if (taken == 0) {
-    // The console may still take the text once it wakes, but without Enter it never runs.
-    return Handover::kTooLate;
+  switch (reply) {
+    case Reply::kAnswered:
+      last.field = field;
+      last.command = command;
+      last.atMs = link.Now();
+      return Handover::kTyped;
+    case Reply::kGone:
+      return Handover::kNoConsole;  // it closed in between: no console is not a console too slow
+    case Reply::kRefused:
+      last.outOfReach = true;
+      return Handover::kRefused;
+    case Reply::kTimedOut:
+      break;
   }
-  if (!PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0)) {
-    return Handover::kNoConsole;  // the console closed in between
-  }
-  last = {field, command, MonotonicMs()};
-  return Handover::kTyped;
+  return Handover::kTooLate;
 }
 
-ConsoleSender::ConsoleSender() : thread_([shared = shared_] { Run(shared); }) {}
+ConsoleSender::ConsoleSender(std::unique_ptr<ConsoleLink> link)
+    : shared_(std::make_shared<Shared>(std::move(link))),
+      thread_([shared = shared_] { Run(shared); }) {}
 
 ConsoleSender::~ConsoleSender() {
   {
@@ -112,8 +131,16 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
       next = std::move(shared->queue.front());
       shared->queue.pop_front();
     }
-    if (SendToConsole(last, next.command, next.dueMs + kCommandLateLimitMs) == Handover::kTooLate) {
-      ++shared->dropped;
+    switch (SendToConsole(*shared->link, last, next.command, next.dueMs + kCommandLateLimitMs)) {
+      case Handover::kTooLate:
+        ++shared->dropped;
+        break;
+      case Handover::kRefused:
+        ++shared->refused;
+        break;
+      case Handover::kTyped:
+      case Handover::kNoConsole:
+        break;
     }
   }
 }

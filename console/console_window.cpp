@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "console/window_text.h"
+#include "timers/win_timer.h"
+
 namespace boom {
 
 namespace {
@@ -16,26 +19,50 @@ bool IsModernClientConsole(HWND window) {
              .ends_with(kLegacyConsoleTitleEnd);
 }
 
+// Whether the process's token is elevated; none when it may not be asked, with the error left.
+std::optional<bool> Elevated(HANDLE process) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
+    return std::nullopt;
+  }
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const BOOL asked =
+      GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  const DWORD error = GetLastError();
+  CloseHandle(token);
+  if (!asked) {
+    SetLastError(error);
+    return std::nullopt;
+  }
+  return elevation.TokenIsElevated != 0;
+}
+
+// A process's elevation is fixed at its start. One that cannot be asked (a system without
+// elevation) is taken as not elevated, which leaves an elevated game out of reach.
+bool ThisProcessElevated() {
+  static const bool elevated = Elevated(GetCurrentProcess()).value_or(false);
+  return elevated;
+}
+
 }  // namespace
 
-HWND FindConsoleWindow() {
+std::optional<FoundConsole> FindConsole() {
   if (const HWND original = FindWindowA(kConsoleClass, kConsoleTitle)) {
-    return original;
+    return FoundConsole{original, Client::kOriginal};
   }
   for (HWND window = FindWindowExA(nullptr, nullptr, kLegacyConsoleClass, nullptr);
        window != nullptr; window = FindWindowExA(nullptr, window, kLegacyConsoleClass, nullptr)) {
     if (IsModernClientConsole(window)) {
-      return window;
+      return FoundConsole{window, Client::kModern};
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-bool StampsItsPrints(HWND console) {
-  char name[sizeof kLegacyConsoleClass + 1];
-  const int length = GetClassNameA(console, name, static_cast<int>(sizeof name));
-  return length > 0 && std::string_view(name, static_cast<std::size_t>(length)) ==
-                           std::string_view(kLegacyConsoleClass);
+HWND FindConsoleWindow() {
+  const std::optional<FoundConsole> console = FindConsole();
+  return console ? static_cast<HWND>(console->window) : nullptr;
 }
 
 HWND FindInputField(HWND console) {
@@ -46,18 +73,72 @@ HWND FindOutputField(HWND console) {
   return GetDlgItem(console, kConsoleOutputId);
 }
 
-void PostCopyAndClear(HWND console) {
-  PostMessageA(console, WM_COMMAND, CopyCommandId, 0);
-  PostMessageA(console, WM_COMMAND, ClearCommandId, 0);
+Reply PostCopyAndClear(HWND console) {
+  SetLastError(ERROR_SUCCESS);
+  if (!PostMessageA(console, WM_COMMAND, CopyCommandId, 0) ||
+      !PostMessageA(console, WM_COMMAND, ClearCommandId, 0)) {
+    return FailureOf(console);
+  }
+  return Reply::kAnswered;
 }
 
-std::optional<long> AskLineCount(HWND output) {
+CountReply AskLineCount(HWND output, UINT withinMs) {
   DWORD_PTR lines = 0;
+  SetLastError(ERROR_SUCCESS);
   if (!SendMessageTimeoutA(output, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT,
-                           kAskTimeoutMs, &lines)) {
-    return std::nullopt;
+                           withinMs, &lines)) {
+    return {FailureOf(output), 0};
   }
-  return static_cast<long>(lines);
+  return {Reply::kAnswered, static_cast<std::int64_t>(lines)};
+}
+
+bool OutOfReach(HWND console) {
+  DWORD processId = 0;
+  if (GetWindowThreadProcessId(console, &processId) == 0) {
+    return false;  // gone: the next look finds it so
+  }
+  // The limited right is granted for an elevated process of the same user, which the full
+  // query right is not.
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (process == nullptr) {
+    return GetLastError() == ERROR_ACCESS_DENIED;
+  }
+  const std::optional<bool> elevated = Elevated(process);
+  const DWORD error = GetLastError();
+  CloseHandle(process);
+  if (!elevated) {
+    return error == ERROR_ACCESS_DENIED;
+  }
+  return *elevated && !ThisProcessElevated();
+}
+
+std::int64_t WindowsConsole::Now() {
+  return MonotonicMs();
+}
+
+void WindowsConsole::Pause(std::int64_t ms) {
+  Sleep(static_cast<DWORD>(ms));
+}
+
+TextReply WindowsConsole::AskText(WindowRef field, std::span<char> buffer, unsigned withinMs) {
+  return AskWindowText(Hwnd(field), buffer, withinMs);
+}
+
+Reply WindowsConsole::Type(WindowRef input, const std::string& command, unsigned withinMs) {
+  const HWND field = Hwnd(input);
+  DWORD_PTR result = 0;
+  SetLastError(ERROR_SUCCESS);
+  // SMTO_ERRORONEXIT gives up at once when the console's thread ends meanwhile.
+  if (!SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(command.c_str()),
+                           SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, withinMs, &result)) {
+    // The console may still take the text once it wakes, but without Enter it never runs.
+    return FailureOf(field);
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (!PostMessageA(field, WM_KEYDOWN, VK_RETURN, 0)) {
+    return FailureOf(field);
+  }
+  return Reply::kAnswered;
 }
 
 }  // namespace boom

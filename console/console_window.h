@@ -1,10 +1,13 @@
 // The game's console window as the tool finds and drives it: its two classes, its input line,
-// its output field and the two commands that copy and clear its output.
+// its output field, the two commands that copy and clear its output, and whether Windows lets
+// this program reach it; and the console link the reading and typing threads use on Windows.
 #pragma once
 
 #include <windows.h>
 
 #include <optional>
+
+#include "console/console_link.h"
 
 namespace boom {
 
@@ -21,14 +24,12 @@ inline constexpr WPARAM ClearCommandId = 3;
 // The control id of the console's output field.
 inline constexpr int kConsoleOutputId = 100;
 
-// The console's top-level window, or nullptr when the game is not running: the original
-// console first, else the modern client's. Never cached: a console that is closed and reopened
-// is found again. Asks no other program anything, so it never waits.
+// The console's top-level window and its client, or none when the game is not running: the
+// original console first, else the modern client's. Never cached: a console that is closed and
+// reopened is found again. Asks no other program anything, so it never waits.
+std::optional<FoundConsole> FindConsole();
+// Its window alone, or nullptr.
 HWND FindConsoleWindow();
-
-// Whether `console` is the modern client's, which stamps its prints with the server's time; the
-// original's lines carry none. Its class is the system's to tell, so no other program is asked.
-bool StampsItsPrints(HWND console);
 
 // The console's input line: its first "Edit" child; nullptr when it has none.
 HWND FindInputField(HWND console);
@@ -37,15 +38,39 @@ HWND FindOutputField(HWND console);
 
 // Asks the console to copy its whole output to the clipboard, then to clear it. Posted, never
 // sent: the caller does not wait for the console.
-void PostCopyAndClear(HWND console);
+Reply PostCopyAndClear(HWND console);
 
-// How long one question to the console's output may wait for an answer, its text's read too
-// (ReadWindowText).
-inline constexpr UINT kAskTimeoutMs = 100;
+// How many lines the output field holds, answered within `withinMs`. The line count, not the
+// text's length: under Wine a length asked of another program's edit field is worked out by
+// copying its whole text, in the game's thread.
+CountReply AskLineCount(HWND output, UINT withinMs);
 
-// How many lines the output field holds; none when the console did not answer in time. The line
-// count, not the text's length: under Wine a length asked of another program's edit field is
-// worked out by copying its whole text, in the game's thread.
-std::optional<long> AskLineCount(HWND output);
+// Whether the console's process runs elevated while this one does not. User Interface Privilege
+// Isolation then lets this program find the console and read its text, but refuses it the line
+// count and every message that types (ERROR_ACCESS_DENIED). A process this one may not open to
+// ask (another user's) counts as out of reach too.
+bool OutOfReach(HWND console);
+
+// The console link on Windows: the calls above, and the messages of console/window_text.h.
+class WindowsConsole final : public ConsoleLink {
+ public:
+  std::int64_t Now() override;
+  void Pause(std::int64_t ms) override;
+  std::optional<FoundConsole> Find() override { return FindConsole(); }
+  WindowRef InputField(WindowRef console) override { return FindInputField(Hwnd(console)); }
+  WindowRef OutputField(WindowRef console) override { return FindOutputField(Hwnd(console)); }
+  bool OutOfReach(WindowRef console) override { return boom::OutOfReach(Hwnd(console)); }
+  CountReply AskLineCount(WindowRef output, unsigned withinMs) override {
+    return boom::AskLineCount(Hwnd(output), withinMs);
+  }
+  TextReply AskText(WindowRef field, std::span<char> buffer, unsigned withinMs) override;
+  Reply Type(WindowRef input, const std::string& command, unsigned withinMs) override;
+  Reply PostCopyAndClear(WindowRef console) override {
+    return boom::PostCopyAndClear(Hwnd(console));
+  }
+
+ private:
+  static HWND Hwnd(WindowRef window) { return static_cast<HWND>(window); }
+};
 
 }  // namespace boom

@@ -1,7 +1,9 @@
 #include "console/effect_runner.h"
 
+#include <memory>
 #include <variant>
 
+#include "console/console_window.h"
 #include "timers/timer_ids.h"
 
 namespace boom {
@@ -9,7 +11,8 @@ namespace boom {
 static_assert(kTimerCount == 3, "one wake-up timer a TimerId");
 
 EffectRunner::EffectRunner(HWND window, UINT_PTR firstTimerId)
-    : firstTimerId_(firstTimerId),
+    : sender_(std::make_unique<WindowsConsole>()),
+      firstTimerId_(firstTimerId),
       timers_{{{window, WindowTimerId(firstTimerId, TimerId::kDynamit1)},
                {window, WindowTimerId(firstTimerId, TimerId::kDynamit2)},
                {window, WindowTimerId(firstTimerId, TimerId::kPacer)}}} {}

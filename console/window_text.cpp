@@ -15,16 +15,41 @@ bool OfThisThread(HWND window) {
 
 }  // namespace
 
-std::optional<BoundedText> ReadWindowText(HWND window, std::span<char> buffer, UINT withinMs) {
+Reply FailureOf(HWND window) {
+  const DWORD error = GetLastError();
+  // SMTO_ERRORONEXIT gives up when the window's thread ends, which leaves no error of its own;
+  // and Wine refuses a message to a window while its thread destroys it, which is gone then.
+  if (error == ERROR_INVALID_WINDOW_HANDLE || !IsWindow(window)) {
+    return Reply::kGone;
+  }
+  if (error == ERROR_ACCESS_DENIED) {
+    return Reply::kRefused;
+  }
+  return Reply::kTimedOut;
+}
+
+TextReply AskWindowText(HWND window, std::span<char> buffer, UINT withinMs) {
+  if (buffer.empty()) {
+    return {Reply::kAnswered, BoundedText{{}, false}};  // no room: whatever it holds goes on
+  }
   DWORD_PTR copied = 0;
-  if (buffer.empty() ||
-      !SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(),
+  SetLastError(ERROR_SUCCESS);
+  if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(),
                            reinterpret_cast<LPARAM>(buffer.data()),
                            SMTO_ABORTIFHUNG | SMTO_ERRORONEXIT, withinMs, &copied)) {
-    return std::nullopt;
+    return {FailureOf(window), {}};
   }
   const std::size_t length = std::min<std::size_t>(copied, buffer.size() - 1);
-  return BoundedText{std::string_view(buffer.data(), length), length + 1 < buffer.size()};
+  return {Reply::kAnswered,
+          BoundedText{std::string_view(buffer.data(), length), length + 1 < buffer.size()}};
+}
+
+std::optional<BoundedText> ReadWindowText(HWND window, std::span<char> buffer, UINT withinMs) {
+  const TextReply asked = AskWindowText(window, buffer, withinMs);
+  if (asked.reply != Reply::kAnswered) {
+    return std::nullopt;
+  }
+  return asked.read;
 }
 
 std::optional<std::string> WindowText(HWND window, UINT withinMs) {

@@ -15,17 +15,22 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_link.h"
+
 namespace boom {
 
-struct BoundedText {
-  std::string_view text;  // in the caller's buffer
-  bool whole = true;      // false when the text filled the buffer: it may go on past it
-};
+// Why a message to `window` failed, from the error the failed SendMessageTimeout or PostMessage
+// left (cleared before the call, read at once after it): refused (ERROR_ACCESS_DENIED: User
+// Interface Privilege Isolation keeps a program from a more privileged one's windows), gone (the
+// window is no more, or its thread ended), or not answered in time.
+Reply FailureOf(HWND window);
 
 // The window's text in the system's code page (a Unicode window's text is converted by the
-// system), at most `buffer.size() - 1` bytes. None when the window did not answer within
-// `withinMs`, is gone or hung, or its thread ended meanwhile. A window of the calling thread is
-// called directly, at once.
+// system), at most `buffer.size() - 1` bytes, and how the window answered: it may not answer
+// within `withinMs` (hung), be gone, or refuse. A window of the calling thread is called
+// directly, at once.
+TextReply AskWindowText(HWND window, std::span<char> buffer, UINT withinMs);
+// The same text, none when the window did not answer it.
 std::optional<BoundedText> ReadWindowText(HWND window, std::span<char> buffer, UINT withinMs);
 
 // The whole text, whatever its length: read within bounds that grow until it fits, each read

@@ -15,6 +15,13 @@ std::int64_t MonotonicMs();
 // tracker's is asked (StartTimer). WM_TIMER comes on the system's timer tick (about 15.6 ms on
 // Windows), so a wake far off is set a little early and may come before its time; whether it
 // stands for a tick, and when to wake next, is the tracker's to say, which then asks again.
+//
+// The countdown's wakes stay WM_TIMERs rather than a waitable timer in the message loop: while a
+// console is followed the process holds a 1 ms timer resolution, and opts out of its throttling
+// when hidden (timers/fine_clock.h), which brings WM_TIMER to within a millisecond or two, and
+// the early wake and its second set take up the rest. A tick wakes the thread in order with the
+// reads and the player's input, through the one loop IsDialogMessage needs, and the console takes
+// a typed command only at its next frame, 8 ms apart, so a finer wake would not reach the game.
 class WakeTimer {
  public:
   WakeTimer(HWND window, UINT_PTR id) : window_(window), id_(id) {}

@@ -68,7 +68,7 @@ done
 # The last announcement comes about 32 s after the console opened.
 sleep 33
 import -window root -crop "$(px 1280)x$(px 720)+0+0" "$out/demo$suffix.png"
-convert "$out/demo$suffix.png" -crop "$(px 256)x$(px 352)+$(px 379)+$(px 186)" +repage \
+convert "$out/demo$suffix.png" -crop "$(px 256)x$(px 368)+$(px 379)+$(px 186)" +repage \
   "$out/boomcount$suffix.png"
 # Wine's desktop lives on while Boomcount does, so wait for the console's own end, not for the
 # process that started it; leaving ends Boomcount and everything else in this private prefix.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ui/status_text.h"
+
 namespace boom::ui {
 
 App::App(std::unique_ptr<AppShell> shell, SettingsPaths paths)
@@ -25,6 +27,23 @@ void App::ConsoleRead(ReadText read) {
   // Dated by the print, not by when this thread got round to it: the countdown keeps to the
   // console.
   Carry(tracker_.Memo2Change(read.printedMs, std::move(read.events)));
+}
+
+void App::ConsoleSeen(ConsoleSight sight) {
+  sight_ = sight;
+  const bool fine = sight.seen == Seen::kFollowed || sight.seen == Seen::kNotAnswering;
+  if (fine != clockFine_) {
+    clockFine_ = fine;
+    shell_->KeepClockFine(fine);
+  }
+}
+
+std::string App::StatusText() {
+  return ui::StatusText(tracker_, sight_, shell_->Now());
+}
+
+bool App::StatusCountsDown() const {
+  return ui::CountsDown(tracker_);
 }
 
 void App::TimerDue(TimerId timer) {

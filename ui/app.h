@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "console/console_sight.h"
 #include "console/reading.h"
 #include "settings/file_ops.h"
 #include "settings/settings_store.h"
@@ -34,6 +36,9 @@ class AppShell {
   // The file system the settings file is on, and the boxes the settings show.
   virtual FileOps& Files() = 0;
   virtual Boxes& SettingsBoxes() = 0;
+  // A fine clock for the reading thread's grid and the countdown's wakes (timers/fine_clock.h),
+  // or the system's own again.
+  virtual void KeepClockFine(bool fine) = 0;
 };
 
 class App {
@@ -52,6 +57,9 @@ class App {
   // printed them. Or it took the console's text as history: what that left on its fuse waits for
   // the first stamped print after it.
   void ConsoleRead(ReadText read);
+  // The reading thread sees the console so now. The clock is kept fine while there is a console
+  // to read and type into, a hung one too, which may answer any moment.
+  void ConsoleSeen(ConsoleSight sight);
   // The wake `timer` was asked for came.
   void TimerDue(TimerId timer);
   // A template field's text changed: it counts for the next announcement, saved or not.
@@ -65,6 +73,10 @@ class App {
   bool SwitchRoad();
 
   const Tracker& State() const { return tracker_; }
+  // What the window's status line says now (ui/status_text.h), and whether it changes as time
+  // passes alone.
+  std::string StatusText();
+  bool StatusCountsDown() const;
 
  private:
   void Carry(const Effects& effects) { shell_->Carry(effects); }
@@ -76,6 +88,8 @@ class App {
   // The template list on its way between the file and the fields.
   TemplateSet memo_ = DefaultTemplates();
   bool throughTheClipboard_ = false;
+  ConsoleSight sight_;
+  bool clockFine_ = false;
 };
 
 }  // namespace boom::ui

@@ -58,6 +58,9 @@ ClassAndStyle StyleOf(const ControlRow& row) {
       return {WC_BUTTONA, style | BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT};
     case ControlKind::kLabel:
       return {WC_STATICA, style | SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::kStaticText:
+      // A text too long for the line is cut at its end, never wrapped out of sight.
+      return {WC_STATICA, style | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     case ControlKind::kEdit:
       return {WC_EDITA, style | ES_AUTOHSCROLL | WS_BORDER, 0};
     case ControlKind::kXiButton:
@@ -309,6 +312,7 @@ bool FormControls::Create(HWND form, int dpi) {
         SetUpStatusBar1(control, row);
         break;
       case ControlKind::kLabel:
+      case ControlKind::kStaticText:
         break;
     }
   }
@@ -348,7 +352,7 @@ LRESULT FormControls::CtlColor(HDC dc, HWND control) const {
     return 0;  // the class's own colours
   }
   SetTextColor(dc, Resolve(row->textColour, GetSysColor(COLOR_WINDOWTEXT)));
-  if (row->kind == ControlKind::kLabel) {
+  if (row->kind == ControlKind::kLabel || row->kind == ControlKind::kStaticText) {
     SetBkMode(dc, TRANSPARENT);
   }
   SetBkColor(dc, Resolve(row->background, GetSysColor(COLOR_WINDOW)));

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console_reader.h"
+#include "console/console_sight.h"
 #include "console/window_text.h"
 #include "ui/app.h"
 #include "ui/controls.h"
@@ -26,6 +28,16 @@ constexpr UINT_PTR kFirstTimerId = 1;
 
 // The reading thread posts what it found in the console's output with this; lParam owns it.
 constexpr UINT kMsgConsoleEvents = WM_APP + 1;
+// And what it sees of the console when that changed, Packed in wParam.
+constexpr UINT kMsgConsoleSight = WM_APP + 2;
+
+// A timer of its own refreshes the status line a few times a second while it may change: a
+// countdown's seconds are shown within a quarter of a second of turning, and the line is redrawn
+// only when its text changed. With no dynamite followed the line changes only by what the reading
+// thread sees or reads, which starts the timer again: a window waiting for the game wakes for
+// nothing. After the tracker's timers' ids.
+constexpr UINT_PTR kStatusTimerId = kFirstTimerId + kTimerCount;
+constexpr UINT kStatusRefreshMs = 250;
 
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -44,6 +56,9 @@ struct Form1 {
   // which says which of the tracker's timers a WM_TIMER wakes.
   std::unique_ptr<App> Runtime;
   WindowsShell* Shell = nullptr;
+  // What the status line shows, and whether its timer runs.
+  std::string Status;
+  bool StatusTimerRunning = false;
 };
 
 // The window's size for its client area at `dpi`.
@@ -84,8 +99,35 @@ void XiButton1Click(Form1& form) {
   form.Runtime->Save(fields);
 }
 
+// The status line says what the tool sees, asked of the app, which asks nothing of the game.
+void RefreshStatusLine(Form1& form) {
+  std::string status = form.Runtime->StatusText();
+  if (status != form.Status) {
+    form.Status = std::move(status);
+    SetWindowTextA(form.Controls.Of(kStaticText1), form.Status.c_str());
+  }
+  if (!form.Runtime->StatusCountsDown()) {
+    KillTimer(form.Window, kStatusTimerId);
+    form.StatusTimerRunning = false;
+  }
+}
+
+// Set again while it runs, the timer would start its period afresh, and reads a few times a
+// second would hold a countdown's seconds back.
+void StatusMayChange(Form1& form) {
+  if (!form.StatusTimerRunning) {
+    form.StatusTimerRunning = SetTimer(form.Window, kStatusTimerId, kStatusRefreshMs, nullptr) != 0;
+  }
+}
+
 void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
   form.Runtime->ConsoleRead(std::move(*read));
+  StatusMayChange(form);
+}
+
+void ConsoleSeen(Form1& form, WPARAM sight) {
+  form.Runtime->ConsoleSeen(UnpackedSight(sight));
+  StatusMayChange(form);
 }
 
 // The player's switch between reading the console in place and through the clipboard: shown as
@@ -144,10 +186,11 @@ LRESULT OnCreate(Form1& form) {
   // Before the start-up sequence, whose error box may wait on the player: what the console holds
   // now is history, and what it prints meanwhile is posted, and handled once this thread pumps
   // messages, after the tracker's start-up.
-  auto shell =
-      std::make_unique<WindowsShell>(form.Window, kMsgConsoleEvents, kFirstTimerId, form.Boxes);
+  auto shell = std::make_unique<WindowsShell>(form.Window, kMsgConsoleEvents, kMsgConsoleSight,
+                                              kFirstTimerId, form.Boxes);
   form.Shell = shell.get();
   form.Runtime = std::make_unique<App>(std::move(shell));
+  RefreshStatusLine(form);
   FormCreate(form);
   return 0;
 }
@@ -155,6 +198,7 @@ LRESULT OnCreate(Form1& form) {
 // The threads end before the window: nothing reaches a window that is gone, and what the
 // reading thread posted but this one did not take is freed.
 void OnDestroy(Form1& form) {
+  KillTimer(form.Window, kStatusTimerId);
   form.Shell = nullptr;
   form.Runtime.reset();
   MSG pending;
@@ -180,9 +224,12 @@ void OnDpiChanged(Form1& form, int dpi, const RECT* suggested) {
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-// Which of the tracker's timers woke: its identity comes back from the id it went out with.
+// The status line's, or which of the tracker's timers woke: its identity comes back from the id it
+// went out with.
 void OnTimer(Form1& form, UINT_PTR id) {
-  if (const std::optional<TimerId> timer = form.Shell->Woken(id)) {
+  if (id == kStatusTimerId) {
+    RefreshStatusLine(form);
+  } else if (const std::optional<TimerId> timer = form.Shell->Woken(id)) {
     form.Runtime->TimerDue(*timer);
   }
 }
@@ -258,6 +305,9 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case kMsgConsoleEvents:
       Memo2Change(*form, ConsoleReader::Received(lParam));
+      return 0;
+    case kMsgConsoleSight:
+      ConsoleSeen(*form, wParam);
       return 0;
     case WM_SYSCOMMAND:
       if (OnSysCommand(*form, wParam)) {

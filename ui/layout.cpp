@@ -90,11 +90,21 @@ constexpr std::array kControls{
                "StatusBar1",
                ControlKind::kStatusBar,
                kForm,
-               {0, 305, 249, 19},
+               {0, 321, 249, 19},
                {},
                kNoTemplate,
                {},
                Colour::Of(kSkyBlue)},
+    // The status line: what the tool sees, one line of the window's font above the credit.
+    ControlRow{kStaticText1,
+               "StaticText1",
+               ControlKind::kStaticText,
+               kForm,
+               {8, 305, 233, 13},
+               {},
+               kNoTemplate,
+               kFrameText,
+               kDesktop},
 };
 
 }  // namespace
@@ -107,6 +117,7 @@ std::string_view WindowClassOf(ControlKind kind) {
     case ControlKind::kXiButton:
       return "Button";
     case ControlKind::kLabel:
+    case ControlKind::kStaticText:
       return "Static";
     case ControlKind::kEdit:
       return "Edit";

@@ -37,11 +37,14 @@ enum ControlId : int {
   kLabel7,
   kXiButton1,
   kStatusBar1,
+  kStaticText1,
 };
 inline constexpr int kFirstControlId = kComboBox1;
-inline constexpr int kLastControlId = kStatusBar1;
+inline constexpr int kLastControlId = kStaticText1;
 
-enum class ControlKind { kComboBox, kGroupBox, kLabel, kEdit, kXiButton, kStatusBar };
+// A label is fitted to its fixed text; a static text keeps its row's size, for a text that
+// changes (the status line's, ui/status_text.h).
+enum class ControlKind { kComboBox, kGroupBox, kLabel, kEdit, kXiButton, kStatusBar, kStaticText };
 
 // The window class each kind is made of.
 std::string_view WindowClassOf(ControlKind kind);
@@ -122,7 +125,7 @@ struct FormProperties {
 };
 
 inline constexpr FormProperties kForm1{
-    "Boomcount", 381, 188, 249, 324, "MS Sans Serif", 8, -11, Colour::Of(SysColour::kDesktop)};
+    "Boomcount", 381, 188, 249, 340, "MS Sans Serif", 8, -11, Colour::Of(SysColour::kDesktop)};
 
 // Every control of Form1, in creation order.
 std::span<const ControlRow> Controls();

@@ -6,10 +6,11 @@
 
 namespace boom::ui {
 
-WindowsShell::WindowsShell(HWND window, UINT readMessage, UINT_PTR firstTimerId, Boxes& boxes)
+WindowsShell::WindowsShell(HWND window, UINT readMessage, UINT sightMessage, UINT_PTR firstTimerId,
+                           Boxes& boxes)
     : boxes_(boxes),
       runner_(window, firstTimerId),
-      reader_(window, readMessage, BuildPhrases(ToSystemCodePage)) {}
+      reader_(window, readMessage, BuildPhrases(ToSystemCodePage), Road::kInPlace, sightMessage) {}
 
 Millis WindowsShell::Now() {
   return MonotonicMs();

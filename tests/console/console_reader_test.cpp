@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_sight.h"
 #include "console/console_window.h"
 #include "console/reading.h"
 #include "console/system_code_page.h"
@@ -379,6 +380,35 @@ TEST_F(ReaderTest, AModernConsoleThatAppearsHandsOnItsHistory) {
   console.Print("   18500 Alice: hi\r\n");
   ASSERT_TRUE(WaitForPosts(1));
   EXPECT_EQ(posts[0].events.firstStamp, 18500);
+}
+
+// What the thread sees of the console goes to the window when it changes, in a message of its
+// own: no console, the console followed (which client's, by which road), none once it closed.
+TEST_F(ReaderTest, PostsWhatItSeesOfTheConsoleWhenThatChanges) {
+  constexpr UINT kMsgSight = kMsgRead + 1;
+  std::vector<ConsoleSight> sights;
+  window.OnMessage(kMsgSight,
+                   [&](WPARAM wParam, LPARAM) { sights.push_back(UnpackedSight(wParam)); });
+  const auto seen = [&](const ConsoleSight& sight) {
+    return testing::PumpUntil([&] { return !sights.empty() && sights.back() == sight; },
+                              testing::kReplyWithinMs);
+  };
+  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage), Road::kInPlace,
+                       kMsgSight);
+  ASSERT_TRUE(seen(ConsoleSight{}));
+  const ConsoleSight inPlace{Seen::kFollowed, Client::kModern, Road::kInPlace};
+  const ConsoleSight throughTheClipboard{Seen::kFollowed, Client::kModern, Road::kClipboard};
+  {
+    testing::RecordingWindow console(kLegacyConsoleClass, "ET Legacy Console");
+    console.AddOutput("a line of the session\r\n");
+    ASSERT_TRUE(seen(inPlace));
+    reader.UseRoad(Road::kClipboard);
+    ASSERT_TRUE(seen(throughTheClipboard));
+    AFewLooks();
+  }
+  ASSERT_TRUE(seen(ConsoleSight{}));
+  AFewLooks();
+  EXPECT_THAT(sights, ElementsAre(ConsoleSight{}, inPlace, throughTheClipboard, ConsoleSight{}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,9 @@ std::int64_t InASecond() {
 
 TEST(SendToConsole, ReplacesTheFirstEditFieldsTextAndPostsOnlyEnterKeyDown) {
   FakeConsole console(true);
+  WindowsConsole link;
   LastTyped last;
-  EXPECT_EQ(SendToConsole(last, "say_team ^320 sec to Explosion ^7North Gate.", InASecond()),
+  EXPECT_EQ(SendToConsole(link, last, "say_team ^320 sec to Explosion ^7North Gate.", InASecond()),
             Handover::kTyped);
   console.Drain();
   using Seen = FakeConsole::Seen;
@@ -119,15 +121,16 @@ TEST(SendToConsole, ReplacesTheFirstEditFieldsTextAndPostsOnlyEnterKeyDown) {
 }
 
 TEST(SendToConsole, LooksTheConsoleUpAgainForEveryCommand) {
+  WindowsConsole link;
   LastTyped last;
   {
     FakeConsole first(true);
-    SendToConsole(last, "echo one", InASecond());
+    SendToConsole(link, last, "echo one", InASecond());
     first.Drain();
     EXPECT_EQ(first.seen.size(), 2u);
   }
   FakeConsole second(true);
-  EXPECT_EQ(SendToConsole(last, "echo two", InASecond()), Handover::kTyped);
+  EXPECT_EQ(SendToConsole(link, last, "echo two", InASecond()), Handover::kTyped);
   second.Drain();
   ASSERT_EQ(second.seen.size(), 2u);
   EXPECT_EQ(second.seen[0].text, "echo two");
@@ -135,8 +138,9 @@ TEST(SendToConsole, LooksTheConsoleUpAgainForEveryCommand) {
 
 TEST(SendToConsole, AConsoleWithoutInputFieldGetsNothingTyped) {
   FakeConsole console(false);
+  WindowsConsole link;
   LastTyped last;
-  EXPECT_EQ(SendToConsole(last, "echo lost", InASecond()), Handover::kNoConsole);
+  EXPECT_EQ(SendToConsole(link, last, "echo lost", InASecond()), Handover::kNoConsole);
   console.Drain();
   EXPECT_THAT(console.seen, IsEmpty()) << "typed into a child that is not an edit field";
   EXPECT_EQ(OwnText(console.Input()), "held text");
@@ -144,10 +148,11 @@ TEST(SendToConsole, AConsoleWithoutInputFieldGetsNothingTyped) {
 
 TEST(SendToConsole, NoConsoleDropsTheCommandSilentlyAndFast) {
   ASSERT_EQ(FindConsoleWindow(), nullptr);
+  WindowsConsole link;
   LastTyped last;
   const std::int64_t start = MonotonicMs();
   for (int i = 0; i < 50; ++i) {
-    EXPECT_EQ(SendToConsole(last, "say_team ^35 sec to Explosion ^7North Gate.", InASecond()),
+    EXPECT_EQ(SendToConsole(link, last, "say_team ^35 sec to Explosion ^7North Gate.", InASecond()),
               Handover::kNoConsole);
   }
   EXPECT_LT(MonotonicMs() - start, 500) << "fifty dropped commands";
@@ -155,8 +160,9 @@ TEST(SendToConsole, NoConsoleDropsTheCommandSilentlyAndFast) {
 
 TEST(SendToConsole, ACommandPastItsDeadlineIsNotTyped) {
   FakeConsole console(true);
+  WindowsConsole link;
   LastTyped last;
-  EXPECT_EQ(SendToConsole(last, "say_team late", MonotonicMs() - 1), Handover::kTooLate);
+  EXPECT_EQ(SendToConsole(link, last, "say_team late", MonotonicMs() - 1), Handover::kTooLate);
   console.Drain();
   EXPECT_THAT(console.seen, IsEmpty());
   EXPECT_EQ(OwnText(console.Input()), "held text");
@@ -177,7 +183,7 @@ TEST(SendToConsoleSim, ACommandIsTypedAndEnteredOnceReplacingTheInputLine) {
   ASSERT_NE(SendMessageTimeoutA(input, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("/kill half typ"),
                                 SMTO_NORMAL, testing::kReplyWithinMs, &result),
             0);
-  ConsoleSender sender;
+  ConsoleSender sender(std::make_unique<WindowsConsole>());
   sender.Send(DueNow("say_team ^3Dynamite was Defused at: ^7North Gate."));
   ASSERT_TRUE(sim.WaitForCount("exec", 1, testing::kReplyWithinMs));
   testing::PumpMessagesFor(testing::kNothingMoreWithinMs);  // a second execution would show
@@ -192,7 +198,7 @@ TEST(SendToConsoleSim, CommandsAreExecutedInOrder) {
   ASSERT_TRUE(sim.Ready());
   const std::vector<std::string> commands{"echo \"^3Boomcount ^7Launch\"", "say_team a", "say b",
                                           "say_buddy c", "echo d"};
-  ConsoleSender sender;
+  ConsoleSender sender(std::make_unique<WindowsConsole>());
   for (const std::string& command : commands) {
     sender.Send(DueNow(command));
     testing::PumpMessagesFor(50);
@@ -210,7 +216,7 @@ TEST(SendToConsoleSim, CommandsSentBackToBackAllRunOnceInOrder) {
   const std::vector<std::string> commands{"echo ^320 sec to Explosion ^7North Gate.",
                                           "echo ^320 sec to Explosion ^7Side Entrance.",
                                           "echo ^3Dynamite was Defused at: ^7Depot."};
-  ConsoleSender sender;
+  ConsoleSender sender(std::make_unique<WindowsConsole>());
   const std::int64_t start = MonotonicMs();
   for (const std::string& command : commands) {
     sender.Send(DueNow(command));
@@ -226,7 +232,7 @@ TEST(SendToConsoleSim, CommandsSentBackToBackAllRunOnceInOrder) {
 TEST(SendToConsoleSim, AHungConsoleCostsItsCommandsASecondEachAndNothingAfterIt) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
-  ConsoleSender sender;
+  ConsoleSender sender(std::make_unique<WindowsConsole>());
   const std::int64_t hungAt = MonotonicMs();
   sim.Hang(3000);
   testing::PumpMessagesUntil(hungAt + 200);
@@ -268,7 +274,7 @@ TEST(SendToConsoleSim, AHungConsoleCostsItsCommandsASecondEachAndNothingAfterIt)
 TEST(SendToConsoleSim, AConsoleClosedAndReopenedIsFoundAgain) {
   ConsoleSim sim({"--reopen-every", "1500:600"});
   ASSERT_TRUE(sim.Ready());
-  ConsoleSender sender;
+  ConsoleSender sender(std::make_unique<WindowsConsole>());
   sender.Send(DueNow("echo first"));
   ASSERT_TRUE(sim.WaitForCount("exec", 1, testing::kReplyWithinMs));
   ASSERT_TRUE(sim.WaitForCount("close", 1, testing::kReplyWithinMs));

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,59 @@ TEST(FindConsoleWindow, WithBothConsolesOpenTheOriginalIsUsed) {
   RecordingWindow modern(kLegacyConsoleClass, "ET Legacy Console");
   RecordingWindow original(kConsoleClass, kConsoleTitle);
   EXPECT_EQ(FindConsoleWindow(), original.Handle());
+}
+
+TEST(FindConsole, SaysWhichClientsConsoleItFound) {
+  RecordingWindow modern(kLegacyConsoleClass, "ET Legacy Console");
+  const std::optional<FoundConsole> found = FindConsole();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->window, modern.Handle());
+  EXPECT_EQ(found->client, Client::kModern);
+  RecordingWindow original(kConsoleClass, kConsoleTitle);
+  EXPECT_EQ(FindConsole()->client, Client::kOriginal);
+}
+
+// Under Wine every process runs alike, as the game and the tool do on Windows when neither or both
+// run as administrator: the same check that keeps the tool from an elevated game lets it reach
+// these, its own window and another program's.
+TEST(OutOfReach, NeitherThisProcesssConsoleNorAnotherProgramsIs) {
+  RecordingWindow own(kConsoleClass, kConsoleTitle);
+  EXPECT_FALSE(OutOfReach(own.Handle()));
+  testing::ConsoleSim sim({"--title", "Another Console"});
+  ASSERT_TRUE(sim.Ready());
+  ASSERT_NE(sim.Window(), nullptr);
+  EXPECT_FALSE(OutOfReach(sim.Window()));
+}
+
+// The console link tells a console that answers, one that is gone and one that hangs apart, as
+// the reading and typing threads need: a hung one is waited for, a gone one looked for again.
+TEST(WindowsConsole, TellsAnAnswerFromAConsoleGoneAndOneThatHangs) {
+  testing::ConsoleSim sim;
+  ASSERT_TRUE(sim.Ready());
+  WindowsConsole link;
+  const std::optional<FoundConsole> console = link.Find();
+  ASSERT_TRUE(console);
+  const WindowRef output = link.OutputField(console->window);
+  const WindowRef input = link.InputField(console->window);
+  ASSERT_NE(output, nullptr);
+  ASSERT_NE(input, nullptr);
+  EXPECT_EQ(link.AskLineCount(output, testing::kReplyWithinMs).reply, Reply::kAnswered);
+  EXPECT_EQ(link.Type(input, "echo typed", testing::kReplyWithinMs), Reply::kAnswered);
+  ASSERT_TRUE(sim.WaitForCount("exec", 1));
+
+  ASSERT_FALSE(sim.Hang(3000));
+  std::vector<char> buffer(64);
+  EXPECT_EQ(link.AskLineCount(output, 100).reply, Reply::kTimedOut);
+  EXPECT_EQ(link.AskText(output, buffer, 100).reply, Reply::kTimedOut);
+  EXPECT_EQ(link.Type(input, "echo while hung", 100), Reply::kTimedOut);
+
+  sim.End();
+  ASSERT_TRUE(testing::PumpUntil([&] { return !IsWindow(static_cast<HWND>(output)); },
+                                 testing::kReplyWithinMs));
+  EXPECT_EQ(link.AskLineCount(output, 100).reply, Reply::kGone);
+  EXPECT_EQ(link.AskText(output, buffer, 100).reply, Reply::kGone);
+  EXPECT_EQ(link.Type(input, "echo after", 100), Reply::kGone);
+  EXPECT_EQ(link.PostCopyAndClear(console->window), Reply::kGone);
 }
 
 TEST(PostCopyAndClear, PostsCopyThenClearWithoutWaiting) {

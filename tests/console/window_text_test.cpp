@@ -99,6 +99,7 @@ TEST(WindowText, AWindowThatIsGoneHasNoText) {
   EXPECT_EQ(WindowText(edit, 100), std::nullopt);
   std::vector<char> buffer(16);
   EXPECT_EQ(ReadWindowText(edit, buffer, 100), std::nullopt);
+  EXPECT_EQ(AskWindowText(edit, buffer, 100).reply, Reply::kGone);
 }
 
 // A window whose thread answers its messages, and then one whose thread is held up: the reader is
@@ -114,6 +115,9 @@ TEST(WindowText, AWindowOfAnotherThreadAnswersWhileItsThreadPumpsAndIsGivenUpOnW
   const DWORD took = GetTickCount() - start;
   EXPECT_GE(took, 150u);
   EXPECT_LT(took, 5000u);
+  std::vector<char> buffer(16);
+  EXPECT_EQ(AskWindowText(owner.Edit(), buffer, 100).reply, Reply::kTimedOut)
+      << "a window held up is there, not gone";
 }
 
 // Another program's window is never asked its length, which under Wine waits on a hung window

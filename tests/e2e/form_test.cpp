@@ -1,14 +1,16 @@
-// What the user does in Boomcount's window: the channel selector, the template fields, Save,
-// closing it, and the status bar's mail link.
+// What the user does in Boomcount's window, and what it shows: the channel selector, the template
+// fields, Save, closing it, the status bar's mail link, and the status line through a match.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
+#include <regex>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "console/console_sight.h"
 #include "settings/settings_store.h"
 #include "tests/e2e/end_to_end.h"
 #include "tests/support/announcements.h"
@@ -18,7 +20,9 @@
 #include "tests/support/pump.h"
 #include "tests/support/window_access.h"
 #include "tracker/templates.h"
+#include "tracker/tracker.h"
 #include "ui/layout.h"
+#include "ui/status_text.h"
 
 namespace boom::e2e {
 namespace {
@@ -178,6 +182,74 @@ TEST_F(Form, AClickOnTheStatusBarOpensTheMailLink) {
                         "\nmailto:" + std::string(ui::kContactAddress) + "\n");
   EXPECT_TRUE(Answers(form));
   EXPECT_THAT(app.VisibleWindows(), ElementsAre(form)) << app.Describe();
+}
+
+// The seconds a status line shows for the dynamite at `place`, counting or paused; none when it
+// shows none.
+std::optional<int> SecondsShown(const std::string& line, const std::string& place, bool paused) {
+  const std::regex pattern(place + ": ([0-9]+) s" + (paused ? ", paused" : ""));
+  std::smatch shown;
+  if (!std::regex_match(line, shown, pattern)) {
+    return std::nullopt;
+  }
+  return std::stoi(shown[1].str());
+}
+
+// What the window's status line says as a match plays beside it: that the tool looks for the
+// console, the console found, a plant and its seconds going down, a pause that keeps them, the
+// resume counting on from them, the defusal, and the console gone.
+TEST_F(Form, TheStatusLineSaysWhatTheToolSeesThroughAMatch) {
+  Boomcount app;
+  ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
+  const std::string looking = ui::StatusText(Tracker{}, ConsoleSight{}, 0);
+  const std::string followed = ui::StatusText(
+      Tracker{}, ConsoleSight{Seen::kFollowed, Client::kOriginal, Road::kInPlace}, 0);
+  const auto says = [](const std::string& want) {
+    return [want](const std::string& line) { return line == want; };
+  };
+  EXPECT_EQ(WaitForStatusLine(app, says(looking)), looking);
+
+  std::optional<ConsoleSim> sim(std::in_place);
+  ASSERT_TRUE(sim->Ready()) << sim->Describe();
+  EXPECT_EQ(WaitForStatusLine(app, says(followed)), followed);
+  ASSERT_TRUE(ToolHasRead(*sim)) << sim->Describe();
+
+  const std::string place = "North Gate";
+  ASSERT_TRUE(sim->PlayedAt("plant the " + place)) << sim->Describe();
+  const auto counting = [&](const std::function<bool(int)>& seconds) {
+    return [&, seconds](const std::string& line) {
+      const std::optional<int> shown = SecondsShown(line, place, false);
+      return shown && seconds(*shown);
+    };
+  };
+  std::string line = WaitForStatusLine(app, counting([](int) { return true; }));
+  const std::optional<int> planted = SecondsShown(line, place, false);
+  ASSERT_TRUE(planted) << line;
+  EXPECT_GE(*planted, 28) << line;
+  EXPECT_LE(*planted, 30) << line;
+  line = WaitForStatusLine(app, counting([&](int s) { return s <= *planted - 2; }));
+  EXPECT_EQ(SecondsShown(line, place, false), *planted - 2) << "the seconds going down";
+
+  ASSERT_TRUE(sim->PlayedAt("pause referee")) << sim->Describe();
+  line = WaitForStatusLine(
+      app, [&](const std::string& shown) { return SecondsShown(shown, place, true).has_value(); });
+  const std::optional<int> kept = SecondsShown(line, place, true);
+  ASSERT_TRUE(kept) << line;
+  PumpMessagesFor(2'500);
+  EXPECT_EQ(StatusLineText(app), line) << "a pause keeps the seconds";
+
+  ASSERT_TRUE(sim->PlayedAt("unpause referee")) << sim->Describe();
+  ASSERT_TRUE(sim->PlayedAt("fight")) << sim->Describe();
+  line = WaitForStatusLine(app, counting([](int) { return true; }));
+  EXPECT_EQ(SecondsShown(line, place, false), *kept) << line << ": counts on from its pause";
+  line = WaitForStatusLine(app, counting([&](int s) { return s < *kept; }));
+  EXPECT_EQ(SecondsShown(line, place, false), *kept - 1) << line;
+
+  ASSERT_TRUE(sim->PlayedAt("defuse the " + place)) << sim->Describe();
+  EXPECT_EQ(WaitForStatusLine(app, says(followed)), followed);
+
+  sim.reset();
+  EXPECT_EQ(WaitForStatusLine(app, says(looking)), looking);
 }
 
 // What stands in the way of the write: the file held open without sharing, or a folder where

@@ -183,6 +183,23 @@ void ClickStatusBar(const Boomcount& app) {
   PostMessageA(bar, WM_LBUTTONUP, 0, at);
 }
 
+std::optional<std::string> StatusLineText(const Boomcount& app) {
+  return TextOf(app.Control(ui::kStaticText1));
+}
+
+std::string WaitForStatusLine(const Boomcount& app,
+                              const std::function<bool(const std::string&)>& shows,
+                              DWORD timeoutMs) {
+  std::string text;
+  PumpUntil(
+      [&] {
+        text = StatusLineText(app).value_or(std::string());
+        return shows(text);
+      },
+      timeoutMs);
+  return text;
+}
+
 bool SetScreenDpi(int dpi) {
   const DWORD logPixels = static_cast<DWORD>(dpi);
   return RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "LogPixels", REG_DWORD,

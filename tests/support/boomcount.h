@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,13 @@ bool SetTemplateFieldTexts(const Boomcount& app, const TemplateSet& texts);
 void ClickSave(const Boomcount& app);
 // Clicks the status bar with the left button, as a user does, without waiting for what it opens.
 void ClickStatusBar(const Boomcount& app);
+// What the status line says, what the tool sees; none when it did not answer.
+std::optional<std::string> StatusLineText(const Boomcount& app);
+// The status line's text once `shows` holds for it, or the last text read when it did not within
+// `timeoutMs`.
+std::string WaitForStatusLine(const Boomcount& app,
+                              const std::function<bool(const std::string&)>& shows,
+                              DWORD timeoutMs = kReplyWithinMs);
 
 // The screen's DPI for the programs started from now on in this test's Wine prefix: Wine takes it
 // from the LogPixels setting when a program starts. Whether it could be set.

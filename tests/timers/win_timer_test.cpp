@@ -1,17 +1,19 @@
 // The window thread's wake-up timer, alone and under the tracker's countdown, in real time: it
 // wakes once, close to the time asked for, and the countdown's rhythm, which the tracker keeps,
-// holds through it without drift or burst.
+// holds through it without drift or burst. And the reading thread's wait on its grid.
 #include "timers/win_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "tests/support/pump.h"
 #include "tests/support/timer_window.h"
 #include "tests/support/tolerances.h"
+#include "timers/grid_timer.h"
 #include "tracker/tracker.h"
 
 namespace boom {
@@ -138,6 +140,36 @@ TEST(CountdownOnWakeTimer, TicksKeepThePlantsRhythmThroughAStall) {
     EXPECT_GE(ticks[i].atMs, dueMs - kTickEarlyMs) << "tick " << i;
     EXPECT_LE(ticks[i].atMs - dueMs, testing::kTickAfterDueTime.lateMs) << "tick " << i;
   }
+}
+
+// The reading thread's wait on its grid: the time asked for, not a system tick more, and no more
+// than a moment once the event beside it is set.
+TEST(GridTimer, WaitsItsTimeAndWakesAtOnceForTheEvent) {
+  GridTimer grid;
+  const HANDLE wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_NE(wake, nullptr);
+  for (int i = 0; i < 5; ++i) {
+    const std::int64_t start = MonotonicMs();
+    grid.Wait(10, wake);
+    const std::int64_t waited = MonotonicMs() - start;
+    EXPECT_GE(waited, 10 - kTickEarlyMs);
+    EXPECT_LE(waited - 10, testing::kTickAfterDueTime.lateMs);
+  }
+  std::thread setter([wake] {
+    Sleep(50);
+    SetEvent(wake);
+  });
+  const std::int64_t start = MonotonicMs();
+  grid.Wait(5'000, wake);
+  const std::int64_t waited = MonotonicMs() - start;
+  setter.join();
+  EXPECT_LE(waited, 50 + testing::kTickAfterDueTime.lateMs) << "waited for the grid, not the event";
+  EXPECT_GE(waited, 50 - kTickEarlyMs);
+  // Woken by the event, the timer set for it does not end the next wait early.
+  const std::int64_t again = MonotonicMs();
+  grid.Wait(100, wake);
+  EXPECT_GE(MonotonicMs() - again, 100 - kTickEarlyMs);
+  CloseHandle(wake);
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ class TestShell final : public AppShell {
   }
   FileOps& Files() override { return files; }
   Boxes& SettingsBoxes() override { return boxes; }
+  void KeepClockFine(bool fine) override { log_.push_back(fine ? "clock fine" : "clock as is"); }
 
   Millis now = 0;
   // The wake each timer was asked for, by TimerId.
@@ -235,6 +236,45 @@ TEST_F(AppTest, EachSwitchTakesTheOtherRoad) {
   EXPECT_FALSE(app->SwitchRoad());
   EXPECT_TRUE(app->SwitchRoad());
   EXPECT_THAT(Take(), ElementsAre("road clipboard", "road in place", "road clipboard"));
+}
+
+// A fine clock while there is a console to read and type into, a hung one too, which may answer
+// any moment; given back when it goes or Windows keeps the tool from it. Asked for and given back
+// once a change, so that every request has its return.
+TEST_F(AppTest, TheClockIsFineWhileAConsoleIsFollowed) {
+  const ConsoleSight inPlace{Seen::kFollowed, Client::kOriginal, Road::kInPlace};
+  const struct {
+    ConsoleSight sight;
+    const char* asked;
+  } steps[] = {
+      {{}, nullptr},
+      {inPlace, "clock fine"},
+      {{Seen::kNotAnswering, Client::kOriginal, Road::kInPlace}, nullptr},
+      {{Seen::kFollowed, Client::kOriginal, Road::kClipboard}, nullptr},
+      {{Seen::kOutOfReach, Client::kModern, Road::kInPlace}, "clock as is"},
+      {{Seen::kFollowed, Client::kModern, Road::kInPlace}, "clock fine"},
+      {{}, "clock as is"},
+      {{}, nullptr},
+  };
+  for (const auto& step : steps) {
+    app->ConsoleSeen(step.sight);
+    if (step.asked) {
+      EXPECT_THAT(Take(), ElementsAre(step.asked));
+    } else {
+      EXPECT_THAT(Take(), IsEmpty());
+    }
+  }
+}
+
+// The status line from what the reading thread saw last and what the tracker follows, at the
+// shell's clock.
+TEST_F(AppTest, TheStatusLineSaysWhatWasSeenLastAndWhatIsFollowed) {
+  EXPECT_EQ(app->StatusText(), "Looking for the game's console...");
+  app->ConsoleSeen({Seen::kFollowed, Client::kModern, Road::kInPlace});
+  EXPECT_EQ(app->StatusText(), "Modern client's console, read in place");
+  Printed(0, {{LineKind::kPlanted, "Depot."}});
+  shell->now = 2'500;
+  EXPECT_EQ(app->StatusText(), "Depot: 28 s");
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ std::vector<const ControlRow*> TemplateFields() {
   return fields;
 }
 
-TEST(Layout, HoldsTheSelectorTwoFramesEightFieldsSevenLabelsTheSaveButtonAndTheStatusBar) {
+TEST(Layout, HoldsTheSelectorTwoFramesEightFieldsSevenLabelsTheSaveButtonAndTwoStatusLines) {
   std::map<ControlKind, int> count;
   for (const ControlRow& row : Controls()) {
     ++count[row.kind];
@@ -62,7 +62,8 @@ TEST(Layout, HoldsTheSelectorTwoFramesEightFieldsSevenLabelsTheSaveButtonAndTheS
   EXPECT_EQ(count[ControlKind::kLabel], 7);
   EXPECT_EQ(count[ControlKind::kXiButton], 1);
   EXPECT_EQ(count[ControlKind::kStatusBar], 1);
-  EXPECT_EQ(Controls().size(), 20u);
+  EXPECT_EQ(count[ControlKind::kStaticText], 1);
+  EXPECT_EQ(Controls().size(), 21u);
 }
 
 TEST(Layout, IdsAreUniqueAndFillTheIdRange) {
@@ -101,6 +102,19 @@ TEST(Layout, TheFramesAndTheButtonAreCaptionedAndTheWindowIsNamed) {
   EXPECT_EQ(Row(kXiButton1).kind, ControlKind::kXiButton);
   EXPECT_EQ(Row(kComboBox1).kind, ControlKind::kComboBox);
   EXPECT_EQ(Row(kStatusBar1).kind, ControlKind::kStatusBar);
+  EXPECT_EQ(Row(kStaticText1).kind, ControlKind::kStaticText);
+}
+
+// The status line holds one line of the window's font, within the frames' margin on either side,
+// and shows no text of its own until the window says what the tool sees.
+TEST(Layout, TheStatusLineIsOneLineOfTheFontAcrossTheWindow) {
+  constexpr int kLineHeightPx = 13;  // MS Sans Serif's at 8 points and 96 dots per inch
+  const ControlRow& line = Row(kStaticText1);
+  EXPECT_EQ(line.rect.height, kLineHeightPx);
+  EXPECT_EQ(line.rect.left, Row(kGroupBox1).rect.left);
+  EXPECT_EQ(Right(line.rect) + line.rect.left, kForm1.clientWidth);
+  EXPECT_TRUE(line.text.empty());
+  EXPECT_FALSE(line.tabStop);
 }
 
 TEST(Layout, EditNShowsTemplateNMinusOne) {
@@ -171,9 +185,11 @@ TEST(Layout, EveryControlLiesInsideItsParent) {
   }
 }
 
-// Read from the top: the channel, the countdown's templates, the defusal's, Save, the credit.
+// Read from the top: the channel, the countdown's templates, the defusal's, Save, what the tool
+// sees, the credit.
 TEST(Layout, TheWindowsOwnControlsStandOneBelowTheOtherWithoutOverlapping) {
-  const std::vector<ControlId> fromTop{kComboBox1, kGroupBox2, kGroupBox1, kXiButton1, kStatusBar1};
+  const std::vector<ControlId> fromTop{kComboBox1, kGroupBox2,   kGroupBox1,
+                                       kXiButton1, kStaticText1, kStatusBar1};
   EXPECT_EQ(ChildrenOf(kForm).size(), fromTop.size());
   for (std::size_t i = 1; i < fromTop.size(); ++i) {
     const ControlRow& above = Row(fromTop[i - 1]);
@@ -243,7 +259,8 @@ TEST(Layout, FieldsLookAlikeAndStandOutFromTheirFrames) {
 TEST(Layout, FramesAndLabelsShowTheWindowsBackgroundAndShareTheFramesTextColour) {
   for (const ControlRow& row : Controls()) {
     SCOPED_TRACE(std::string(row.name));
-    if (row.kind == ControlKind::kGroupBox || row.kind == ControlKind::kLabel) {
+    if (row.kind == ControlKind::kGroupBox || row.kind == ControlKind::kLabel ||
+        row.kind == ControlKind::kStaticText) {
       EXPECT_EQ(row.background, kForm1.background);
       EXPECT_NE(row.textColour, row.background);
     }
@@ -311,6 +328,7 @@ TEST(Layout, EachKindIsMadeOfItsWindowClass) {
       {ControlKind::kComboBox, "ComboBox"}, {ControlKind::kGroupBox, "Button"},
       {ControlKind::kLabel, "Static"},      {ControlKind::kEdit, "Edit"},
       {ControlKind::kXiButton, "Button"},   {ControlKind::kStatusBar, "msctls_statusbar32"},
+      {ControlKind::kStaticText, "Static"},
   };
   for (const auto& [kind, windowClass] : classes) {
     EXPECT_EQ(WindowClassOf(kind), windowClass);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/console_sight.h"
 #include "settings/settings_store.h"
 #include "tests/support/boomcount.h"
 #include "tests/support/files.h"
@@ -23,8 +24,10 @@
 #include "tests/support/pump.h"
 #include "tests/support/window_access.h"
 #include "tracker/templates.h"
+#include "tracker/tracker.h"
 #include "ui/dpi.h"
 #include "ui/layout.h"
+#include "ui/status_text.h"
 #include "ui/window_dpi.h"
 
 namespace boom::ui {
@@ -132,6 +135,8 @@ TEST_F(Form1Window, EveryControlHasItsParentClassTextAndStyle) {
       want = ComboBox1Text();
     } else if (row.kind == ControlKind::kStatusBar) {
       want = CreditLine();
+    } else if (row.kind == ControlKind::kStaticText) {
+      want = StatusText(Tracker{}, ConsoleSight{}, 0);  // no console beside this run
     }
     EXPECT_EQ(TextOf(control), want);
 
@@ -360,6 +365,63 @@ TEST_P(Form1Layout, NoLabelIsCoveredByTheFieldBesideIt) {
     EXPECT_LE(labelRect.right, fieldRect.left);
     EXPECT_GE(labelRect.top, fieldRect.top);
     EXPECT_LT(labelRect.top, fieldRect.bottom);
+  }
+}
+
+// Slots that follow dynamites at these places, at `now`: counting ones a few seconds in, frozen
+// ones held by a pause.
+Tracker Following(std::vector<std::pair<std::string, bool>> dynamites, Millis now) {
+  Tracker tracker;
+  Slot* slots[] = {&tracker.Slot1, &tracker.Slot2};
+  for (std::size_t i = 0; i < dynamites.size(); ++i) {
+    Slot& slot = *slots[i];
+    slot.Place = dynamites[i].first;
+    slot.Ticks = 8;
+    slot.NextTickDueMs = now + 400;
+    if (dynamites[i].second) {
+      slot.Frozen = FrozenCountdown{now, 400};
+    } else {
+      slot.Counting = true;
+    }
+  }
+  return tracker;
+}
+
+// The status line's widest texts fit its width in the window's font: each state of the console,
+// and dynamites at places as long as the game's maps name them.
+TEST_P(Form1Layout, TheStatusLinesTextsFitItsWidth) {
+  const HWND line = Control(kStaticText1);
+  ASSERT_NE(line, nullptr);
+  RECT inside;
+  ASSERT_TRUE(GetClientRect(line, &inside));
+  std::vector<std::string> texts;
+  const Tracker none;
+  for (const Seen seen :
+       {Seen::kNoConsole, Seen::kFollowed, Seen::kOutOfReach, Seen::kNotAnswering}) {
+    for (const Client client : {Client::kOriginal, Client::kModern}) {
+      for (const Road road : {Road::kInPlace, Road::kClipboard}) {
+        texts.push_back(StatusText(none, ConsoleSight{seen, client, road}, 0));
+      }
+    }
+  }
+  const ConsoleSight followed{Seen::kFollowed, Client::kOriginal, Road::kInPlace};
+  const std::string longPlace = "Forward Bunker Side Entrance.";
+  const std::string otherPlace = "Axis Command Post.";
+  for (const auto& dynamites : std::vector<std::vector<std::pair<std::string, bool>>>{
+           {{longPlace, false}},
+           {{longPlace, true}},
+           {{"North Gate.", true}, {"Depot.", false}},
+           {{longPlace, false}, {otherPlace, false}},
+           {{longPlace, true}, {otherPlace, true}},
+           {{"Main Entrance.", true}, {"Tank Barrier #1.", true}},
+       }) {
+    texts.push_back(StatusText(Following(dynamites, 1000), followed, 1000));
+  }
+  const FontAt font(Dpi());
+  for (const std::string& text : texts) {
+    const SIZE drawn = font.Extent(text);
+    EXPECT_LE(drawn.cx, inside.right) << text;
+    EXPECT_LE(drawn.cy, inside.bottom) << text;
   }
 }
 

@@ -1,0 +1,84 @@
+// The few calls the reading and typing threads make into the game's console, behind one small
+// interface: find the console and its fields, ask the line count, read a field's text, type a
+// command and press Enter, ask for a copy, and whether its process is out of reach. What the
+// threads decide from the answers (a console refused, gone or slow) is then plain code that the
+// native tests drive with a console of their own; on Windows the calls are messages to the
+// console's windows (WindowsConsole, console/console_window.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace boom {
+
+// A window of the console's as the link names it (an HWND on Windows); nullptr for none.
+using WindowRef = void*;
+
+// Which game client's console: the original game's, or the maintained modern client's.
+enum class Client { kOriginal, kModern };
+
+struct FoundConsole {
+  WindowRef window = nullptr;
+  Client client = Client::kOriginal;
+};
+
+// How a question to the console came back. Windows tells the failures apart by the error the
+// message left: the window is gone (closed, or its thread ended), Windows refused the message
+// (User Interface Privilege Isolation keeps a program from a more privileged one's windows), or
+// no answer came in time (a hung or busy console).
+enum class Reply { kAnswered, kGone, kRefused, kTimedOut };
+
+struct BoundedText {
+  std::string_view text;  // in the caller's buffer
+  bool whole = true;      // false when the text filled the buffer: it may go on past it
+};
+
+struct CountReply {
+  Reply reply = Reply::kAnswered;
+  std::int64_t lines = 0;
+};
+
+struct TextReply {
+  Reply reply = Reply::kAnswered;
+  BoundedText read;
+};
+
+// How long one question to the console's output may wait for an answer, its text's read too.
+inline constexpr unsigned kAskTimeoutMs = 100;
+
+class ConsoleLink {
+ public:
+  virtual ~ConsoleLink() = default;
+
+  // The monotonic clock the questions are timed by, in milliseconds, and a short pause of the
+  // calling thread.
+  virtual std::int64_t Now() = 0;
+  virtual void Pause(std::int64_t ms) = 0;
+
+  // The console's top-level window, the original game's first, or none: asks no other program
+  // anything, so it never waits. Never cached: a console closed and reopened is found again.
+  virtual std::optional<FoundConsole> Find() = 0;
+  // Its input line and its output field; nullptr when it has none.
+  virtual WindowRef InputField(WindowRef console) = 0;
+  virtual WindowRef OutputField(WindowRef console) = 0;
+  // Whether the console's process runs elevated while this one does not, or cannot be opened to
+  // tell (another user's): Windows then refuses this program every message that counts the
+  // output's lines or types, and the console is out of reach.
+  virtual bool OutOfReach(WindowRef console) = 0;
+
+  // How many lines the output field holds.
+  virtual CountReply AskLineCount(WindowRef output, unsigned withinMs) = 0;
+  // A field's text, at most `buffer.size() - 1` bytes of it, in the caller's buffer.
+  virtual TextReply AskText(WindowRef field, std::span<char> buffer, unsigned withinMs) = 0;
+  // Replaces the input line's text by `command` and presses Enter: answered once the console has
+  // taken the text within `withinMs` and the Enter is on its way. Not answered, no Enter is
+  // pressed, so a half-taken text never runs.
+  virtual Reply Type(WindowRef input, const std::string& command, unsigned withinMs) = 0;
+  // Asks the console to copy its whole output to the clipboard, then to clear it, without waiting.
+  virtual Reply PostCopyAndClear(WindowRef console) = 0;
+};
+
+}  // namespace boom
