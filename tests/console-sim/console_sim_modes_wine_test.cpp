@@ -211,60 +211,6 @@ TEST(ConsoleSimLegacyWine, CopyPutsUnicodeTextOnTheClipboardWhoseAnsiFormHoldsTh
   EXPECT_EQ(clip.ansi.substr(clip.ansi.size() - 2), "\r\n");
 }
 
-// Lines of 78 characters as the game prints them (a single long line is slow to lay out under
-// Wine), `length` characters of output in all, the last line without a break.
-std::string Filler(std::size_t length, char c) {
-  std::string printed;
-  while (length > 80) {
-    printed += std::string(78, c) + "\n";
-    length -= 80;
-  }
-  return printed + std::string(length, c);
-}
-
-// The modern client counts the UTF-16 units it appended since it last replaced the output, one
-// more for each print, and a clear leaves the count where it was. A print that continues a line
-// has no stamp, which keeps the sums here plain.
-TEST(ConsoleSimLegacyWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses32768) {
-  ConsoleSim sim({"--flavour", "legacy"});
-  ASSERT_TRUE(sim.Ready()) << sim.Describe();
-  const HWND console = FindWindowA(kLegacyClass, kLegacyTitle);
-  ASSERT_TRUE(console);
-  const HWND output = SimOutputOf(console);
-  const struct {
-    bool clear;
-    std::string printed;
-    std::size_t length;  // of the output after it
-    bool replaced;       // the output is then the print alone
-  } steps[] = {
-      {false, Filler(20000, 'a'), kStampSize + 20000, false},          // counted 20010
-      {true, "", 0, false},                                            // still 20010
-      {false, Filler(12000, 'b'), 12000, false},                       // 32011
-      {false, Filler(756, 'c'), 12756, false},                         // 32768: up to the limit
-      {false, "z", 1, true},                                           // 32770: replaced
-      {false, "\n", 3, false},                                         // 5
-      {false, "x", 3 + kStampSize + 1, false},                         // 16: a stamped print
-      {false, Filler(32751, 'd'), 3 + kStampSize + 1 + 32751, false},  // 32768
-      {false, "\n", 2, true},                                          // replaced
-  };
-  int step = 0;
-  for (const auto& s : steps) {
-    ++step;
-    if (s.clear) {
-      ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear, kLogWaitMs)) << "clear\n"
-                                                                               << sim.Describe(200);
-    } else {
-      ASSERT_TRUE(sim.Print(s.printed));
-    }
-    const std::optional<std::string> text = TextOf(output);
-    ASSERT_TRUE(text) << "step " << step;
-    EXPECT_EQ(text->size(), s.length) << "step " << step;
-    if (s.replaced) {
-      EXPECT_EQ(*text, s.printed == "\n" ? "\r\n" : s.printed) << "step " << step;
-    }
-  }
-}
-
 TEST(ConsoleSimServerWine, ChatTooSoonAfterAnAcceptedCommandIsDroppedAndEchoNever) {
   ConsoleSim sim({"--server"});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();

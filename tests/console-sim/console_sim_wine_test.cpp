@@ -134,7 +134,8 @@ TEST(ConsoleSimWine, ClearLogsAsLostWhatWasPrintedAfterTheLastCopy) {
 }
 
 // Printed text and its form in the output, `length` characters there, in lines as the game's
-// output holds them (a single 16K line is slow to lay out under Wine).
+// output holds them (a single 16K line is slow to lay out under Wine), the last without its break:
+// a print after it continues that line, which the modern client does not stamp.
 struct Filler {
   std::string printed;
   std::string output;
@@ -142,7 +143,7 @@ struct Filler {
 
 Filler Lines(std::size_t length, char c) {
   Filler filler;
-  while (filler.output.size() + 80 <= length) {
+  while (filler.output.size() + 80 < length) {
     filler.printed += std::string(78, c) + "\n";
     filler.output += std::string(78, c) + "\r\n";
   }
@@ -151,31 +152,60 @@ Filler Lines(std::size_t length, char c) {
   return filler;
 }
 
+// A console's limit, and what it counts for a print beyond the units the print appends.
+struct LimitCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::size_t limit;
+  std::size_t perPrint;  // the modern client counts one more for every print
+  std::size_t stamp;     // its stamp, shown and counted before a print that begins a line
+};
+
+// `text` is `shown`, after a stamp where `stamped` and the console stamps.
+::testing::AssertionResult Shows(const std::string& text, bool stamped, const std::string& shown,
+                                 std::size_t stampSize) {
+  const std::size_t stamp = stamped ? stampSize : 0;
+  if (stamp != 0 && !SimStampOf(text.substr(0, stamp))) {
+    return ::testing::AssertionFailure() << "no stamp before the text";
+  }
+  if (text.size() != stamp + shown.size() || text.compare(stamp, shown.size(), shown) != 0) {
+    return ::testing::AssertionFailure()
+           << text.size() << " characters, " << stamp + shown.size() << " expected";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+class ConsoleSimOutputLimitWine : public ::testing::TestWithParam<LimitCase> {};
+
 // The game counts what it appended since it last replaced the output, whatever cleared the
 // output since: a clear of the tool's or the player's leaves the count where it was.
-TEST(ConsoleSimWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses16384) {
-  ConsoleSim sim;
+TEST_P(ConsoleSimOutputLimitWine, ReplacesTheOutputOnceTheCountSinceTheLastReplacementPassesIt) {
+  const LimitCase& flavour = GetParam();
+  ConsoleSim sim(flavour.args);
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   const HWND output = SimOutputOf(sim.Window());
-  const Filler full = Lines(16000, 'a');
-  const Filler b = Lines(300, 'b');
-  const Filler c = Lines(84, 'c');
-  const Filler d = Lines(16381, 'd');
+  const std::size_t extra = flavour.perPrint;
+  const Filler full = Lines(flavour.limit - 384 - flavour.stamp - extra, 'a');
+  const Filler b = Lines(300 - extra, 'b');
+  const Filler c = Lines(84 - extra, 'c');
+  const Filler d = Lines(flavour.limit - 4 - 4 * extra - flavour.stamp, 'd');
   enum Step { kPrint, kToolClear, kPlayerClear };
   const struct {
     Step step;
     std::string printed;
-    std::string output;  // after the step
+    bool stamped;        // the output begins with the stamp of the print that began it
+    std::string output;  // after the step, past that stamp
   } steps[] = {
-      {kPrint, full.printed, full.output},       // counted 16000
-      {kToolClear, "", ""},                      // still 16000
-      {kPrint, b.printed, b.output},             // 16300
-      {kPrint, c.printed, b.output + c.output},  // 16384: up to the limit is appended
-      {kPrint, "^1c", "c"},                      // 16385: replaced; colour codes do not count
-      {kPrint, "\n", "c\r\n"},                   // 3: the break counts as its two characters
-      {kPlayerClear, "", ""},                    // still 3
-      {kPrint, d.printed, d.output},             // 16384
-      {kPrint, "e", "e"},                        // 16385: replaced
+      {kPrint, full.printed, true, full.output},        // counted the limit less 384
+      {kToolClear, "", false, ""},                      // still
+      {kPrint, b.printed, false, b.output},             // less 84
+      {kPrint, c.printed, false, b.output + c.output},  // up to the limit is appended
+      {kPrint, "^1z", false, "z"},                      // replaced; colour codes do not count
+      {kPrint, "\n", false, "z\r\n"},                   // the break counts as its two characters
+      {kPlayerClear, "", false, ""},                    // still
+      {kPrint, "x", true, "x"},                         // a print that begins a line
+      {kPrint, d.printed, true, "x" + d.output},        // the limit
+      {kPrint, "\n", false, "\r\n"},                    // replaced
   };
   int step = 0;
   for (const auto& s : steps) {
@@ -185,7 +215,7 @@ TEST(ConsoleSimWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses16
         ASSERT_TRUE(sim.Print(s.printed));
         break;
       case kToolClear:
-        ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear)) << "clear";
+        ASSERT_TRUE(sim.PostCommandAndWait(boom::sim::kButtonClear)) << sim.Describe(200);
         break;
       case kPlayerClear:
         ASSERT_TRUE(sim.PressClear());
@@ -194,17 +224,24 @@ TEST(ConsoleSimWine, OutputIsReplacedOnceTheCountSinceTheLastReplacementPasses16
     }
     const std::optional<std::string> text = TextOf(output);
     ASSERT_TRUE(text) << "step " << step;
-    EXPECT_EQ(text->size(), s.output.size()) << "step " << step;
-    EXPECT_TRUE(*text == s.output) << "step " << step;
+    EXPECT_TRUE(Shows(*text, s.stamped, s.output, flavour.stamp)) << "step " << step;
   }
   // What no copy held is lost to the tool's clear and to a replacement; the player's clear
   // wipes what the player meant to.
   const std::vector<std::string> lost = sim.TextsOf("lost");
   ASSERT_EQ(lost.size(), 3u);
-  EXPECT_TRUE(lost[0] == full.output);
-  EXPECT_TRUE(lost[1] == b.output + c.output);
-  EXPECT_TRUE(lost[2] == d.output);
+  EXPECT_TRUE(Shows(lost[0], true, full.output, flavour.stamp));
+  EXPECT_TRUE(Shows(lost[1], false, b.output + c.output, flavour.stamp));
+  EXPECT_TRUE(Shows(lost[2], true, "x" + d.output, flavour.stamp));
 }
+
+// The original counts the characters of its output; the modern client the UTF-16 units of its.
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, ConsoleSimOutputLimitWine,
+    ::testing::Values(LimitCase{"Original16384Characters", {}, 16384, 0, 0},
+                      LimitCase{
+                          "Legacy32768Units", {"--flavour", "legacy"}, 32768, 1, kSimStampSize}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(ConsoleSimWine, HangStopsAnsweringForItsTime) {
   ConsoleSim sim({"--hang", "1500:1500"});

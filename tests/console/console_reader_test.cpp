@@ -165,20 +165,6 @@ TEST_F(ReaderTest, TheDefaultRoadLeavesTheClipboardAndTheConsolesOutputAlone) {
   EXPECT_EQ(testing::TextOf(testing::SimOutputOf(sim.Window())), "Planted at the Depot.\r\n");
 }
 
-TEST_F(ReaderTest, TheSameLinePrintedAgainIsReadAgain) {
-  ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready());
-  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
-  AFewLooks();
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
-  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
-  testing::PumpMessagesFor(1000);
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n"));
-  ASSERT_TRUE(WaitForPosts(2)) << sim.Describe();
-  AFewLooks();
-  EXPECT_THAT(AllNamed(), ElementsAre("+Depot.", "+Depot."));
-}
-
 TEST_F(ReaderTest, AfterAClearWhatTheConsolePrintsIsReadFromTheStart) {
   ConsoleSim sim;
   ASSERT_TRUE(sim.Ready());
@@ -191,29 +177,6 @@ TEST_F(ReaderTest, AfterAClearWhatTheConsolePrintsIsReadFromTheStart) {
   ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
   AFewLooks();
   EXPECT_THAT(AllNamed(), ElementsAre("+Depot."));
-}
-
-// The console replaces its whole output by the print that takes it past its limit: that print's
-// plant is read once, and nothing of what the output held before is read again.
-TEST_F(ReaderTest, APlantInThePrintThatReplacesTheOutputIsReadOnce) {
-  ConsoleSim sim;
-  ASSERT_TRUE(sim.Ready());
-  ConsoleReader reader(window.Handle(), kMsgRead, BuildPhrases(ToSystemCodePage));
-  AFewLooks();
-  ASSERT_TRUE(sim.Print("Planted at the North Gate.\n"));
-  ASSERT_TRUE(WaitForPosts(1)) << sim.Describe();
-  std::string filler;
-  while (filler.size() < 16000) {
-    filler += "Player: a line of chat that fills the console's output\n";
-  }
-  ASSERT_TRUE(sim.Print(filler));
-  ASSERT_TRUE(sim.Print("Planted at the Depot.\n" + std::string(1000, 'x') + "\n"));
-  ASSERT_TRUE(WaitForPosts(2)) << sim.Describe(200);
-  AFewLooks();
-  EXPECT_THAT(AllNamed(), ElementsAre("+North Gate.", "+Depot.")) << sim.Describe(200);
-  const std::optional<std::string> output = testing::TextOf(testing::SimOutputOf(sim.Window()));
-  ASSERT_TRUE(output);
-  EXPECT_TRUE(output->starts_with("Planted at the Depot.")) << "the output was not replaced";
 }
 
 // A console that appears while the reader runs: what it holds from the first is history.

@@ -1,14 +1,17 @@
-// What the window's layout table must mean: the controls the window holds, each inside its parent
-// and clear of the others where a user must see both, the fields with their templates and their
-// labels, the Tab order and the looks that belong together. The Wine window test checks that the
-// window made from the table is the table.
+// What the window's layout table must mean, at 96 DPI: the controls the window holds, each inside
+// its parent and clear of the others, in the order they are read, the fields with their templates
+// and their labels, the Tab order and the looks that belong together; never the table's numbers
+// themselves. The same at every DPI, and the window's size there, are the DPI cases'; the Wine
+// window test checks that the window made from the table is the table.
 #include "ui/layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tracker/templates.h"
@@ -40,6 +43,9 @@ int Right(const Rect& r) {
   return r.left + r.width;
 }
 
+// A field's bottom border line, on which the field below it may lie.
+constexpr int kEditBorderPx = 2;
+
 // The template fields, in template order.
 std::vector<const ControlRow*> TemplateFields() {
   std::vector<const ControlRow*> fields(kTemplateCount, nullptr);
@@ -51,19 +57,19 @@ std::vector<const ControlRow*> TemplateFields() {
   return fields;
 }
 
-TEST(Layout, HoldsTheSelectorTwoFramesEightFieldsSevenLabelsTheSaveButtonAndTwoStatusLines) {
+// One selector for the channel, one Save button, one line for what the tool sees and one bar for
+// the credit; the fields, one a template, and their labels are counted by the cases that place
+// them.
+TEST(Layout, HoldsOneSelectorOneSaveButtonOneStatusLineAndOneStatusBar) {
   std::map<ControlKind, int> count;
   for (const ControlRow& row : Controls()) {
     ++count[row.kind];
   }
   EXPECT_EQ(count[ControlKind::kComboBox], 1);
-  EXPECT_EQ(count[ControlKind::kGroupBox], 2);
-  EXPECT_EQ(count[ControlKind::kEdit], static_cast<int>(kTemplateCount));
-  EXPECT_EQ(count[ControlKind::kLabel], 7);
   EXPECT_EQ(count[ControlKind::kXiButton], 1);
   EXPECT_EQ(count[ControlKind::kStatusBar], 1);
   EXPECT_EQ(count[ControlKind::kStaticText], 1);
-  EXPECT_EQ(Controls().size(), 21u);
+  EXPECT_EQ(count[ControlKind::kEdit], static_cast<int>(kTemplateCount)) << "a field a template";
 }
 
 TEST(Layout, IdsAreUniqueAndFillTheIdRange) {
@@ -93,16 +99,16 @@ TEST(Layout, EveryParentIsTheWindowOrAFrameMadeBeforeItsChildren) {
   }
 }
 
-// The window's own texts, which the player sees.
-TEST(Layout, TheFramesAndTheButtonAreCaptionedAndTheWindowIsNamed) {
-  EXPECT_EQ(kForm1.caption, "Boomcount");
-  EXPECT_EQ(Row(kGroupBox2).text, "Counter");
-  EXPECT_EQ(Row(kGroupBox1).text, "Defused Dynamite");
-  EXPECT_EQ(Row(kXiButton1).text, "Save");
-  EXPECT_EQ(Row(kXiButton1).kind, ControlKind::kXiButton);
-  EXPECT_EQ(Row(kComboBox1).kind, ControlKind::kComboBox);
-  EXPECT_EQ(Row(kStatusBar1).kind, ControlKind::kStatusBar);
-  EXPECT_EQ(Row(kStaticText1).kind, ControlKind::kStaticText);
+// The player tells the two frames apart by their captions, and the button by its own.
+TEST(Layout, TheWindowTheFramesAndTheButtonAreCaptionedTheFramesApart) {
+  EXPECT_FALSE(kForm1.caption.empty());
+  std::set<std::string_view> captions;
+  for (const ControlRow& row : Controls()) {
+    if (row.kind == ControlKind::kGroupBox || row.kind == ControlKind::kXiButton) {
+      EXPECT_FALSE(row.text.empty()) << row.name;
+      EXPECT_TRUE(captions.insert(row.text).second) << row.name << " is captioned as another";
+    }
+  }
 }
 
 // The status line holds one line of the window's font, within the frames' margin on either side,
@@ -161,7 +167,11 @@ TEST(Layout, EachLabelSitsLeftOfOneFieldOnItsRowAndNamesThatFieldsMoment) {
         << "'" << label->text << "' beside '" << shown << "'";
     EXPECT_TRUE(labelled.insert(field.id).second) << "two labels on " << field.name;
   }
-  EXPECT_EQ(labelled.size(), 7u);
+  for (const ControlRow* field : TemplateFields()) {
+    if (field->parent == kGroupBox2) {
+      EXPECT_TRUE(labelled.contains(field->id)) << field->name << " has no label";
+    }
+  }
 }
 
 // Inside its parent's client area; inside a frame, within its 2-pixel border and below its
@@ -185,6 +195,36 @@ TEST(Layout, EveryControlLiesInsideItsParent) {
   }
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left < Right(b) && b.left < Right(a) && a.top < Bottom(b) && b.top < Bottom(a);
+}
+
+// What of `row` `other` may not cover: all of it, but where a label's text begins (its size comes
+// from its text when the window is made) and a field's bottom border line, which the field below
+// it may lie on.
+Rect Kept(const ControlRow& row, const ControlRow& other) {
+  const Rect& r = row.rect;
+  if (row.kind == ControlKind::kLabel) {
+    return {r.left, r.top, 1, 1};
+  }
+  if (row.kind == ControlKind::kEdit && other.kind == ControlKind::kEdit) {
+    return {r.left, r.top, r.width, r.height - kEditBorderPx};
+  }
+  return r;
+}
+
+TEST(Layout, NoTwoControlsOfOneParentOverlap) {
+  const std::span<const ControlRow> rows = Controls();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      const ControlRow& a = rows[i];
+      const ControlRow& b = rows[j];
+      EXPECT_TRUE(a.parent != b.parent || !Overlap(Kept(a, b), Kept(b, a)))
+          << a.name << " and " << b.name;
+    }
+  }
+}
+
 // Read from the top: the channel, the countdown's templates, the defusal's, Save, what the tool
 // sees, the credit.
 TEST(Layout, TheWindowsOwnControlsStandOneBelowTheOtherWithoutOverlapping) {
@@ -198,17 +238,9 @@ TEST(Layout, TheWindowsOwnControlsStandOneBelowTheOtherWithoutOverlapping) {
   }
 }
 
-TEST(Layout, TheStatusBarRunsAlongTheWholeBottomEdge) {
-  const ControlRow& bar = Row(kStatusBar1);
-  EXPECT_EQ(bar.rect.left, 0);
-  EXPECT_EQ(bar.rect.width, kForm1.clientWidth);
-  EXPECT_EQ(Bottom(bar.rect), kForm1.clientHeight);
-}
-
 // The countdown's fields are one column, in the order of their moments from the top. A field may
 // lie on the border line of the one above (the third does, by a pixel), never on its text.
 TEST(Layout, TheCountdownsFieldsStackInOneColumnInTemplateOrder) {
-  constexpr int kEditBorderPx = 2;
   const std::vector<const ControlRow*> fields = TemplateFields();
   for (std::size_t i = 1; i < kTemplateDefused; ++i) {
     const Rect& above = fields[i - 1]->rect;
@@ -253,7 +285,6 @@ TEST(Layout, FieldsLookAlikeAndStandOutFromTheirFrames) {
     EXPECT_NE(field->background, Row(field->parent).background) << field->name;
     EXPECT_NE(field->textColour, field->background) << field->name;
   }
-  EXPECT_EQ(first.background, Colour::Of(kNavy));
 }
 
 TEST(Layout, FramesAndLabelsShowTheWindowsBackgroundAndShareTheFramesTextColour) {
@@ -269,20 +300,23 @@ TEST(Layout, FramesAndLabelsShowTheWindowsBackgroundAndShareTheFramesTextColour)
     }
   }
   EXPECT_EQ(Row(kGroupBox1).textColour, Row(kGroupBox2).textColour);
-  EXPECT_EQ(kForm1.background, Colour::Of(SysColour::kDesktop));
 }
 
-TEST(Layout, TheSelectorAndTheStatusBarAreTheSkyBlueBars) {
-  EXPECT_EQ(Row(kComboBox1).background, Colour::Of(kSkyBlue));
-  EXPECT_EQ(Row(kStatusBar1).background, Row(kComboBox1).background);
-  EXPECT_NE(Row(kComboBox1).textColour, Row(kComboBox1).background);
+// The window's top and bottom bars, the channel's selector and the credit, share their colour,
+// which is neither the window's nor the fields'.
+TEST(Layout, TheSelectorAndTheStatusBarAreBarsOfOneColour) {
+  const Colour bar = Row(kComboBox1).background;
+  EXPECT_EQ(Row(kStatusBar1).background, bar);
+  EXPECT_NE(Row(kComboBox1).textColour, bar);
+  EXPECT_NE(kForm1.background, bar);
+  EXPECT_NE(Row(kEdit1).background, bar);
 }
 
 TEST(Layout, FromHexReadsRedGreenBlue) {
-  EXPECT_EQ(FromHex(0xA6CAF0), kSkyBlue);
-  EXPECT_EQ(FromHex(0x000080), kNavy);
+  EXPECT_EQ(FromHex(0x123456), (Rgb{0x12, 0x34, 0x56}));
   EXPECT_EQ(FromHex(0xFF0000), (Rgb{255, 0, 0}));
   EXPECT_EQ(FromHex(0x00FF00), (Rgb{0, 255, 0}));
+  EXPECT_EQ(FromHex(0x0000FF), (Rgb{0, 0, 255}));
 }
 
 // Wholly on the smallest screen the game runs on, 800 x 600, with room for a window's frame and
@@ -296,21 +330,37 @@ TEST(Form1Properties, TheWindowOpensWhollyOnAnEightHundredBySixHundredScreen) {
   EXPECT_LE(kForm1.top + kForm1.clientHeight + kTitleAndFrameAllowancePx, 600);
 }
 
-TEST(Form1Properties, TheFontIsMsSansSerifOfEightPointsAt96DotsPerInch) {
-  EXPECT_EQ(kForm1.fontFace, "MS Sans Serif");
-  EXPECT_EQ(kForm1.fontPoints, 8);
+// CreateFont takes a character height as a negative number of pixels: the font's points at 96
+// dots per inch, rounded.
+TEST(Form1Properties, TheFontsPixelHeightIsItsPointsAt96DotsPerInch) {
+  EXPECT_FALSE(kForm1.fontFace.empty());
   EXPECT_EQ(kForm1.fontHeightPx, -((kForm1.fontPoints * 96 + 36) / 72));
 }
 
-TEST(ComboBox1, ItemsAreTheChannelsInItemIndexOrder) {
-  const std::vector<std::string_view> want{"Echo", "FireTeam", "Team", "Global"};
-  EXPECT_EQ(ComboBox1Items(), want);
+// The item the player picks is the channel the announcements go to: each item's label is that of
+// the channel its index selects, and no two items read alike.
+TEST(ComboBox1, EachItemNamesTheChannelItsIndexSelects) {
+  const std::vector<std::string_view> items = ComboBox1Items();
+  ASSERT_EQ(items.size(), kChannels.size());
+  std::set<std::string_view> commands;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    std::string command;
+    SelectChannel(command, static_cast<int>(i));
+    const auto channel = std::find_if(kChannels.begin(), kChannels.end(),
+                                      [&](const Channel& c) { return c.chatCommand == command; });
+    ASSERT_NE(channel, kChannels.end()) << "item " << i << " selects '" << command << "'";
+    EXPECT_EQ(items[i], channel->label) << "item " << i;
+    EXPECT_TRUE(commands.insert(command).second) << "two items select " << command;
+  }
 }
 
-TEST(ComboBox1, InitialTextIsTheItemWhoseCommandIsTheStartCommand) {
-  EXPECT_EQ(ComboBox1Text(), "Team");
-  std::string command = "echo";
-  SelectChannel(command, 2);
+// With no item selected, the selector reads as the channel the tool starts on.
+TEST(ComboBox1, InitialTextIsTheItemThatSelectsTheStartCommand) {
+  const std::vector<std::string_view> items = ComboBox1Items();
+  const auto item = std::find(items.begin(), items.end(), ComboBox1Text());
+  ASSERT_NE(item, items.end()) << "the initial text is no item";
+  std::string command;
+  SelectChannel(command, static_cast<int>(item - items.begin()));
   EXPECT_EQ(command, kStartChatCommand);
 }
 
