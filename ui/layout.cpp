@@ -95,12 +95,14 @@ constexpr std::array kControls{
                kNoTemplate,
                {},
                Colour::Of(kSkyBlue)},
-    // The status line: what the tool sees, one line of the window's font above the credit.
+    // The status line: what the tool sees, one line of the window's font above the credit, and a
+    // pixel more, since the font's line grows faster than its edges when scaled (at 144 DPI it is
+    // 20 pixels high, 13 pixels' edges 19 apart).
     ControlRow{kStaticText1,
                "StaticText1",
                ControlKind::kStaticText,
                kForm,
-               {8, 305, 233, 13},
+               {8, 305, 233, 14},
                {},
                kNoTemplate,
                kFrameText,

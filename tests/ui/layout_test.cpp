@@ -111,12 +111,14 @@ TEST(Layout, TheWindowTheFramesAndTheButtonAreCaptionedTheFramesApart) {
   }
 }
 
-// The status line holds one line of the window's font, within the frames' margin on either side,
-// and shows no text of its own until the window says what the tool sees.
+// The status line holds one line of the window's font (the window test measures it at each DPI),
+// within the frames' margin on either side, and shows no text of its own until the window says
+// what the tool sees.
 TEST(Layout, TheStatusLineIsOneLineOfTheFontAcrossTheWindow) {
   constexpr int kLineHeightPx = 13;  // MS Sans Serif's at 8 points and 96 dots per inch
   const ControlRow& line = Row(kStaticText1);
-  EXPECT_EQ(line.rect.height, kLineHeightPx);
+  EXPECT_GE(line.rect.height, kLineHeightPx);
+  EXPECT_LT(line.rect.height, 2 * kLineHeightPx);
   EXPECT_EQ(line.rect.left, Row(kGroupBox1).rect.left);
   EXPECT_EQ(Right(line.rect) + line.rect.left, kForm1.clientWidth);
   EXPECT_TRUE(line.text.empty());
