@@ -65,8 +65,9 @@ for ((i = 0; i < 200; i++)); do
   sleep 0.1
 done
 
-# The last announcement comes about 32 s after the console opened.
-sleep 33
+# The last announcement comes about 32 s after the console opened, and the countdown ends a second
+# after the explosion, so that the window's status line is back on the console before it quits.
+sleep 34.5
 import -window root -crop "$(px 1280)x$(px 720)+0+0" "$out/demo$suffix.png"
 convert "$out/demo$suffix.png" -crop "$(px 256)x$(px 368)+$(px 379)+$(px 186)" +repage \
   "$out/boomcount$suffix.png"
