@@ -63,6 +63,11 @@ struct Slot {
   bool Following() const { return Counting || Frozen.has_value(); }
 };
 
+// The seconds to the explosion of a slot that follows a dynamite at `now`, counted as its
+// countdown counts them: the announcement of N seconds comes as they turn to N, and a frozen one
+// keeps what was left at its pause. None for a slot that follows nothing.
+std::optional<std::int64_t> SecondsToExplosion(const Slot& slot, Millis now);
+
 // One announcement on its way out: composed only when it goes, from the templates and the channel
 // of that moment.
 struct Announcement {

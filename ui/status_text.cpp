@@ -1,6 +1,8 @@
 #include "ui/status_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -92,22 +94,6 @@ std::string Dynamites(const std::vector<Followed>& followed) {
 }
 
 }  // namespace
-
-std::optional<std::int64_t> SecondsToExplosion(const Slot& slot, Millis now) {
-  if (!slot.Following()) {
-    return std::nullopt;
-  }
-  // The ticks still to come after the next one, a second apart, end at the explosion: the
-  // last tick announces 1 second, and the one after it finds the fuse ended.
-  const Millis afterNextTick =
-      static_cast<Millis>(kFuseTicks - 1 - slot.Ticks) * kCountdownPeriodMs;
-  const Millis leftMs =
-      (slot.Frozen ? slot.Frozen->leftMs : slot.NextTickDueMs - now) + afterNextTick;
-  if (leftMs <= 0) {
-    return 0;
-  }
-  return (leftMs + kCountdownPeriodMs - 1) / kCountdownPeriodMs;
-}
 
 std::string StatusText(const Tracker& tracker, const ConsoleSight& sight, Millis now) {
   if (sight.seen == Seen::kOutOfReach) {

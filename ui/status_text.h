@@ -5,19 +5,12 @@
 // 240 pixels at 8-point MS Sans Serif: the longest a test measures under Wine.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "console/console_sight.h"
 #include "tracker/tracker.h"
 
 namespace boom::ui {
-
-// The seconds to the explosion of a slot that follows a dynamite at `now`, counted as its
-// countdown counts them: the announcement of N seconds comes as they turn to N, and a frozen one
-// keeps what was left at its pause. None for a slot that follows nothing.
-std::optional<std::int64_t> SecondsToExplosion(const Slot& slot, Millis now);
 
 // What the line says at `now`, the most pressing first: a console Windows keeps the tool from,
 // and what to do about it; each followed dynamite, its place and its seconds (which matter most,
