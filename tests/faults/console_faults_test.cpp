@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/reading.h"
 #include "tests/faults/fault_support.h"
 #include "tests/support/processes.h"
 #include "tests/support/pump.h"
@@ -79,8 +80,18 @@ bool OpenAt(const std::vector<LogEvent>& events, std::int64_t atMs) {
 // whichever window exists; one that falls due while there is none is dropped, and nothing is
 // typed late or twice.
 TEST(ConsoleFault, AConsoleClosingAndReopeningEverySixHundredMsGetsEveryAnnouncementDueWhileOpen) {
-  constexpr std::int64_t kGoneMs = 100;
-  PlantRun run(TestSettingsBytes(), {"--reopen-every", "600:" + std::to_string(kGoneMs)});
+  constexpr int kEveryMs = 600;
+  constexpr int kGoneMs = 100;
+  // The plant is printed mid-way through a window's life, 250 ms after it opened and 250 ms
+  // before it closes. What a console holds when the tool finds it is history, and a plant in the
+  // original client's history has no stamp to be picked up by: printed in the first look period
+  // after an open, it would be missed whenever the tool's look came after it.
+  constexpr int kPlantMs = 8 * kEveryMs + kGoneMs + 250;
+  static_assert(kPlantMs % kEveryMs - kGoneMs >= 2 * kLookForConsoleMs);
+  static_assert(kEveryMs - kPlantMs % kEveryMs >= 2 * kLookForConsoleMs);
+  PlantRun run(TestSettingsBytes(),
+               {"--reopen-every", std::to_string(kEveryMs) + ":" + std::to_string(kGoneMs)}, {},
+               Road::kInPlace, kPlantMs);
   ASSERT_TRUE(run.Sim().Ready()) << run.Sim().Describe();
   const HWND form = run.Tool().WaitForForm();
   ASSERT_NE(form, nullptr) << run.Tool().Describe();

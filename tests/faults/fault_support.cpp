@@ -54,10 +54,10 @@ std::string TestSettingsBytes() {
 }
 
 PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
-                   const std::function<void()>& beforeTool, Road road)
-    : road_(road) {
+                   const std::function<void()>& beforeTool, Road road, int plantAtMs)
+    : road_(road), plantAtMs_(plantAtMs) {
   EXPECT_TRUE(WriteSettingsFile(settings));
-  simArgs.insert(simArgs.begin(), {"--script", WriteSimEventScript({{kPlantAtMs, kPlantEvent}})});
+  simArgs.insert(simArgs.begin(), {"--script", WriteSimEventScript({{plantAtMs_, kPlantEvent}})});
   sim_ = std::make_unique<ConsoleSim>(std::move(simArgs));
   if (beforeTool) {
     beforeTool();
@@ -67,7 +67,7 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
 
 std::optional<std::int64_t> PlantRun::WaitForPlant() const {
   const std::optional<std::int64_t> printMs =
-      sim_->WaitForEvent(kPlantEvent, kPlantAtMs + kReplyWithinMs);
+      sim_->WaitForEvent(kPlantEvent, plantAtMs_ + kReplyWithinMs);
   if (!printMs || road_ == Road::kInPlace) {
     return printMs;
   }

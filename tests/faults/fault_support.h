@@ -49,7 +49,8 @@ const TemplateSet& TestTemplates();
 // The settings file's bytes for the test templates.
 std::string TestSettingsBytes();
 
-// The simulator plays a plant this long after it started, when Boomcount is up.
+// The simulator plays a plant this long after it started, when Boomcount is up, unless a run
+// asks for another time.
 inline constexpr int kPlantAtMs = 5000;
 inline constexpr char kPlantEvent[] = "plant the Depot";
 inline constexpr char kPlace[] = "Depot.";  // as Boomcount announces it
@@ -59,11 +60,12 @@ inline constexpr char kPlace[] = "Depot.";  // as Boomcount announces it
 enum class Road { kInPlace, kClipboard };
 
 // One run of a dynamite: the settings file written, the simulator started with a script that
-// plays kPlantEvent at kPlantAtMs, then Boomcount. `beforeTool` runs between the two.
+// plays kPlantEvent at `plantAtMs`, then Boomcount. `beforeTool` runs between the two.
 class PlantRun {
  public:
   explicit PlantRun(std::string_view settings, std::vector<std::string> simArgs = {},
-                    const std::function<void()>& beforeTool = {}, Road road = Road::kInPlace);
+                    const std::function<void()>& beforeTool = {}, Road road = Road::kInPlace,
+                    int plantAtMs = kPlantAtMs);
 
   ConsoleSim& Sim() { return *sim_; }
   Boomcount& Tool() { return *tool_; }
@@ -87,6 +89,7 @@ class PlantRun {
 
  private:
   Road road_;
+  int plantAtMs_;
   std::unique_ptr<ConsoleSim> sim_;
   std::unique_ptr<Boomcount> tool_;
 };
