@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/faults/fault_support.h"
@@ -70,6 +71,26 @@ const std::vector<ClipboardCase>& Cases() {
   return cases;
 }
 
+// Under Wine a text of hundreds of MiB stalls every program while the wineserver moves it, the
+// console's own window too (`reference`, asked every kStallProbeEveryMs): an announcement due
+// while that window took longer than kAnswersPromptlyWithinMs to answer may be dropped or come
+// late, as beside any console that stops answering, and one due as it was held more briefly may
+// come as much later as it was held.
+void ExcuseTheConsolesStalls(const AnswerWatch& reference, std::int64_t fromMs,
+                             std::vector<Expected>& expected, std::vector<LogEvent>& execs) {
+  std::vector<Expected> kept;
+  for (Expected& e : expected) {
+    const std::int64_t dueMs = fromMs + e.afterMs;
+    if (reference.StalledAt(dueMs, kAnswersPromptlyWithinMs)) {
+      std::erase_if(execs, [&](const LogEvent& x) { return x.text == e.command; });
+    } else {
+      e.graceMs = reference.HeldPast(dueMs, dueMs + kAnnouncedOnTimeBesideFault.lateMs);
+      kept.push_back(std::move(e));
+    }
+  }
+  expected = std::move(kept);
+}
+
 class ClipboardFault : public ::testing::TestWithParam<ClipboardCase> {};
 
 // On the clipboard road, whatever another program does with the clipboard holds up only the
@@ -84,8 +105,8 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
   const HWND form = seen.form;
   const std::int64_t seenMs = seen.seenMs;
 
-  AnswerWatch watch(form, kPromptProbeEveryMs);
-  AnswerWatch reference(run.Sim().Window(), kPromptProbeEveryMs);
+  AnswerWatch watch(form, kStallProbeEveryMs);
+  AnswerWatch reference(run.Sim().Window(), kStallProbeEveryMs);
   PumpMessagesUntil(seenMs + c.atMs);
   std::vector<std::string> args = c.helperArgs;
   NamedEvent ready;
@@ -128,17 +149,7 @@ TEST_P(ClipboardFault, LeavesTheWindowAnsweringTheCountdownOnTimeAndTheSettingsI
     std::erase_if(expected,
                   [&](const Expected& e) { return seenMs + e.afterMs >= surelyBeforeMs; });
   }
-  // Under Wine a text of hundreds of MiB can stall the console's own window too, while the
-  // wineserver moves it: an announcement due then may be dropped or come late, as it would
-  // beside any console that stops answering.
-  for (const Expected& e : expected) {
-    if (reference.StalledAt(seenMs + e.afterMs, kAnswersPromptlyWithinMs)) {
-      std::erase_if(execs, [&](const LogEvent& x) { return x.text == e.command; });
-    }
-  }
-  std::erase_if(expected, [&](const Expected& e) {
-    return reference.StalledAt(seenMs + e.afterMs, kAnswersPromptlyWithinMs);
-  });
+  ExcuseTheConsolesStalls(reference, seenMs, expected, execs);
   EXPECT_EQ(CheckExecs(execs, seenMs, expected, kAnnouncedOnTimeBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
 
@@ -155,8 +166,8 @@ TEST(ClipboardOnTheDefaultRoad, AHugeTextEndingInADefusalChangesNothing) {
   PlantRun run(TestSettingsBytes());
   const PlantRun::Seen seen = run.WaitForFormAndPlant();
   ASSERT_EQ(seen.why, "");
-  AnswerWatch watch(seen.form, kPromptProbeEveryMs);
-  AnswerWatch reference(run.Sim().Window(), kPromptProbeEveryMs);
+  AnswerWatch watch(seen.form, kStallProbeEveryMs);
+  AnswerWatch reference(run.Sim().Window(), kStallProbeEveryMs);
   PumpMessagesUntil(seen.seenMs + 12000);
   EXPECT_EQ(RunHelper({"clip-big", "200", Hex(GameLine("defuse the Depot"))}), 0u);
   const DWORD sequence = GetClipboardSequenceNumber();
@@ -167,16 +178,7 @@ TEST(ClipboardOnTheDefaultRoad, AHugeTextEndingInADefusalChangesNothing) {
   ExpectAnsweredPromptlyBeside(watch, reference, 400);
   std::vector<LogEvent> execs = run.Sim().EventsOf("exec");
   std::vector<Expected> expected = Countdown(TestTemplates(), kPlace, 30000);
-  // The moving of the text stalls the console's own window too: an announcement due then may be
-  // dropped, as beside any console that stops answering.
-  for (const Expected& e : expected) {
-    if (reference.StalledAt(seen.seenMs + e.afterMs, kAnswersPromptlyWithinMs)) {
-      std::erase_if(execs, [&](const LogEvent& x) { return x.text == e.command; });
-    }
-  }
-  std::erase_if(expected, [&](const Expected& e) {
-    return reference.StalledAt(seen.seenMs + e.afterMs, kAnswersPromptlyWithinMs);
-  });
+  ExcuseTheConsolesStalls(reference, seen.seenMs, expected, execs);
   EXPECT_EQ(CheckExecs(execs, seen.seenMs, expected, kAnnouncedOnTimeBesideFault), "")
       << run.Sim().Describe(kDescribedTextBytes);
   EXPECT_EQ(GetClipboardSequenceNumber(), sequence) << "the clipboard was written";

@@ -67,7 +67,7 @@ PlantRun::PlantRun(std::string_view settings, std::vector<std::string> simArgs,
 
 std::optional<std::int64_t> PlantRun::WaitForPlant() const {
   const std::optional<std::int64_t> printMs =
-      sim_->WaitForEvent(kPlantEvent, plantAtMs_ + kReplyWithinMs);
+      sim_->WaitForEvent(kPlantEvent, static_cast<DWORD>(plantAtMs_) + kReplyWithinMs);
   if (!printMs || road_ == Road::kInPlace) {
     return printMs;
   }

@@ -62,7 +62,7 @@ std::string CheckExecs(const std::vector<LogEvent>& execs, std::int64_t fromMs,
       if (after[i]->text != expected[i].command) {
         why += "at +" + std::to_string(after[i]->ms - fromMs) + ": " + after[i]->text +
                "\n  instead of " + expected[i].command + "\n";
-      } else if (late < -tolerance.earlyMs || late > tolerance.lateMs) {
+      } else if (late < -tolerance.earlyMs || late > tolerance.lateMs + expected[i].graceMs) {
         why += expected[i].command + ": " + std::to_string(late) + " ms off its time\n";
       }
     }

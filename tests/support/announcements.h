@@ -21,10 +21,12 @@ inline constexpr char kLaunchLine[] = R"(echo "^3Boomcount ^7Launch")";
 inline constexpr std::int64_t kLastAnnouncementMs = 29000;
 
 // An announcement: when it is due after the moment its countdown is counted from, and its
-// command.
+// command; and how much later than the check's tolerance it may come, when a test measured a
+// stall of the console's own window as it fell due.
 struct Expected {
   std::int64_t afterMs;
   std::string command;
+  std::int64_t graceMs = 0;
 };
 
 // Text as it comes back from a window that holds it: an ANSI text passes through the window's

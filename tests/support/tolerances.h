@@ -40,6 +40,10 @@ inline constexpr DWORD kAnswersWithinMs = 1000;
 // take seconds beside a 200 MB text or a hung console.
 inline constexpr DWORD kAnswersPromptlyWithinMs = 100;
 inline constexpr DWORD kPromptProbeEveryMs = 50;
+// Beside a fault that stalls every program under Wine (a text of hundreds of MiB moving through
+// the wineserver), the window and the console's own are asked this often, so that a stall as long
+// as an announcement's tolerance is seen by both.
+inline constexpr DWORD kStallProbeEveryMs = 10;
 
 // How much later than its deadline a thread of the console link may give a command up, under a
 // loaded Wine: the wait that timed out returns late, and so does the check of the test.

@@ -1,5 +1,7 @@
 #include "tests/support/window_access.h"
 
+#include <algorithm>
+
 #include "tests/support/clock.h"
 #include "tests/support/pump.h"
 
@@ -108,21 +110,29 @@ AnswerWatch::AnswerWatch(HWND window, DWORD everyMs) : window_(window), everyMs_
       if (took > slowest_) {
         slowest_ = took;
       }
-      if (took > static_cast<std::int64_t>(kAnswersPromptlyWithinMs)) {
-        slowProbes_.emplace_back(start, start + took);
-      }
+      spans_.emplace_back(start, start + took);
       Sleep(everyMs_);
     }
   });
 }
 
 bool AnswerWatch::StalledAt(std::int64_t ms, std::int64_t overMs) const {
-  for (const auto& [start, end] : slowProbes_) {
+  for (const auto& [start, end] : spans_) {
     if (end - start > overMs && start <= ms && ms <= end) {
       return true;
     }
   }
   return false;
+}
+
+std::int64_t AnswerWatch::HeldPast(std::int64_t fromMs, std::int64_t toMs) const {
+  std::int64_t held = 0;
+  for (const auto& [start, end] : spans_) {
+    if (start <= toMs && end >= fromMs) {
+      held = std::max(held, end - std::max(start, fromMs));
+    }
+  }
+  return held;
 }
 
 void AnswerWatch::Stop() {

@@ -60,6 +60,9 @@ class AnswerWatch {
   // Whether a probe that took longer than `overMs` was waiting at the moment `ms`. Read once
   // stopped.
   bool StalledAt(std::int64_t ms, std::int64_t overMs) const;
+  // How long past `fromMs` the window kept waiting a probe that was waiting at some moment of
+  // [fromMs, toMs]: what a message sent to it then could have been held by it. Read once stopped.
+  std::int64_t HeldPast(std::int64_t fromMs, std::int64_t toMs) const;
 
  private:
   HWND window_;
@@ -68,9 +71,8 @@ class AnswerWatch {
   std::atomic<int> probes_{0};
   std::atomic<int> unanswered_{0};
   std::atomic<std::int64_t> slowest_{0};
-  // The probes slower than kAnswersPromptlyWithinMs, as [start, end] on MonotonicMs's clock;
-  // written by the thread only.
-  std::vector<std::pair<std::int64_t, std::int64_t>> slowProbes_;
+  // Every probe, as [start, end] on MonotonicMs's clock; written by the thread only.
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans_;
   std::thread thread_;
 };
 
