@@ -9,8 +9,8 @@
 #include "console/console_sender.h"
 #include "console/console_window.h"
 #include "console/system_code_page.h"
+#include "timers/monotonic_clock.h"
 #include "timers/timer_ids.h"
-#include "timers/win_timer.h"
 #include "tracker/phrases.h"
 #include "tracker/tracker.h"
 

@@ -12,7 +12,7 @@
 #include "console/followed_console.h"
 #include "console/reading.h"
 #include "timers/grid_timer.h"
-#include "timers/win_timer.h"
+#include "timers/monotonic_clock.h"
 
 namespace boom {
 

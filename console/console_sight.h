@@ -1,6 +1,6 @@
 // What the reading thread sees of the game's console, which it posts to the window whenever it
-// changes: the window says it to the player (ui/status_text.h), and keeps the clock fine while a
-// console is followed.
+// changes: the window says it to the player (runtime/status_text.h), and keeps the clock fine while
+// a console is followed.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/window_text.h"
-#include "timers/win_timer.h"
+#include "timers/monotonic_clock.h"
 
 namespace boom {
 

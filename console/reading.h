@@ -13,6 +13,7 @@
 
 #include "tracker/phrases.h"
 #include "tracker/pickup.h"
+#include "tracker/read_text.h"
 #include "tracker/recogniser.h"
 
 namespace boom {
@@ -20,15 +21,6 @@ namespace boom {
 // How the reading thread takes what the console printed: its output field read in place, or a
 // copy of it through the clipboard.
 enum class Road { kInPlace, kClipboard };
-
-// What the reading thread found in what the console printed, and when it printed it (dated here,
-// never after the read); or, for a console's text taken as history, what that history left on its
-// fuse, and when it was read (its events are then none).
-struct ReadText {
-  ConsoleEvents events;
-  std::int64_t printedMs = 0;
-  std::optional<HistoryFuses> history = std::nullopt;
-};
 
 // How often the reading thread asks the console's output field how many lines it holds; a
 // console that runs its window in a game frame answers once a frame.

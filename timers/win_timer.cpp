@@ -1,5 +1,7 @@
 #include "timers/win_timer.h"
 
+#include "timers/monotonic_clock.h"
+
 namespace boom {
 
 namespace {
@@ -19,17 +21,6 @@ UINT ElapseFor(std::int64_t delay) {
 }
 
 }  // namespace
-
-std::int64_t MonotonicMs() {
-  LARGE_INTEGER frequency;
-  LARGE_INTEGER counter;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&counter);
-  // Split so that counter * 1000 cannot overflow on a long-running machine.
-  const std::int64_t f = frequency.QuadPart;
-  const std::int64_t c = counter.QuadPart;
-  return c / f * 1000 + c % f * 1000 / f;
-}
 
 WakeTimer::~WakeTimer() {
   if (pending_) {

@@ -1,5 +1,5 @@
-// The window thread's timers: the monotonic clock the shell dates every input by, and the wake-up
-// timer behind Dynamit1, Dynamit2 and the send pacer's, on WM_TIMER of a window.
+// The window thread's wake-up timer behind Dynamit1, Dynamit2 and the send pacer's, on WM_TIMER of
+// a window, set against the monotonic clock (timers/monotonic_clock.h).
 #pragma once
 
 #include <windows.h>
@@ -7,9 +7,6 @@
 #include <cstdint>
 
 namespace boom {
-
-// Milliseconds on a monotonic clock (QueryPerformanceCounter), the same in every process.
-std::int64_t MonotonicMs();
 
 // Wakes the window's thread once, close to a time on the monotonic clock: all a timer of the
 // tracker's is asked (StartTimer). WM_TIMER comes on the system's timer tick (about 15.6 ms on

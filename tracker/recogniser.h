@@ -32,9 +32,6 @@ using ServerMillis = std::int64_t;
 // of its own "FIGHT!", after the time stamp.
 inline constexpr std::string_view kSkipNotifyTag = "[skipnotify]";
 
-// The slots' two kinds of event.
-enum EventKind { ekPlanted = 0, ekDefused = 1 };
-
 // What a console line is to the tool.
 enum class LineKind { kPlanted, kDefused, kPause, kUnpause, kFight, kMarker };
 

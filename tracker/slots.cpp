@@ -30,20 +30,20 @@ std::optional<TemplateIndex> ScheduledTemplate(std::int32_t k) {
   return std::nullopt;
 }
 
-void Tracker::Slot1Event(Decision& d, std::string_view place, EventKind kind) {
+void Tracker::Slot1Event(Decision& d, std::string_view place, LineKind kind) {
   place = TrimPlace(place);
-  if (kind == ekDefused) {
+  if (kind == LineKind::kDefused) {
     if (!Defuse(d, Slot1, TimerId::kDynamit1, place)) {
-      Slot2Event(d, place, ekDefused);
+      Slot2Event(d, place, LineKind::kDefused);
     }
     return;
   }
   Arm(d, Slot1, TimerId::kDynamit1, place);
 }
 
-void Tracker::Slot2Event(Decision& d, std::string_view place, EventKind kind) {
+void Tracker::Slot2Event(Decision& d, std::string_view place, LineKind kind) {
   place = TrimPlace(place);
-  if (kind == ekDefused) {
+  if (kind == LineKind::kDefused) {
     Defuse(d, Slot2, TimerId::kDynamit2, place);
     return;
   }
@@ -54,14 +54,14 @@ void Tracker::PlantDynamite(Decision& d, std::string_view place) {
   // Only slot 1 decides: a plant re-arms slot 2 while slot 1 counts or is frozen, whatever slot 2
   // does.
   if (Slot1.Following()) {
-    Slot2Event(d, place, ekPlanted);
+    Slot2Event(d, place, LineKind::kPlanted);
   } else {
-    Slot1Event(d, place, ekPlanted);
+    Slot1Event(d, place, LineKind::kPlanted);
   }
 }
 
 void Tracker::DefuseDynamite(Decision& d, std::string_view place) {
-  Slot1Event(d, place, ekDefused);
+  Slot1Event(d, place, LineKind::kDefused);
 }
 
 void Tracker::PauseAll(Decision& d) {

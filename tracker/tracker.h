@@ -150,8 +150,9 @@ struct Tracker {
     std::vector<Announcement> due;
   };
 
-  void Slot1Event(Decision& d, std::string_view place, EventKind kind);
-  void Slot2Event(Decision& d, std::string_view place, EventKind kind);
+  // A plant or a defusal (kind kPlanted or kDefused) offered to a slot.
+  void Slot1Event(Decision& d, std::string_view place, LineKind kind);
+  void Slot2Event(Decision& d, std::string_view place, LineKind kind);
   void PlantDynamite(Decision& d, std::string_view place);
   void DefuseDynamite(Decision& d, std::string_view place);
   // Stops both slots, counting or frozen.

@@ -11,16 +11,19 @@
 #include "console/console_reader.h"
 #include "console/console_sight.h"
 #include "console/window_text.h"
-#include "ui/app.h"
+#include "runtime/app.h"
+#include "runtime/windows_shell.h"
 #include "ui/controls.h"
 #include "ui/dialog_keys.h"
 #include "ui/dpi.h"
 #include "ui/layout.h"
 #include "ui/message_boxes.h"
 #include "ui/window_dpi.h"
-#include "ui/windows_shell.h"
 
 namespace boom::ui {
+
+using runtime::App;
+using runtime::WindowsShell;
 namespace {
 
 // The tracker's timers are the window's WM_TIMERs from this id on (timers/timer_ids.h).

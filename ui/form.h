@@ -1,5 +1,5 @@
 // Form1, the program's one window: its procedure hands each thing that happens to the app
-// (ui/app.h), its controls (ui/controls.h) or the dialog keys (ui/dialog_keys.h), under the
+// (runtime/app.h), its controls (ui/controls.h) or the dialog keys (ui/dialog_keys.h), under the
 // designer names of its handlers.
 #pragma once
 

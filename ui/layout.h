@@ -43,7 +43,7 @@ inline constexpr int kFirstControlId = kComboBox1;
 inline constexpr int kLastControlId = kStaticText1;
 
 // A label is fitted to its fixed text; a static text keeps its row's size, for a text that
-// changes (the status line's, ui/status_text.h).
+// changes (the status line's, runtime/status_text.h).
 enum class ControlKind { kComboBox, kGroupBox, kLabel, kEdit, kXiButton, kStatusBar, kStaticText };
 
 // The window class each kind is made of.

@@ -13,7 +13,7 @@
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
 #include "tests/support/tolerances.h"
-#include "timers/win_timer.h"
+#include "timers/monotonic_clock.h"
 
 namespace boom {
 namespace {

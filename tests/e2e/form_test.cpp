@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console_sight.h"
+#include "runtime/status_text.h"
 #include "settings/settings_store.h"
 #include "tests/e2e/end_to_end.h"
 #include "tests/support/announcements.h"
@@ -22,7 +23,6 @@
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
 #include "ui/layout.h"
-#include "ui/status_text.h"
 
 namespace boom::e2e {
 namespace {
@@ -201,8 +201,8 @@ std::optional<int> SecondsShown(const std::string& line, const std::string& plac
 TEST_F(Form, TheStatusLineSaysWhatTheToolSeesThroughAMatch) {
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
-  const std::string looking = ui::StatusText(Tracker{}, ConsoleSight{}, 0);
-  const std::string followed = ui::StatusText(
+  const std::string looking = runtime::StatusText(Tracker{}, ConsoleSight{}, 0);
+  const std::string followed = runtime::StatusText(
       Tracker{}, ConsoleSight{Seen::kFollowed, Client::kOriginal, Road::kInPlace}, 0);
   const auto says = [](const std::string& want) {
     return [want](const std::string& line) { return line == want; };

@@ -3,7 +3,7 @@
 // with its own, and tests time the program's timers by the clock those timers run on.
 #pragma once
 
-#include "timers/win_timer.h"
+#include "timers/monotonic_clock.h"
 
 namespace boom::testing {
 

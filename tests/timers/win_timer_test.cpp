@@ -2,6 +2,7 @@
 // wakes once, close to the time asked for, and the countdown's rhythm, which the tracker keeps,
 // holds through it without drift or burst. And the reading thread's wait on its grid.
 #include "timers/win_timer.h"
+#include "timers/monotonic_clock.h"
 
 #include <gtest/gtest.h>
 

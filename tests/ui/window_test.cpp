@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/console_sight.h"
+#include "runtime/status_text.h"
 #include "settings/settings_store.h"
 #include "tests/support/boomcount.h"
 #include "tests/support/files.h"
@@ -27,10 +28,11 @@
 #include "tracker/tracker.h"
 #include "ui/dpi.h"
 #include "ui/layout.h"
-#include "ui/status_text.h"
 #include "ui/window_dpi.h"
 
 namespace boom::ui {
+
+using runtime::StatusText;
 namespace {
 
 using testing::Boomcount;

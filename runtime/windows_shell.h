@@ -9,12 +9,12 @@
 #include <optional>
 
 #include "console/console_reader.h"
-#include "console/effect_runner.h"
+#include "runtime/app.h"
+#include "runtime/effect_runner.h"
 #include "settings/win32_file_ops.h"
 #include "timers/fine_clock.h"
-#include "ui/app.h"
 
-namespace boom::ui {
+namespace boom::runtime {
 
 class WindowsShell final : public AppShell {
  public:
@@ -45,4 +45,4 @@ class WindowsShell final : public AppShell {
   ConsoleReader reader_;
 };
 
-}  // namespace boom::ui
+}  // namespace boom::runtime

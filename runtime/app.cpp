@@ -1,10 +1,10 @@
-#include "ui/app.h"
+#include "runtime/app.h"
 
 #include <utility>
 
-#include "ui/status_text.h"
+#include "runtime/status_text.h"
 
-namespace boom::ui {
+namespace boom::runtime {
 
 App::App(std::unique_ptr<AppShell> shell, SettingsPaths paths)
     : shell_(std::move(shell)), paths_(std::move(paths)) {}
@@ -39,11 +39,11 @@ void App::ConsoleSeen(ConsoleSight sight) {
 }
 
 std::string App::StatusText() {
-  return ui::StatusText(tracker_, sight_, shell_->Now());
+  return runtime::StatusText(tracker_, sight_, shell_->Now());
 }
 
 bool App::StatusCountsDown() const {
-  return ui::CountsDown(tracker_);
+  return CountsDown(tracker_);
 }
 
 void App::TimerDue(TimerId timer) {
@@ -70,4 +70,4 @@ bool App::SwitchRoad() {
   return throughTheClipboard_;
 }
 
-}  // namespace boom::ui
+}  // namespace boom::runtime

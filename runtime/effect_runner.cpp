@@ -1,4 +1,4 @@
-#include "console/effect_runner.h"
+#include "runtime/effect_runner.h"
 
 #include <memory>
 #include <variant>
@@ -6,7 +6,7 @@
 #include "console/console_window.h"
 #include "timers/timer_ids.h"
 
-namespace boom {
+namespace boom::runtime {
 
 static_assert(kTimerCount == 3, "one wake-up timer a TimerId");
 
@@ -37,4 +37,4 @@ std::optional<TimerId> EffectRunner::Woken(UINT_PTR id) {
   return timer;
 }
 
-}  // namespace boom
+}  // namespace boom::runtime

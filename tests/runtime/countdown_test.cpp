@@ -10,17 +10,19 @@
 #include <vector>
 
 #include "console/console_reader.h"
-#include "console/effect_runner.h"
 #include "console/system_code_page.h"
+#include "runtime/effect_runner.h"
 #include "tests/support/announcements.h"
 #include "tests/support/console_sim.h"
 #include "tests/support/pump.h"
 #include "tests/support/timer_window.h"
 #include "tests/support/tolerances.h"
-#include "timers/win_timer.h"
+#include "timers/monotonic_clock.h"
 #include "tracker/tracker.h"
 
 namespace boom {
+
+using runtime::EffectRunner;
 namespace {
 
 constexpr UINT_PTR kFirstTimerId = 1;

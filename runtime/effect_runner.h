@@ -12,7 +12,7 @@
 #include "timers/win_timer.h"
 #include "tracker/effects.h"
 
-namespace boom {
+namespace boom::runtime {
 
 class EffectRunner {
  public:
@@ -39,4 +39,4 @@ class EffectRunner {
   std::array<WakeTimer, kTimerCount> timers_;
 };
 
-}  // namespace boom
+}  // namespace boom::runtime

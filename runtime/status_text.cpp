@@ -1,4 +1,4 @@
-#include "ui/status_text.h"
+#include "runtime/status_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace boom::ui {
+namespace boom::runtime {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool CountsDown(const Tracker& tracker) {
   return tracker.Slot1.Counting || tracker.Slot2.Counting;
 }
 
-}  // namespace boom::ui
+}  // namespace boom::runtime

@@ -15,12 +15,13 @@
 #include "settings/file_ops.h"
 #include "settings/settings_store.h"
 #include "tracker/effects.h"
+#include "tracker/read_text.h"
 #include "tracker/templates.h"
 #include "tracker/tracker.h"
 
-namespace boom::ui {
+namespace boom::runtime {
 
-// What the app drives of the system around it: on Windows the window's (ui/windows_shell.h),
+// What the app drives of the system around it: on Windows the window's (runtime/windows_shell.h),
 // natively a test's.
 class AppShell {
  public:
@@ -73,7 +74,7 @@ class App {
   bool SwitchRoad();
 
   const Tracker& State() const { return tracker_; }
-  // What the window's status line says now (ui/status_text.h), and whether it changes as time
+  // What the window's status line says now (runtime/status_text.h), and whether it changes as time
   // passes alone.
   std::string StatusText();
   bool StatusCountsDown() const;
@@ -92,4 +93,4 @@ class App {
   bool clockFine_ = false;
 };
 
-}  // namespace boom::ui
+}  // namespace boom::runtime

@@ -1,7 +1,7 @@
 // What the status line says, from the tracker driven through a match in virtual time and what the
 // reading thread sees: one table of moments, and the countdown's seconds against its
 // announcements.
-#include "ui/status_text.h"
+#include "runtime/status_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "tests/tracker/tracker_fixture.h"
 
-namespace boom::ui {
+namespace boom::runtime {
 namespace {
 
 constexpr ConsoleSight kNone{};
@@ -221,4 +221,4 @@ TEST(StatusLinePlaces, LongOnesAreCutSoThatEverySecondShows) {
 }
 
 }  // namespace
-}  // namespace boom::ui
+}  // namespace boom::runtime

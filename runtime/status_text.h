@@ -10,7 +10,7 @@
 #include "console/console_sight.h"
 #include "tracker/tracker.h"
 
-namespace boom::ui {
+namespace boom::runtime {
 
 // What the line says at `now`, the most pressing first: a console Windows keeps the tool from,
 // and what to do about it; each followed dynamite, its place and its seconds (which matter most,
@@ -22,4 +22,4 @@ std::string StatusText(const Tracker& tracker, const ConsoleSight& sight, Millis
 // paused one's stand still, and else only a new read or sight changes the line.
 bool CountsDown(const Tracker& tracker);
 
-}  // namespace boom::ui
+}  // namespace boom::runtime

@@ -1,7 +1,7 @@
 // The runtime apart from the window, through a shell of the test's own: what each thing that
 // happens asks of the tracker, the timers, the reading thread and the settings file, and in which
 // order. The end-to-end runs see the same only through the console, seconds later.
-#include "ui/app.h"
+#include "runtime/app.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 #include "settings/template_file.h"
 #include "tests/settings/recording_boxes.h"
 
-namespace boom::ui {
+namespace boom::runtime {
 namespace {
 
 using ::testing::ElementsAre;
@@ -278,4 +278,4 @@ TEST_F(AppTest, TheStatusLineSaysWhatWasSeenLastAndWhatIsFollowed) {
 }
 
 }  // namespace
-}  // namespace boom::ui
+}  // namespace boom::runtime

@@ -1,10 +1,10 @@
-#include "ui/windows_shell.h"
+#include "runtime/windows_shell.h"
 
 #include "console/system_code_page.h"
-#include "timers/win_timer.h"
+#include "timers/monotonic_clock.h"
 #include "tracker/phrases.h"
 
-namespace boom::ui {
+namespace boom::runtime {
 
 WindowsShell::WindowsShell(HWND window, UINT readMessage, UINT sightMessage, UINT_PTR firstTimerId,
                            Boxes& boxes)
@@ -16,4 +16,4 @@ Millis WindowsShell::Now() {
   return MonotonicMs();
 }
 
-}  // namespace boom::ui
+}  // namespace boom::runtime
