@@ -1,6 +1,6 @@
 // The few calls the reading and typing threads make into the game's console, behind one small
 // interface: find the console and its fields, ask the line count, read a field's text, type a
-// command and press Enter, ask for a copy, and whether its process is out of reach. What the
+// command and press Enter, ask for a copy, and whether its process runs elevated. What the
 // threads decide from the answers (a console refused, gone or slow) is then plain code that the
 // native tests drive with a console of their own; on Windows the calls are messages to the
 // console's windows (WindowsConsole, console/console_window.h).
@@ -13,6 +13,13 @@
 #include <string_view>
 
 namespace boom {
+
+// What the console's process token tells of its elevation beside this program's.
+enum class Elevation {
+  kNotAbove,  // read, and not elevated above this program
+  kAbove,     // elevated while this program is not: Windows refuses it this program's messages
+  kUnknown,   // its process or token may not be opened to tell (another user's game)
+};
 
 // A window of the console's as the link names it (an HWND on Windows); nullptr for none.
 using WindowRef = void*;
@@ -64,10 +71,11 @@ class ConsoleLink {
   // Its input line and its output field; nullptr when it has none.
   virtual WindowRef InputField(WindowRef console) = 0;
   virtual WindowRef OutputField(WindowRef console) = 0;
-  // Whether the console's process runs elevated while this one does not, or cannot be opened to
-  // tell (another user's): Windows then refuses this program every message that counts the
-  // output's lines or types, and the console is out of reach.
-  virtual bool OutOfReach(WindowRef console) = 0;
+  // Whether the console's process runs elevated while this one does not: Windows then refuses
+  // this program every message that counts the output's lines or types. A process that may not be
+  // opened to tell (another user's game) is no proof of either: its console is followed, and a
+  // refused message tells the rest.
+  virtual Elevation ElevationOf(WindowRef console) = 0;
 
   // How many lines the output field holds.
   virtual CountReply AskLineCount(WindowRef output, unsigned withinMs) = 0;

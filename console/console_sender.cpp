@@ -65,7 +65,8 @@ Handover SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand&
   }
   if (console->window != last.checked) {
     last.checked = console->window;
-    last.outOfReach = link.OutOfReach(console->window);
+    // Only an elevation read tells before typing; a console that refuses the typing tells then.
+    last.outOfReach = link.ElevationOf(console->window) == Elevation::kAbove;
   }
   if (last.outOfReach) {
     return Handover::kRefused;

@@ -13,7 +13,9 @@ namespace boom {
 enum class Seen {
   kNoConsole,    // none open: the game is not running, or its console not made yet
   kFollowed,     // read and typed into as usual
-  kOutOfReach,   // Windows refuses it to this program (an elevated game)
+  kElevated,     // Windows refuses it to this program: its process runs elevated, this one not
+  kOutOfReach,   // Windows refuses it this program's messages, for a reason not read (another
+                 // user's game, elevated or of another integrity level)
   kNotAnswering  // there, but its questions go unanswered (a hung game)
 };
 

@@ -19,7 +19,7 @@ bool IsModernClientConsole(HWND window) {
              .ends_with(kLegacyConsoleTitleEnd);
 }
 
-// Whether the process's token is elevated; none when it may not be asked, with the error left.
+// Whether the process's token is elevated; none when it may not be asked.
 std::optional<bool> Elevated(HANDLE process) {
   HANDLE token = nullptr;
   if (!OpenProcessToken(process, TOKEN_QUERY, &token)) {
@@ -29,10 +29,8 @@ std::optional<bool> Elevated(HANDLE process) {
   DWORD size = 0;
   const BOOL asked =
       GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
-  const DWORD error = GetLastError();
   CloseHandle(token);
   if (!asked) {
-    SetLastError(error);
     return std::nullopt;
   }
   return elevation.TokenIsElevated != 0;
@@ -92,24 +90,23 @@ CountReply AskLineCount(HWND output, UINT withinMs) {
   return {Reply::kAnswered, static_cast<std::int64_t>(lines)};
 }
 
-bool OutOfReach(HWND console) {
+Elevation ElevationOf(HWND console) {
   DWORD processId = 0;
   if (GetWindowThreadProcessId(console, &processId) == 0) {
-    return false;  // gone: the next look finds it so
+    return Elevation::kUnknown;  // gone: the next look finds it so
   }
   // The limited right is granted for an elevated process of the same user, which the full
-  // query right is not.
+  // query right is not; another user's process refuses it, elevated or not.
   const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
   if (process == nullptr) {
-    return GetLastError() == ERROR_ACCESS_DENIED;
+    return Elevation::kUnknown;
   }
   const std::optional<bool> elevated = Elevated(process);
-  const DWORD error = GetLastError();
   CloseHandle(process);
   if (!elevated) {
-    return error == ERROR_ACCESS_DENIED;
+    return Elevation::kUnknown;
   }
-  return *elevated && !ThisProcessElevated();
+  return *elevated && !ThisProcessElevated() ? Elevation::kAbove : Elevation::kNotAbove;
 }
 
 std::int64_t WindowsConsole::Now() {

@@ -48,8 +48,8 @@ CountReply AskLineCount(HWND output, UINT withinMs);
 // Whether the console's process runs elevated while this one does not. User Interface Privilege
 // Isolation then lets this program find the console and read its text, but refuses it the line
 // count and every message that types (ERROR_ACCESS_DENIED). A process this one may not open to
-// ask (another user's) counts as out of reach too.
-bool OutOfReach(HWND console);
+// ask (another user's) is unknown: access denied there tells of the account, not of elevation.
+Elevation ElevationOf(HWND console);
 
 // The console link on Windows: the calls above, and the messages of console/window_text.h.
 class WindowsConsole final : public ConsoleLink {
@@ -59,7 +59,7 @@ class WindowsConsole final : public ConsoleLink {
   std::optional<FoundConsole> Find() override { return FindConsole(); }
   WindowRef InputField(WindowRef console) override { return FindInputField(Hwnd(console)); }
   WindowRef OutputField(WindowRef console) override { return FindOutputField(Hwnd(console)); }
-  bool OutOfReach(WindowRef console) override { return boom::OutOfReach(Hwnd(console)); }
+  Elevation ElevationOf(WindowRef console) override { return boom::ElevationOf(Hwnd(console)); }
   CountReply AskLineCount(WindowRef output, unsigned withinMs) override {
     return boom::AskLineCount(Hwnd(output), withinMs);
   }

@@ -16,8 +16,10 @@ FollowedConsole::Look FollowedConsole::LookAt(std::int64_t nowMs) {
       unansweredSinceMs_.reset();
       dating_.Restart();
       // A process's elevation does not change while it runs: a console is checked once, when
-      // it is found, and one that refuses stays refused until another replaces it.
-      outOfReach_ = window != nullptr && link_.OutOfReach(window);
+      // it is found, and one that refuses stays refused until another replaces it. One whose
+      // elevation cannot be read is followed: a refused question tells if Windows keeps it.
+      elevation_ = window != nullptr ? link_.ElevationOf(window) : Elevation::kUnknown;
+      outOfReach_ = elevation_ == Elevation::kAbove;
     } else if (refused_) {
       // Still there at the look after its refusal: Windows keeps the console from this program.
       outOfReach_ = true;
@@ -90,7 +92,7 @@ ConsoleSight FollowedConsole::Sight(Road road, std::int64_t nowMs) const {
     return {};
   }
   if (outOfReach_) {
-    return {Seen::kOutOfReach, client_, road};
+    return {elevation_ == Elevation::kAbove ? Seen::kElevated : Seen::kOutOfReach, client_, road};
   }
   if (unansweredSinceMs_ && nowMs - *unansweredSinceMs_ >= kNotAnsweringAfterMs) {
     return {Seen::kNotAnswering, client_, road};

@@ -67,6 +67,7 @@ class FollowedConsole {
   WindowRef console_ = nullptr;
   Client client_ = Client::kOriginal;
   WindowRef output_ = nullptr;  // found once a console is
+  Elevation elevation_ = Elevation::kUnknown;
   bool outOfReach_ = false;
   // A question was refused since the last look.
   bool refused_ = false;

@@ -96,8 +96,13 @@ std::string Dynamites(const std::vector<Followed>& followed) {
 }  // namespace
 
 std::string StatusText(const Tracker& tracker, const ConsoleSight& sight, Millis now) {
-  if (sight.seen == Seen::kOutOfReach) {
+  // Said only when the game's token was read as elevated: for a console that refuses for a
+  // reason not read (another user's game), starting Boomcount as admin may not help.
+  if (sight.seen == Seen::kElevated) {
     return "Game runs as admin: start Boomcount as admin";
+  }
+  if (sight.seen == Seen::kOutOfReach) {
+    return "Windows refuses Boomcount the game's console";
   }
   std::vector<Followed> followed;
   for (const Slot* slot : {&tracker.Slot1, &tracker.Slot2}) {
@@ -114,6 +119,7 @@ std::string StatusText(const Tracker& tracker, const ConsoleSight& sight, Millis
     case Seen::kNotAnswering:
       return "Waiting for the game's console to answer...";
     case Seen::kFollowed:
+    case Seen::kElevated:
     case Seen::kOutOfReach:
       break;
   }

@@ -71,14 +71,14 @@ TEST(FindConsole, SaysWhichClientsConsoleItFound) {
 
 // Under Wine every process runs alike, as the game and the tool do on Windows when neither or both
 // run as administrator: the same check that keeps the tool from an elevated game lets it reach
-// these, its own window and another program's.
-TEST(OutOfReach, NeitherThisProcesssConsoleNorAnotherProgramsIs) {
+// these, its own window and another program's: both tokens are read, neither above this one.
+TEST(ElevationOf, NeitherThisProcesssConsoleNorAnotherProgramsIsAbove) {
   RecordingWindow own(kConsoleClass, kConsoleTitle);
-  EXPECT_FALSE(OutOfReach(own.Handle()));
+  EXPECT_EQ(ElevationOf(own.Handle()), Elevation::kNotAbove);
   testing::ConsoleSim sim({"--title", "Another Console"});
   ASSERT_TRUE(sim.Ready());
   ASSERT_NE(sim.Window(), nullptr);
-  EXPECT_FALSE(OutOfReach(sim.Window()));
+  EXPECT_EQ(ElevationOf(sim.Window()), Elevation::kNotAbove);
 }
 
 // The console link tells a console that answers, one that is gone and one that hangs apart, as

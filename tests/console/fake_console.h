@@ -32,8 +32,11 @@ class FakeConsole final : public ConsoleLink {
 
   bool open = true;
   Client client = Client::kOriginal;
-  // Its process runs elevated, this one not: out of reach.
+  // Its process runs elevated, this one not: Windows refuses every message to it but its text's.
   bool elevated = false;
+  // Its process may not be opened to read its elevation (another user's game); unless `elevated`
+  // too, Windows lets its messages through.
+  bool unopenable = false;
   std::string output;
   std::string input;
   // The commands typed and entered, in order. A console that runs each at once empties its
@@ -50,6 +53,7 @@ class FakeConsole final : public ConsoleLink {
     ++window_;
     open = true;
     elevated = false;
+    unopenable = false;
     failing.clear();
     output.clear();
     input.clear();
@@ -71,9 +75,12 @@ class FakeConsole final : public ConsoleLink {
   }
   WindowRef InputField(WindowRef console) override { return Of(console, 1); }
   WindowRef OutputField(WindowRef console) override { return Of(console, 2); }
-  bool OutOfReach(WindowRef) override {
+  Elevation ElevationOf(WindowRef) override {
     calls.push_back(Call::kReach);
-    return elevated;
+    if (unopenable) {
+      return Elevation::kUnknown;
+    }
+    return elevated ? Elevation::kAbove : Elevation::kNotAbove;
   }
 
   CountReply AskLineCount(WindowRef output_field, unsigned withinMs) override {
@@ -113,6 +120,9 @@ class FakeConsole final : public ConsoleLink {
     if (const auto failed = failing.find(Call::kCopy); failed != failing.end()) {
       return failed->second;
     }
+    if (elevated) {
+      return Reply::kRefused;
+    }
     output.clear();
     return Reply::kAnswered;
   }
@@ -134,6 +144,8 @@ class FakeConsole final : public ConsoleLink {
       reply = Reply::kGone;
     } else if (const auto failed = failing.find(call); failed != failing.end()) {
       reply = failed->second;
+    } else if (elevated && call != Call::kText) {
+      reply = Reply::kRefused;  // its text is let through, as WM_GETTEXT is
     }
     now += reply == Reply::kTimedOut ? static_cast<std::int64_t>(withinMs) : answerMs;
     return reply;

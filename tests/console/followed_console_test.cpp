@@ -76,7 +76,9 @@ TEST_P(ARefusingConsole, IsOutOfReachAskedNothingMoreAndItsReplacementIsRead) {
   GetParam().refuse(fake);
   InPlace road(fake);
   EXPECT_THAT(road.LookUntil(200), IsEmpty());
-  EXPECT_EQ(road.Sight(), (ConsoleSight{Seen::kOutOfReach, Client::kOriginal, Road::kInPlace}));
+  // Only a token read as elevated tells why.
+  const Seen seen = fake.elevated && !fake.unopenable ? Seen::kElevated : Seen::kOutOfReach;
+  EXPECT_EQ(road.Sight(), (ConsoleSight{seen, Client::kOriginal, Road::kInPlace}));
 
   fake.output += "Planted at the Depot.\r\n";
   fake.TakeCalls();
@@ -98,10 +100,31 @@ INSTANTIATE_TEST_SUITE_P(
     AtEachCall, ARefusingConsole,
     ::testing::Values(
         Refusal{"ItsProcessRunsElevated", [](FakeConsole& f) { f.elevated = true; }},
+        Refusal{"ItsProcessRunsElevatedUnderAnotherAccount",
+                [](FakeConsole& f) {
+                  f.elevated = true;
+                  f.unopenable = true;
+                }},
         Refusal{"TheLineCount",
                 [](FakeConsole& f) { f.failing[Call::kLineCount] = Reply::kRefused; }},
         Refusal{"TheText", [](FakeConsole& f) { f.failing[Call::kText] = Reply::kRefused; }}),
     testing::NameOf);
+
+// A game run under another account, not elevated, cannot be opened to read its elevation, yet
+// Windows lets every message through: it is followed as any other, on either road.
+TEST(FollowedConsole, AConsoleWhoseProcessCannotBeOpenedIsFollowed) {
+  FakeConsole fake;
+  fake.unopenable = true;
+  fake.output = "a line of the session\r\n";
+  InPlace road(fake);
+  road.LookUntil(100);
+  EXPECT_EQ(road.Sight(), kFollowedInPlace);
+  fake.output += "Planted at the Depot.\r\n";
+  EXPECT_THAT(road.LookUntil(200), ElementsAre("Planted at the Depot.\r\n"));
+  EXPECT_TRUE(road.Console().AskForCopy());
+  road.LookUntil(300);
+  EXPECT_FALSE(road.Console().OutOfReach());
+}
 
 // A console that answers again after its refusal was taken is not: refusal holds for that
 // console until another replaces it.
@@ -116,7 +139,7 @@ TEST(FollowedConsole, ARefusalLaterInTheSessionPutsTheConsoleOutOfReach) {
   fake.failing.clear();
   fake.output += "Planted at the Bank.\r\n";
   EXPECT_THAT(road.LookUntil(600), IsEmpty());
-  EXPECT_EQ(road.Sight().seen, Seen::kOutOfReach);
+  EXPECT_EQ(road.Sight().seen, Seen::kOutOfReach) << "refused: its elevation was read as not";
 }
 
 // On the clipboard road the console's copy is a message too: refused by a console still there at
@@ -191,8 +214,8 @@ TEST(FollowedConsole, ARefusalFromAConsoleThatClosesIsNoConsole) {
 }
 
 TEST(ConsoleSight, PacksIntoOneMessageParameterAndBack) {
-  for (const Seen seen :
-       {Seen::kNoConsole, Seen::kFollowed, Seen::kOutOfReach, Seen::kNotAnswering}) {
+  for (const Seen seen : {Seen::kNoConsole, Seen::kFollowed, Seen::kElevated, Seen::kOutOfReach,
+                          Seen::kNotAnswering}) {
     for (const Client client : {Client::kOriginal, Client::kModern}) {
       for (const Road road : {Road::kInPlace, Road::kClipboard}) {
         const ConsoleSight sight{seen, client, road};

@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 f.Replace();
                                 f.elevated = true;
                               }},
+                      Refusal{"ItsProcessRunsElevatedUnderAnotherAccount",
+                              [](FakeConsole& f) {
+                                f.Replace();
+                                f.elevated = true;
+                                f.unopenable = true;
+                              }},
                       Refusal{"TheReadOfTheInputLine",
                               [](FakeConsole& f) { f.failing[Call::kText] = Reply::kRefused; }},
                       Refusal{"TheTyping",
@@ -88,6 +94,17 @@ TEST(SendToConsole, TellsAConsoleGoneFromOneTooSlowAndOneThatRefuses) {
     LastTyped last;
     EXPECT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), c.handover);
   }
+}
+
+// A game run under another account, not elevated, cannot be opened to read its elevation, yet
+// takes what is typed: no proof of elevation, it is typed into.
+TEST(SendToConsole, TypesIntoAConsoleWhoseProcessCannotBeOpened) {
+  FakeConsole fake;
+  fake.unopenable = true;
+  LastTyped last;
+  EXPECT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), Handover::kTyped);
+  EXPECT_EQ(SendToConsole(fake, last, "echo two", fake.now + 1'000), Handover::kTyped);
+  EXPECT_THAT(fake.entered, ElementsAre("echo one", "echo two"));
 }
 
 TEST(SendToConsole, NoConsoleOrAPassedDeadlineTypesNothing) {

@@ -251,6 +251,8 @@ TEST_F(AppTest, TheClockIsFineWhileAConsoleIsFollowed) {
       {inPlace, "clock fine"},
       {{Seen::kNotAnswering, Client::kOriginal, Road::kInPlace}, nullptr},
       {{Seen::kFollowed, Client::kOriginal, Road::kClipboard}, nullptr},
+      {{Seen::kElevated, Client::kModern, Road::kInPlace}, "clock as is"},
+      {{Seen::kFollowed, Client::kModern, Road::kInPlace}, "clock fine"},
       {{Seen::kOutOfReach, Client::kModern, Road::kInPlace}, "clock as is"},
       {{Seen::kFollowed, Client::kModern, Road::kInPlace}, "clock fine"},
       {{}, "clock as is"},

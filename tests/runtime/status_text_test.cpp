@@ -18,7 +18,8 @@ namespace {
 constexpr ConsoleSight kNone{};
 constexpr ConsoleSight kOriginalInPlace{Seen::kFollowed, Client::kOriginal, Road::kInPlace};
 constexpr ConsoleSight kModernClipboard{Seen::kFollowed, Client::kModern, Road::kClipboard};
-constexpr ConsoleSight kOutOfReach{Seen::kOutOfReach, Client::kOriginal, Road::kInPlace};
+constexpr ConsoleSight kElevated{Seen::kElevated, Client::kOriginal, Road::kInPlace};
+constexpr ConsoleSight kOutOfReach{Seen::kOutOfReach, Client::kModern, Road::kClipboard};
 constexpr ConsoleSight kNotAnswering{Seen::kNotAnswering, Client::kModern, Road::kInPlace};
 
 // The tracker's fixture as a match the table's cases play.
@@ -89,10 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                "Modern client's console, via the clipboard"},
         Moment{"AConsoleThatDoesNotAnswerIsWaitedFor", Nothing, kNotAnswering,
                "Waiting for the game's console to answer..."},
-        Moment{"OutOfReachSaysWhatToDo", Nothing, kOutOfReach,
+        Moment{"AnElevatedGameSaysWhatToDo", Nothing, kElevated,
                "Game runs as admin: start Boomcount as admin"},
-        Moment{"OutOfReachComesBeforeACountdown", PlantedThen(3'000), kOutOfReach,
+        Moment{"AnElevatedGameComesBeforeACountdown", PlantedThen(3'000), kElevated,
                "Game runs as admin: start Boomcount as admin"},
+        Moment{"ARefusalOfUnknownCauseSaysWindowsRefusesNotAdmin", Nothing, kOutOfReach,
+               "Windows refuses Boomcount the game's console"},
+        Moment{"ARefusalOfUnknownCauseComesBeforeACountdown", PlantedThen(3'000), kOutOfReach,
+               "Windows refuses Boomcount the game's console"},
         Moment{"APlantJustReadHasItsThirtySeconds", PlantedThen(0), kOriginalInPlace,
                "North Gate: 30 s"},
         Moment{"ASecondTurnsAsItsTickComes", PlantedThen(999), kOriginalInPlace,

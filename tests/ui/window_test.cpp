@@ -398,8 +398,8 @@ TEST_P(Form1Layout, TheStatusLinesTextsFitItsWidth) {
   ASSERT_TRUE(GetClientRect(line, &inside));
   std::vector<std::string> texts;
   const Tracker none;
-  for (const Seen seen :
-       {Seen::kNoConsole, Seen::kFollowed, Seen::kOutOfReach, Seen::kNotAnswering}) {
+  for (const Seen seen : {Seen::kNoConsole, Seen::kFollowed, Seen::kElevated, Seen::kOutOfReach,
+                          Seen::kNotAnswering}) {
     for (const Client client : {Client::kOriginal, Client::kModern}) {
       for (const Road road : {Road::kInPlace, Road::kClipboard}) {
         texts.push_back(StatusText(none, ConsoleSight{seen, client, road}, 0));
