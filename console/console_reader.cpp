@@ -138,8 +138,9 @@ class Reading {
           nextPollMs_ + kPollPeriodMs > nowMs ? nextPollMs_ + kPollPeriodMs : nowMs + kPollPeriodMs;
     }
     // No read opens the clipboard while a copy is on its way: the console's copy would fail, and
-    // the clear after it wipe the output unseen.
-    if (copyOnItsWay_ || !(clipboardChanged_ || pollDue_)) {
+    // the clear after it wipe the output unseen. Out of reach, nothing read could be typed: the
+    // player's clipboard is left alone.
+    if (copyOnItsWay_ || console_.OutOfReach() || !(clipboardChanged_ || pollDue_)) {
       return;
     }
     clipboardChanged_ = false;
@@ -157,10 +158,6 @@ class Reading {
         ExamineClipboard(*clipboard_, std::exchange(copyLanded_, false), phrases_);
     // Taken once a read is made, whatever it found: a later read was not brought by this copy.
     const std::int64_t printedMs = copies_.Take(MonotonicMs(), kCopyRequestFreshMs);
-    // Out of reach, nothing is armed: nothing could be typed.
-    if (console_.OutOfReach()) {
-      return;
-    }
     if (found.history) {
       PostHistory(*found.history, printedMs);
     } else if (found.events) {
