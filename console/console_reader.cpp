@@ -20,10 +20,10 @@ namespace {
 
 // The reading thread's state on one road, made afresh whenever the road changes: whatever the
 // console holds then is history.
-class Reading {
+class ReaderOnRoad {
  public:
-  Reading(ConsoleLink& link, HWND window, UINT message, UINT sightMessage, const Phrases& phrases,
-          Road road)
+  ReaderOnRoad(ConsoleLink& link, HWND window, UINT message, UINT sightMessage,
+               const Phrases& phrases, Road road)
       : window_(window),
         message_(message),
         sightMessage_(sightMessage),
@@ -278,7 +278,7 @@ std::unique_ptr<ReadText> ConsoleReader::Received(LPARAM lParam) {
 void ConsoleReader::Run(const std::shared_ptr<Shared>& shared) {
   WindowsConsole link;
   GridTimer grid;
-  std::optional<Reading> reading;
+  std::optional<ReaderOnRoad> reading;
   // The looks keep to a grid: a console that answers once a frame is asked again as soon as the
   // grid allows, not a whole period after its answer.
   std::int64_t nextMs = MonotonicMs();

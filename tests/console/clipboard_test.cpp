@@ -35,7 +35,7 @@ std::vector<std::string> Planted(const ConsoleEvents& events) {
   return places;
 }
 
-class PollerTest : public ::testing::Test {
+class ExamineClipboardTest : public ::testing::Test {
  protected:
   // Another program puts `text` (and a NUL) on the clipboard.
   static void OtherProgramCopies(const std::string& text) {
@@ -45,7 +45,7 @@ class PollerTest : public ::testing::Test {
   ClipboardPoll poll;
 };
 
-TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
+TEST_F(ExamineClipboardTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
   OtherProgramCopies("Planted at the North Gate.\n");
   const auto events = ExamineClipboard(poll, false, kPhrases).events;
   ASSERT_TRUE(events.has_value());
@@ -53,7 +53,7 @@ TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
   EXPECT_EQ(poll.Text.LastRead, "Planted at the North Gate.\r\n");
 }
 
-TEST_F(PollerTest, APictureOnlyClipboardReadsAsEmptyText) {
+TEST_F(ExamineClipboardTest, APictureOnlyClipboardReadsAsEmptyText) {
   OtherProgramCopies("Defused at the Depot.");
   ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
   ASSERT_EQ(poll.Text.LastRead, "Defused at the Depot.");
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
                          ::testing::Values(kBlocks[2], kBlocks[3], kBlocks[4]),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
+TEST_F(ExamineClipboardTest, ABusyClipboardSkipsThePoll) {
   OtherProgramCopies("first text");
   ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
   ASSERT_EQ(poll.Text.LastRead, "first text");
@@ -177,7 +177,7 @@ void PrintTo(const TwoReadsCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class TwoReads : public PollerTest, public ::testing::WithParamInterface<TwoReadsCase> {};
+class TwoReads : public ExamineClipboardTest, public ::testing::WithParamInterface<TwoReadsCase> {};
 
 TEST_P(TwoReads, RunTheRecogniserOncePerChangedText) {
   const TwoReadsCase& c = GetParam();
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         TwoReadsCase{"ChangedTail", "Planted at the A.\n", "Planted at the A.\nsaid hi\n", true}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
+TEST_F(ExamineClipboardTest, ReadingTheSameClipboardAgainChangesNothing) {
   OtherProgramCopies("Planted at the A.");
   ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
   const DWORD sequence = poll.LastSequence;
@@ -213,7 +213,7 @@ TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
 
 // What the clipboard held when the road began is history: it is taken unexamined, and only a text
 // that differs from it is examined. It is another program's, not the console's history.
-TEST_F(PollerTest, AReadThatIsHistoryIsTakenAndNotExamined) {
+TEST_F(ExamineClipboardTest, AReadThatIsHistoryIsTakenAndNotExamined) {
   OtherProgramCopies("Planted at the North Gate.\r\n");
   poll.History.Restart();
   const ClipboardFinding found = ExamineClipboard(poll, false, kPhrases);
@@ -228,7 +228,7 @@ TEST_F(PollerTest, AReadThatIsHistoryIsTakenAndNotExamined) {
 
 // The console's first copy after it appeared is its history: taken unexamined, and its text
 // handed on in normal form.
-TEST_F(PollerTest, TheConsolesFirstCopyIsHandedOnAsItsHistory) {
+TEST_F(ExamineClipboardTest, TheConsolesFirstCopyIsHandedOnAsItsHistory) {
   poll.History.ConsoleFound();
   OtherProgramCopies("   10000 Planted at the North Gate.\n");
   const ClipboardFinding found = ExamineClipboard(poll, true, kPhrases);
