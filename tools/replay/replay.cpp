@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "console/clipboard_text.h"
 #include "console/reading.h"
 #include "console/roads.h"
+#include "runtime/app.h"
+#include "settings/settings_store.h"
+#include "settings/template_file.h"
 #include "tools/replay/virtual_shell.h"
 
 namespace boom::replay {
@@ -117,21 +121,73 @@ class ThroughTheClipboard {
   Millis nextLookMs_ = kPollPeriodMs;
 };
 
+// The settings file in memory: it holds the templates the run plays with, as the program's
+// start-up reads them.
+class SettingsInMemory final : public FileOps, public Boxes {
+ public:
+  explicit SettingsInMemory(const TemplateSet& templates) : file_(FormatTemplateFile(templates)) {}
+
+  bool Exists(const std::string& path) override { return path == paths_.File; }
+  FileFailure ReadAll(const std::string&, std::string& text) override {
+    text = file_;
+    return std::nullopt;
+  }
+  // Only a save writes, and a run saves nothing.
+  FileFailure WriteFlushed(const std::string&, std::string_view) override { return std::nullopt; }
+  FileFailure Replace(const std::string&, const std::string&) override { return std::nullopt; }
+  void Remove(const std::string&) override {}
+  void MakeDirectory(const std::string&) override {}
+  // A file in memory never fails: no box is shown.
+  void ShowError(std::string_view) override {}
+  void ShowSaved() override {}
+
+  const SettingsPaths& Paths() const { return paths_; }
+
+ private:
+  const SettingsPaths paths_;
+  const std::string file_;
+};
+
+// The app's shell in virtual time: the clock is the run's, typed commands are recorded with it,
+// and the wakes the tracker asks for are kept for the run to call in when due (the virtual
+// shell's record; its own tracker stays unused, the app's decides).
+class ReplayShell final : public runtime::AppShell {
+ public:
+  ReplayShell(const Millis& now, VirtualShell& record, SettingsInMemory& settings)
+      : now_(now), record_(record), settings_(settings) {}
+
+  Millis Now() override { return now_; }
+  void Carry(const Effects& effects) override { record_.Carry(now_, effects); }
+  // A run reads by the one road its scenario names.
+  void UseRoad(Road) override {}
+  FileOps& Files() override { return settings_; }
+  Boxes& SettingsBoxes() override { return settings_; }
+  void KeepClockFine(bool) override {}
+
+ private:
+  const Millis& now_;
+  VirtualShell& record_;
+  SettingsInMemory& settings_;
+};
+
 template <typename Road>
 Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
   VirtualShell shell;
-  Tracker& tracker = shell.tracker;
+  Millis now = 0;
+  SettingsInMemory settings(templates);
+  runtime::App app(std::make_unique<ReplayShell>(now, shell, settings), settings.Paths());
 
-  // Start-up: the launch line goes out, then the fields are filled with the templates read.
-  shell.Carry(0, tracker.StartUp(0));
-  for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    shell.Carry(0, tracker.SetTemplate(0, i, templates[i]));
+  // Start-up, as the window makes it: the launch line goes out, then the fields are filled with
+  // the templates read, each a change of its field.
+  if (const std::optional<TemplateSet> read = app.StartUp()) {
+    for (std::size_t i = 0; i < kTemplateCount; ++i) {
+      app.TemplateEdited(i, (*read)[i]);
+    }
   }
 
   const auto& lines = scenario.lines;
   const Millis lastLineAt = lines.empty() ? 0 : lines.back().at;
   std::size_t next = 0;
-  Millis now = 0;
 
   for (;;) {
     // A look at an unchanged console changes nothing while nothing counts or waits, so idle
@@ -154,9 +210,9 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
           [&](const auto& event) {
             using E = std::decay_t<decltype(event)>;
             if constexpr (std::is_same_v<E, ChannelEvent>) {
-              shell.Carry(now, tracker.SelectChannel(now, event.itemIndex));
+              app.ChannelPicked(event.itemIndex);
             } else if constexpr (std::is_same_v<E, TemplateEvent>) {
-              shell.Carry(now, tracker.SetTemplate(now, event.index, event.text));
+              app.TemplateEdited(event.index, event.text);
             } else if constexpr (std::is_same_v<E, EndEvent>) {
               ending = true;
             } else {
@@ -171,14 +227,18 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
     const bool looked = road.NextLookMs() == now;
     if (looked) {
       if (std::optional<ReadText> read = road.Look(now)) {
-        if (read->history) {
-          tracker.TakeHistory(read->printedMs, std::move(*read->history));
-        } else {
-          shell.Carry(now, tracker.Memo2Change(read->printedMs, std::move(read->events)));
-        }
+        app.ConsoleRead(std::move(*read));
       }
     }
-    shell.RunTimersAt(now);
+    // As the shell's timers wake the window: the pacer (what waited for the chat spacing), then
+    // Dynamit1, then Dynamit2. Each wake is taken before its handler runs, so that what the
+    // handler asks for (the next tick, or none) stands.
+    for (const TimerId timer : {TimerId::kPacer, TimerId::kDynamit1, TimerId::kDynamit2}) {
+      if (shell.DueOf(timer) == now) {
+        shell.DueOf(timer).reset();
+        app.TimerDue(timer);
+      }
+    }
 
     if (ending)
       break;
