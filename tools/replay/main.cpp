@@ -1,4 +1,5 @@
-// boomcount-replay [--templates FILE] [--codepage N] [--console original|modern] [SCENARIO]
+// boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]
+//                  [--road inplace|clipboard] [SCENARIO]
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -20,12 +21,13 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]\n"
-    "                        [SCENARIO]\n"
+    "                        [--road inplace|clipboard] [SCENARIO]\n"
     "Plays SCENARIO (or standard input when absent or '-') through the tracker in virtual time\n"
     "and prints every command it would type into the game console. N is the system's code page\n"
     "(1250 to 1258, default 1252), in which the scenario's texts are bytes. --console names the\n"
     "game's console whose output limit the prints meet, and whose stamps a history is read by\n"
-    "(default original, which stamps nothing).\n";
+    "(default original, which stamps nothing). --road names the road the console is read by\n"
+    "(default inplace; a scenario of clip lines is read through the clipboard).\n";
 
 // The whole argument as a number, or none.
 std::optional<int> NumberOf(const std::string& text) {
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> templatesPath;
   int codePage = boom::replay::kDefaultCodePage;
   boom::replay::ConsoleFlavour console = boom::replay::ConsoleFlavour::kOriginal;
+  boom::Road road = boom::Road::kInPlace;
   std::string scenarioPath = "-";
   bool haveScenario = false;
   for (int i = 1; i < argc; ++i) {
@@ -86,6 +89,16 @@ int main(int argc, char** argv) {
         console = boom::replay::ConsoleFlavour::kModern;
       } else {
         std::cerr << "boomcount-replay: console '" << name << "' is not original or modern\n";
+        return kExitUsage;
+      }
+    } else if (arg == "--road" && i + 1 < argc) {
+      const std::string name = argv[++i];
+      if (name == "inplace") {
+        road = boom::Road::kInPlace;
+      } else if (name == "clipboard") {
+        road = boom::Road::kClipboard;
+      } else {
+        std::cerr << "boomcount-replay: road '" << name << "' is not inplace or clipboard\n";
         return kExitUsage;
       }
     } else if (arg == "--help" || arg == "-h") {
@@ -124,8 +137,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const boom::Phrases phrases = boom::BuildPhrases(boom::replay::ConverterFor(codePage));
-  const auto replay =
-      boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates, phrases, console);
+  const auto replay = boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates,
+                                        phrases, console, road);
   std::string out;
   for (const auto& command : replay.sent) {
     out += boom::replay::FormatSent(command);

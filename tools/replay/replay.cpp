@@ -12,6 +12,7 @@
 
 #include "console/clipboard_text.h"
 #include "console/reading.h"
+#include "console/road_reader.h"
 #include "console/roads.h"
 #include "runtime/app.h"
 #include "settings/settings_store.h"
@@ -56,17 +57,21 @@ class InPlace {
   // A scenario of this road holds no clip line.
   void Take(Millis, const ClipEvent&) {}
 
-  // What the reading thread would post of the look at `now`, dated at the look; none when it
-  // posts nothing.
-  std::optional<ReadText> Look(Millis now) {
+  // What the reading thread would post of the look at `now`, dated at the look.
+  std::vector<ReadText> Look(Millis now) {
     nextLookMs_ += kWatchPeriodMs;
+    std::vector<ReadText> handed;
     if (!std::exchange(touched_, false) || !road_.Counted(now, output_.LineCount())) {
-      return std::nullopt;
+      return handed;
     }
     // As the reading thread reads the field: at most kFieldReadBound - 1 bytes, and not whole
     // when it holds as many or more.
     const std::string_view text = output_.Text();
-    return road_.Read(text.substr(0, kFieldReadBound - 1), text.size() + 1 < kFieldReadBound);
+    if (std::optional<ReadText> read =
+            road_.Read(text.substr(0, kFieldReadBound - 1), text.size() + 1 < kFieldReadBound)) {
+      handed.push_back(std::move(*read));
+    }
+    return handed;
   }
 
  private:
@@ -76,49 +81,100 @@ class InPlace {
   Millis nextLookMs_ = 0;
 };
 
-// The clipboard road: every kPollPeriodMs, from one period after the start, the clipboard's text
-// examined when it changed. What it holds at time 0 is history.
+// The console and the clipboard as the clipboard road finds them, behind the console link the
+// reading thread's step drives (console/road_reader.h): a console there from the start, in reach,
+// that answers at once and runs a copy asked of it at once (its output, when it holds any, on the
+// clipboard, then the output cleared), and a clipboard that another program may write.
+class ReplayLink final : public ConsoleLink {
+ public:
+  ReplayLink(ConsoleFlavour flavour, const Millis& now)
+      : output(flavour), flavour_(flavour), now_(now) {}
+
+  // Another program puts `text` on the clipboard.
+  void Copies(std::string_view text) {
+    clipboard_ = text;
+    ++sequence_;
+  }
+
+  std::int64_t Now() override { return now_; }
+  void Pause(std::int64_t) override {}
+  std::optional<FoundConsole> Find() override {
+    return FoundConsole{Ref(kConsole),
+                        flavour_ == ConsoleFlavour::kModern ? Client::kModern : Client::kOriginal};
+  }
+  WindowRef InputField(WindowRef) override { return Ref(kInput); }
+  WindowRef OutputField(WindowRef) override { return Ref(kOutput); }
+  Elevation ElevationOf(WindowRef) override { return Elevation::kNotAbove; }
+  CountReply AskLineCount(WindowRef, unsigned) override {
+    return {Reply::kAnswered, output.LineCount()};
+  }
+  TextReply AskText(WindowRef, std::span<char> buffer, unsigned) override {
+    const std::size_t length = std::min(output.Text().size(), buffer.size() - 1);
+    output.Text().copy(buffer.data(), length);
+    return {Reply::kAnswered, {{buffer.data(), length}, length + 1 < buffer.size()}};
+  }
+  // The app's typed commands are the shell's to record: nothing is typed through this link.
+  Reply Type(WindowRef, const std::string&, unsigned) override { return Reply::kAnswered; }
+  Reply PostCopyAndClear(WindowRef) override {
+    // An empty output copies nothing: the clipboard is left as it was.
+    if (!output.Text().empty()) {
+      Copies(output.Text());
+    }
+    output.Clear();
+    return Reply::kAnswered;
+  }
+  std::uint32_t ClipboardSequence() override { return sequence_; }
+  void ReadClipboard(const std::function<void(std::optional<std::string_view>)>& take) override {
+    take(UpToNul(clipboard_));
+  }
+
+  ConsoleOutput output;
+
+ private:
+  enum Part { kConsole = 1, kInput, kOutput };
+  static WindowRef Ref(Part part) {
+    return reinterpret_cast<WindowRef>(static_cast<std::uintptr_t>(part));
+  }
+
+  const ConsoleFlavour flavour_;
+  const Millis& now_;
+  std::string clipboard_;
+  std::uint32_t sequence_ = 1;
+};
+
+// The clipboard road, through the reading thread's own step over the replay's link: a look every
+// kWatchPeriodMs from time 0, its line count, the early copies it asks for and the poll's every
+// kPollPeriodMs, and the clipboard's read, as the program makes them. What the clipboard holds at
+// time 0 is history, and so is the console's first copy. Every look is made: the poll keeps its
+// own grid.
 class ThroughTheClipboard {
  public:
-  explicit ThroughTheClipboard(const Phrases& phrases) : phrases_(phrases) {}
+  ThroughTheClipboard(ConsoleFlavour flavour, const Phrases& phrases, const Millis& now)
+      : phrases_(phrases), link_(flavour, now) {}
 
   Millis NextLookMs() const { return nextLookMs_; }
-  // The clipboard holds the text the poll last examined: reading it again would change nothing.
-  bool Unchanged() const { return clipboard_ == examined_; }
-  void SkipTo(Millis t) { nextLookMs_ = std::max(nextLookMs_, StepAtOrAfter(t, kPollPeriodMs)); }
+  bool Unchanged() const { return false; }
+  void SkipTo(Millis) {}
 
-  void Take(Millis now, const ClipEvent& clip) {
-    clipboard_ = UpToNul(clip.text);
-    if (now == 0) {
-      // What the clipboard held when the program started: history, taken unexamined.
-      TakeAsHistory(poll_, clipboard_);
-      examined_ = clipboard_;
-    }
-  }
-  // A scenario of this road holds no print or clear line.
-  void Take(Millis, const PrintEvent&) {}
-  void Take(Millis, const ClearEvent&) {}
+  void Take(Millis, const PrintEvent& print) { link_.output.Print(print.text); }
+  void Take(Millis, const ClearEvent&) { link_.output.Clear(); }
+  void Take(Millis, const ClipEvent& clip) { link_.Copies(clip.text); }
 
-  // The clipboard's own text is never the console's history: nothing is picked up on this road.
-  std::optional<ReadText> Look(Millis now) {
-    nextLookMs_ += kPollPeriodMs;
-    if (clipboard_ == examined_) {
-      return std::nullopt;
+  std::vector<ReadText> Look(Millis now) {
+    nextLookMs_ += kWatchPeriodMs;
+    if (!reader_) {
+      // The program starts at the first look: what the clipboard and the console hold then is
+      // history.
+      reader_.emplace(link_, phrases_, Road::kClipboard);
     }
-    examined_ = clipboard_;
-    std::optional<ConsoleEvents> events = ExamineRead(poll_, clipboard_, phrases_);
-    if (!events) {
-      return std::nullopt;
-    }
-    return ReadText{std::move(*events), now};
+    return reader_->Tick(now);
   }
 
  private:
   const Phrases& phrases_;
-  PollText poll_;
-  std::string clipboard_;
-  std::optional<std::string> examined_;
-  Millis nextLookMs_ = kPollPeriodMs;
+  ReplayLink link_;
+  std::optional<RoadReader> reader_;
+  Millis nextLookMs_ = 0;
 };
 
 // The settings file in memory: it holds the templates the run plays with, as the program's
@@ -170,10 +226,10 @@ class ReplayShell final : public runtime::AppShell {
   SettingsInMemory& settings_;
 };
 
-template <typename Road>
-Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
+// `now` is the run's clock, which the road's link reads too.
+template <typename ReadingRoad>
+Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad road, Millis& now) {
   VirtualShell shell;
-  Millis now = 0;
   SettingsInMemory settings(templates);
   runtime::App app(std::make_unique<ReplayShell>(now, shell, settings), settings.Paths());
 
@@ -226,8 +282,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
 
     const bool looked = road.NextLookMs() == now;
     if (looked) {
-      if (std::optional<ReadText> read = road.Look(now)) {
-        app.ConsoleRead(std::move(*read));
+      for (ReadText& read : road.Look(now)) {
+        app.ConsoleRead(std::move(read));
       }
     }
     // As the shell's timers wake the window: the pacer (what waited for the chat spacing), then
@@ -253,11 +309,12 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
 }  // namespace
 
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
-           ConsoleFlavour console) {
-  if (scenario.throughClipboard) {
-    return Play(scenario, templates, ThroughTheClipboard(phrases));
+           ConsoleFlavour console, Road road) {
+  Millis now = 0;
+  if (scenario.throughClipboard || road == Road::kClipboard) {
+    return Play(scenario, templates, ThroughTheClipboard(console, phrases, now), now);
   }
-  return Play(scenario, templates, InPlace(console, phrases));
+  return Play(scenario, templates, InPlace(console, phrases), now);
 }
 
 std::string FormatSent(const SentCommand& sent) {
