@@ -12,42 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "console/road_reader.h"
-#include "tests/console/fake_console.h"
-#include "tests/tracker/tracker_fixture.h"
+#include "tests/console/thread_step.h"
 
 namespace boom {
 namespace {
 
+using testing::Described;
 using testing::FakeConsole;
+using testing::ThreadStep;
 using testing::WesternPhrases;
 using Call = FakeConsole::Call;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-// A hand-over as the tables write it: "news@T +place -place", "history@T" with the stamp its
-// fuses end at, or "" for none.
-std::string Described(const std::optional<ReadText>& read) {
-  if (!read) {
-    return "";
-  }
-  std::string described = (read->history ? "history@" : "news@") + std::to_string(read->printedMs);
-  for (const ConsoleEvent& e : read->events.lines) {
-    if (e.kind == LineKind::kPlanted) {
-      described += " +" + e.place;
-    } else if (e.kind == LineKind::kDefused) {
-      described += " -" + e.place;
-    } else {
-      described += " other";
-    }
-  }
-  if (read->history && read->history->newestStamp) {
-    described += " stamp " + std::to_string(*read->history->newestStamp);
-  }
-  return described;
-}
 
 // One step of the clipboard road, and what it answers.
 struct Step {
@@ -182,32 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {After(0, 1, kReadThenCopy), Take(std::nullopt), Handed(1),
                   After(100, 1, kReadThenCopy), Take("x\r\n"), Handed(101)}}),
     [](const auto& param) { return std::string(param.param.name); });
-
-// The reading thread's whole step over the fake console and clipboard, on its grid in virtual
-// time, as the thread drives it: what each look handed on.
-class ThreadStep {
- public:
-  ThreadStep(FakeConsole& fake, Road road) : fake_(fake), reader_(fake, WesternPhrases(), road) {}
-
-  std::vector<std::string> LookUntil(std::int64_t untilMs) {
-    std::vector<std::string> handed;
-    while (fake_.now < untilMs) {
-      const std::int64_t nowMs = fake_.now;
-      for (const ReadText& read : reader_.Tick(nowMs)) {
-        handed.push_back(Described(read));
-      }
-      nextMs_ = std::max(reader_.NextTickMs(nextMs_ + kWatchPeriodMs), nowMs);
-      fake_.now = std::max(fake_.now + 1, nextMs_);
-    }
-    return handed;
-  }
-  ConsoleSight Sight() const { return reader_.Sight(fake_.now); }
-
- private:
-  FakeConsole& fake_;
-  RoadReader reader_;
-  std::int64_t nextMs_ = 0;
-};
 
 // The clipboard road composed as the program runs it: the clipboard's text at the start and the
 // console's first copy are history, a print is copied and cleared early and read once, and the
