@@ -121,11 +121,12 @@ void Tracker::ArmPickedUp(Decision& d, Slot& slot, TimerId timer, const PlaceTex
   slot.Ticks = static_cast<std::int32_t>(std::min<Millis>(passed, kFuseTicks));
   slot.NextTickDueMs = start + (slot.Ticks + 1) * kCountdownPeriodMs;
   if (pausedAtMs) {
+    slot.AheadMs = AheadOf(*pausedAtMs, slot, timer == TimerId::kDynamit1 ? Slot2 : Slot1);
     slot.Frozen = FrozenCountdown{*pausedAtMs, slot.NextTickDueMs - *pausedAtMs};
     return;
   }
   slot.Counting = true;
-  d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
+  AskTick(d, slot, timer);
 }
 
 }  // namespace boom

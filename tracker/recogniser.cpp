@@ -14,6 +14,8 @@ constexpr std::string_view kArticle = "the ";
 // Every translated place ends so, as the English popups' places do ("Depot."): the same
 // objective is then announced alike whatever the client's language.
 constexpr std::string_view kPlaceEnd = ".";
+// A chat line holds this after the speaker's name.
+constexpr std::string_view kChatNameEnd = ": ";
 
 bool Contains(std::string_view text, std::string_view phrase) {
   return text.find(phrase) != std::string_view::npos;
@@ -203,10 +205,19 @@ ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrase
         found.firstStamp = stamp;
       }
     }
+    const bool stamped = rest.size() != line.size();
     if (MayBeAnEvent(rest, phrases, placeFirst)) {
       if (auto event = EventOf(line, rest, phrases)) {
+        if (stamped) {
+          event->stamp = TimeStampOf(line);
+        }
         found.lines.push_back(std::move(*event));
+        return;
       }
+    }
+    if (Contains(rest, kChatNameEnd)) {
+      found.chats.push_back(
+          {std::string(rest), stamped ? TimeStampOf(line) : std::optional<ServerMillis>()});
     }
   });
   return found;

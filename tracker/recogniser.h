@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,15 @@ struct ConsoleEvent {
   // A plant's or defusal's place: an English popup's as ExtractPlace took it (not trimmed), a
   // translated one's trimmed and ending in "."; empty for the other kinds.
   PlaceText place;
+  // The line's own time stamp, when it has one (a popup's first line on the modern client).
+  std::optional<ServerMillis> stamp = std::nullopt;
+};
+
+// A line that may be a chat line (it holds the ": " after a speaker's name), after its time
+// stamp, and that stamp: the tool's own chat lines come back so from the server.
+struct ChatLine {
+  std::string text;
+  std::optional<ServerMillis> stamp;
 };
 
 // What one read holds: the events of its lines, in line order, and the time stamp of its
@@ -65,9 +75,11 @@ struct ConsoleEvent {
 struct ConsoleEvents {
   std::vector<ConsoleEvent> lines;
   std::optional<ServerMillis> firstStamp = std::nullopt;
+  // The lines of no event that may be chat lines, in line order.
+  std::vector<ChatLine> chats = {};
 
-  // No event; the text may still carry a stamp.
-  bool Empty() const { return lines.empty(); }
+  // No event and no chat line; the text may still carry a stamp.
+  bool Empty() const { return lines.empty() && chats.empty(); }
 };
 
 // A console's text taken as history, in the server's clock: the lines that tell its events and

@@ -42,6 +42,9 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
   for (const ConsoleEvent& event : events.lines) {
     switch (event.kind) {
       case LineKind::kPlanted:
+        if (event.stamp) {
+          Trip.PlantRead(now, *event.stamp);
+        }
         PlantDynamite(d, event.place);
         break;
       case LineKind::kDefused:
@@ -66,7 +69,15 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
         break;
     }
   }
+  for (const ChatLine& chat : events.chats) {
+    Trip.ChatRead(now, chat.text, chat.stamp);
+  }
   return Finish(d);
+}
+
+Effects Tracker::CommandTyped(Millis now, const ConsoleCommand& command) {
+  Trip.Typed(command, now);
+  return {};
 }
 
 }  // namespace boom

@@ -13,6 +13,7 @@
 #include "tracker/effects.h"
 #include "tracker/pickup.h"
 #include "tracker/recogniser.h"
+#include "tracker/round_trip.h"
 #include "tracker/templates.h"
 
 namespace boom {
@@ -58,6 +59,10 @@ struct Slot {
   // may keep an earlier rhythm; these keep to the plant.
   Millis PlantedAtMs = 0;
   Millis ExplodesAtMs = 0;
+  // How long before NextTickDueMs its wake was asked for: a round trip, for a tick that
+  // announces on a chat line once the round trip is known, else 0. A pause keeps it, so that
+  // the typing keeps to its tick when the tick moves.
+  Millis AheadMs = 0;
 
   // A counting or frozen slot follows a dynamite: a plant then goes to slot 2.
   bool Following() const { return Counting || Frozen.has_value(); }
@@ -78,7 +83,7 @@ struct Announcement {
 
 // A counting slot's next tick that announces something: what the pacer may join to a line.
 struct UpcomingTick {
-  Millis dueMs = 0;
+  Millis dueMs = 0;        // when it is typed: its due time less the slot's AheadMs
   std::int32_t ticks = 0;  // the slot's ticks that tick will find
   Announcement announcement;
 };
@@ -132,12 +137,19 @@ struct Tracker {
   Effects Dynamit2Timer(Millis now);
   // The send pacer's timer: what waited for the chat spacing goes out once that has passed.
   Effects PacerTimer(Millis now);
+  // The typing thread typed `command` into the console at `now`: the round trip of a chat line
+  // counts from then. Asks for nothing.
+  Effects CommandTyped(Millis now, const ConsoleCommand& command);
+  // The round trip the countdown types ahead by at `now`: none on the echo channel, which the
+  // server never sees, before the first figure and once the figures are lost.
+  std::optional<Millis> AheadFigure(Millis now) const;
 
   std::string ChatCommand{kStartChatCommand};
   TemplateSet Templates = DefaultTemplates();
   Slot Slot1;
   Slot Slot2;
   SendPacer Pacer;
+  RoundTrip Trip;
   // When the last unpause line was read: a "FIGHT!" within kResumeWindowMs after it resumes.
   std::optional<Millis> UnpausedAtMs;
   // The last history taken, until the first stamped print after it.
@@ -180,6 +192,13 @@ struct Tracker {
   void ArmPickedUp(Decision& d, Slot& slot, TimerId timer, const PlaceText& place,
                    Millis plantedAtMs, Millis explodesAtMs, std::optional<Millis> pausedAtMs);
   void StartCountdown(Decision& d, Slot& slot, TimerId timer);
+  // Asks for the wake of the slot's next tick, AheadMs set for it anew.
+  void AskTick(Decision& d, Slot& slot, TimerId timer);
+  // A round trip before a tick that announces, but never before the plant's read or `now`, nor
+  // before the typing of the other slot's tick when that one's moment comes first.
+  Millis AheadOf(Millis now, const Slot& slot, const Slot& other) const;
+  // The wake of the slot's next tick as asked: AheadMs before its due time.
+  void WakeTick(Decision& d, const Slot& slot, TimerId timer);
   // Ends the slot's countdown: its timer stops if it runs, and it is frozen no more.
   void StopCountdown(Decision& d, Slot& slot, TimerId timer);
   void HaltTimer(Decision& d, Slot& slot, TimerId timer);

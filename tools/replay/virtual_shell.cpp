@@ -8,6 +8,8 @@ void VirtualShell::Carry(Millis now, const Effects& effects) {
   for (const Effect& effect : effects) {
     if (const auto* type = std::get_if<TypeCommand>(&effect)) {
       sent.push_back({now, type->command});
+      // Typed at once, as the typing thread would report it.
+      tracker.CommandTyped(now, type->command);
     } else if (const auto* start = std::get_if<StartTimer>(&effect)) {
       DueOf(start->timer) = start->dueMs;
     } else {
