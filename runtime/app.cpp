@@ -10,6 +10,8 @@ App::App(std::unique_ptr<AppShell> shell, SettingsPaths paths)
     : shell_(std::move(shell)), paths_(std::move(paths)) {}
 
 std::optional<TemplateSet> App::StartUp() {
+  // Before the file, whose error box may wait on the player.
+  RefreshStatusLine();
   CreateSettingsDirectory(shell_->Files(), paths_);
   // The launch line goes out before the file is read, which may take long or show a box.
   Carry(tracker_.StartUp(shell_->Now()));
@@ -22,11 +24,12 @@ std::optional<TemplateSet> App::StartUp() {
 void App::ConsoleRead(ReadText read) {
   if (read.history) {
     tracker_.TakeHistory(read.printedMs, std::move(*read.history));
-    return;
+  } else {
+    // Dated by the print, not by when this thread got round to it: the countdown keeps to the
+    // console.
+    Carry(tracker_.Memo2Change(read.printedMs, std::move(read.events)));
   }
-  // Dated by the print, not by when this thread got round to it: the countdown keeps to the
-  // console.
-  Carry(tracker_.Memo2Change(read.printedMs, std::move(read.events)));
+  StatusMayChange();
 }
 
 void App::ConsoleSeen(ConsoleSight sight) {
@@ -36,14 +39,32 @@ void App::ConsoleSeen(ConsoleSight sight) {
     clockFine_ = fine;
     shell_->KeepClockFine(fine);
   }
+  StatusMayChange();
 }
 
-std::string App::StatusText() {
-  return runtime::StatusText(tracker_, sight_, shell_->Now());
+void App::RefreshStatusLine() {
+  std::string status = StatusText(tracker_, sight_, shell_->Now());
+  if (status != status_) {
+    status_ = std::move(status);
+    shell_->ShowStatus(status_);
+  }
+  if (statusTicking_ && !CountsDown(tracker_)) {
+    statusTicking_ = shell_->TickStatus(false);
+  }
 }
 
-bool App::StatusCountsDown() const {
-  return CountsDown(tracker_);
+void App::StatusMayChange() {
+  if (!statusTicking_) {
+    statusTicking_ = shell_->TickStatus(true);
+  }
+}
+
+void App::OnTimer(std::uintptr_t id) {
+  if (shell_->IsStatusTick(id)) {
+    RefreshStatusLine();
+  } else if (const std::optional<TimerId> timer = shell_->Woken(id)) {
+    TimerDue(*timer);
+  }
 }
 
 void App::TimerDue(TimerId timer) {
