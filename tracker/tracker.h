@@ -124,9 +124,9 @@ struct Tracker {
   void TakeHistory(Millis now, HistoryFuses fuses);
   // What the console printed since the last read, as ReadConsoleEvents read it: its events in
   // line order, each taking effect after the ones above it. `now` is when the console printed
-  // it. When a history waits and the text carries a stamp, that print maps the server's clock to
-  // this one, and the history's candidates are armed first (PickUp), so that its own lines act
-  // on them.
+  // it. When a history waits and the text carries a stamp (other than 0), that print maps the
+  // server's clock to this one, and the history's candidates are armed first (PickUp), so that
+  // its own lines act on them: a shutdown or time limit line among them ends them at once.
   Effects Memo2Change(Millis now, ConsoleEvents events);
   // The wake `timer` was asked for (StartTimer) came: the handler of that timer below.
   Effects TimerDue(Millis now, TimerId timer);
