@@ -105,8 +105,6 @@ class App {
   // The decisions, made on the window's thread alone.
   Tracker tracker_;
   SettingsPaths paths_;
-  // The template list on its way between the file and the fields.
-  TemplateSet memo_ = DefaultTemplates();
   bool throughTheClipboard_ = false;
   ConsoleSight sight_;
   bool clockFine_ = false;
