@@ -63,10 +63,10 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Start-up, in this order: the status line, the settings directory, the start-up chat command and
-  // the launch line, then the templates read from the settings file (or the file written with the
-  // defaults). The templates for the fields to show; none when an error box was shown instead, and
-  // the fields keep their defaults.
+  // Start-up, in this order: the settings directory, the start-up chat command and the launch
+  // line, then the templates read from the settings file (or the file written with the defaults).
+  // The templates for the fields to show; none when an error box was shown instead, and the
+  // fields keep their defaults. The status line is shown first.
   std::optional<TemplateSet> StartUp();
   // The reading thread found these events in what the console printed: they count from when it
   // printed them. Or it took the console's text as history: what that left on its fuse waits for
