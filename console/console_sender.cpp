@@ -132,16 +132,10 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
       next = std::move(shared->queue.front());
       shared->queue.pop_front();
     }
-    switch (SendToConsole(*shared->link, last, next.command, next.dueMs + kCommandLateLimitMs)) {
-      case Handover::kTooLate:
-        ++shared->dropped;
-        break;
-      case Handover::kRefused:
-        ++shared->refused;
-        break;
-      case Handover::kTyped:
-      case Handover::kNoConsole:
-        break;
+    // A console out of reach is told to the player by the reading thread's sight of it.
+    if (SendToConsole(*shared->link, last, next.command, next.dueMs + kCommandLateLimitMs) ==
+        Handover::kTooLate) {
+      ++shared->dropped;
     }
   }
 }

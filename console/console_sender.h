@@ -68,8 +68,6 @@ class ConsoleSender {
   void Send(TypeCommand command);
   // How many commands were dropped because the console did not take them in time.
   int Dropped() const { return shared_->dropped; }
-  // How many were not typed because Windows keeps this program from the console.
-  int Refused() const { return shared_->refused; }
 
  private:
   // Shared with the thread, which may outlive this object (see WorkerThread).
@@ -81,7 +79,6 @@ class ConsoleSender {
     std::deque<TypeCommand> queue;
     bool stopping = false;
     std::atomic<int> dropped{0};
-    std::atomic<int> refused{0};
   };
   static void Run(const std::shared_ptr<Shared>& shared);
 

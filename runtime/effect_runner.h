@@ -26,8 +26,6 @@ class EffectRunner {
   std::optional<TimerId> Woken(UINT_PTR id);
   // Whether `timer` has a wake asked for.
   bool Pending(TimerId timer) const { return TimerOf(timer).Pending(); }
-  // Commands the typing thread dropped because the console did not take them in time.
-  int Dropped() const { return sender_.Dropped(); }
 
  private:
   WakeTimer& TimerOf(TimerId timer) { return timers_[static_cast<std::size_t>(timer)]; }
