@@ -60,6 +60,10 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
         // The servers that print the marker are not known to print a resume.
         PauseAll(d);
         break;
+      case LineKind::kShutdown:
+      case LineKind::kTimeLimit:
+        EndAll(d);
+        break;
     }
   }
   return Finish(d);
