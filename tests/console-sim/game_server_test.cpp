@@ -202,6 +202,28 @@ TEST(ConsoleSimGameServer, ANearServerFloodsAtTheConsolesPaceAndPlansNothing) {
   EXPECT_TRUE(open.Sent("say_team b", 1, agenda)) << "no flood rule without --server";
 }
 
+// From the client dropping its state to its next snapshot it plays on no server: a command goes
+// nowhere, comes back as nothing and starts no flood interval.
+TEST(ConsoleSimGameServer, ACommandWhileTheClientHasDroppedItsStateGoesNowhere) {
+  GameServer server({.link = Link(100), .floods = true});
+  Agenda agenda(Options{}, {});
+  server.Step(SnapshotStep::kDrop, std::nullopt, 0);
+  EXPECT_TRUE(server.Sent("say_team lost", 100, agenda));
+  EXPECT_TRUE(Drain(agenda, 100000).empty());
+  server.Step(SnapshotStep::kFreeze, std::nullopt, 200);
+  EXPECT_TRUE(server.Sent("say_team lost too", 300, agenda)) << "a load after the drop";
+  EXPECT_TRUE(Drain(agenda, 100000).empty());
+  server.Step(SnapshotStep::kResume, std::nullopt, 400);
+  EXPECT_TRUE(server.Sent("say_team heard", 500, agenda)) << "no interval from the lost ones";
+  const std::vector<Due> due = Drain(agenda, 100000);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].text, "say_team heard");
+  GameServer restarting({.link = Link(100)});
+  restarting.Step(SnapshotStep::kFreeze, std::nullopt, 0);
+  EXPECT_TRUE(restarting.Sent("say_team during a video restart", 100, agenda));
+  EXPECT_EQ(Drain(agenda, 100000).size(), 1u) << "a video restart keeps the client's server";
+}
+
 TEST(ConsoleSimGameServer, AnotherServerHasTakenNothingOfTheClientsYet) {
   GameServer server({.link = Link(0), .floods = true});
   Agenda agenda(Options{}, {});

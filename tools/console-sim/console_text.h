@@ -118,6 +118,8 @@ class ClientSnapshots {
   void Arrived(std::int64_t downMs) { downMs_ = downMs; }
   // The step `step` at server time `serverMs`.
   void Step(SnapshotStep step, std::int64_t serverMs);
+  // From a drop to the next snapshot: the client has no server it plays on.
+  bool Dropped() const { return state_ == State::kDropped; }
 
  private:
   enum class State { kLive, kDropped, kFrozen };

@@ -35,7 +35,7 @@ void GameServer::Step(SnapshotStep step, std::optional<std::int64_t> joinServerM
 }
 
 bool GameServer::Sent(std::string_view command, std::int64_t runMs, Agenda& agenda) {
-  if (!SentToServer(command)) {
+  if (!SentToServer(command) || snapshots_.Dropped()) {
     return true;
   }
   lastArrivalMs_ = std::max(lastArrivalMs_, runMs + link_.UpMs());

@@ -72,7 +72,8 @@ class GameServer {
   // on `agenda` (Action::kServerTakes). Commands travel in order, as the client's reliable
   // commands do, so none arrives before the one sent ahead of it. False when the server's flood
   // rule will drop it on arrival, which is known now: nothing sent earlier can arrive later.
-  // Nothing planned, and true, for a command that stays on the console; nothing planned either
+  // Nothing planned, and true, for a command that stays on the console, and for one the client
+  // sends nowhere, having dropped its state (a disconnect, a map's load); nothing planned either
   // for a server that is not Remote().
   bool Sent(std::string_view command, std::int64_t runMs, Agenda& agenda);
   // The server takes the command of `due` at `runMs`: its server time then. A chat command's
