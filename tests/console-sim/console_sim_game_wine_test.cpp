@@ -357,10 +357,11 @@ TEST(GameEventsWine, AMatchStartsFightIsStampedOnTheSameClock) {
   EXPECT_EQ(SimUnstamped(SimLinesOf(OutputOf(sim)).back()), "[skipnotify]FIGHT!");
 }
 
-// The server's log lines: "SERVER_MS TEXT".
+// The server's log line of `event`: its time and text, none when malformed.
 std::pair<std::int64_t, std::string> ServerLogged(const LogEvent& event) {
-  const std::size_t space = event.text.find(' ');
-  return {std::stoll(event.text.substr(0, space)), event.text.substr(space + 1)};
+  const std::optional<SimServerLine> line = SimServerLineOf(event);
+  EXPECT_TRUE(line) << event.text;
+  return line ? std::pair{line->serverMs, line->text} : std::pair{std::int64_t{-1}, std::string()};
 }
 
 struct RoundTripCase {
