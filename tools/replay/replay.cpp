@@ -11,6 +11,7 @@
 
 #include "console/clipboard_text.h"
 #include "console/reading.h"
+#include "console/roads.h"
 #include "tools/replay/virtual_shell.h"
 
 namespace boom::replay {
@@ -21,17 +22,19 @@ Millis StepAtOrAfter(Millis t, Millis period) {
   return (t + period - 1) / period * period;
 }
 
-// The default road, through the reading code the program runs: the output's line count asked
-// every kWatchPeriodMs from time 0, its text read when the count changed, and the whole lines
-// printed since handed on. What the output holds at the first look, at time 0, is history, read
-// in the server's clock on the modern client's console. The replay's console answers at once,
-// and a look's lines are dated at the look, its 10 ms step, not by the program's estimate
-// between two answers (PrintedLines::printedMs), so that a print's announcements keep to the
-// step.
+// The default road, through the road the program's reading thread drives (console/roads.h): the
+// output's line count asked every kWatchPeriodMs from time 0, its text read when the count changed,
+// and the whole lines printed since handed on. What the output holds at the first look, at time 0,
+// is history, read in the server's clock on the modern client's console. The replay's console
+// answers at once, and a look's lines are dated at the look, its 10 ms step, not by the program's
+// estimate between two answers (PrintedLines::printedMs), so that a print's announcements keep to
+// the step.
 class InPlace {
  public:
-  explicit InPlace(ConsoleFlavour flavour)
-      : output_(flavour), stamped_(flavour == ConsoleFlavour::kModern) {}
+  InPlace(ConsoleFlavour flavour, const Phrases& phrases) : output_(flavour), road_(phrases) {
+    // The console is there from the start: what it holds at the first look is history.
+    road_.ConsoleChanged(flavour == ConsoleFlavour::kModern);
+  }
 
   Millis NextLookMs() const { return nextLookMs_; }
   // Nothing was printed or cleared since the last look: the next one answers the same count.
@@ -51,30 +54,20 @@ class InPlace {
 
   // What the reading thread would post of the look at `now`, dated at the look; none when it
   // posts nothing.
-  std::optional<ReadText> Look(Millis now, const Phrases& phrases) {
+  std::optional<ReadText> Look(Millis now) {
     nextLookMs_ += kWatchPeriodMs;
-    if (!std::exchange(touched_, false) || !field_.Counted(now, output_.LineCount())) {
+    if (!std::exchange(touched_, false) || !road_.Counted(now, output_.LineCount())) {
       return std::nullopt;
     }
     // As the reading thread reads the field: at most kFieldReadBound - 1 bytes, and not whole
     // when it holds as many or more.
     const std::string_view text = output_.Text();
-    const std::optional<PrintedLines> printed =
-        field_.Read(text.substr(0, kFieldReadBound - 1), text.size() + 1 < kFieldReadBound);
-    if (!printed) {
-      return std::nullopt;
-    }
-    if (printed->history) {
-      return handOver_.History(printed->text, now, stamped_, phrases);
-    }
-    return handOver_.News(ReadConsoleEvents(printed->text, phrases), now);
+    return road_.Read(text.substr(0, kFieldReadBound - 1), text.size() + 1 < kFieldReadBound);
   }
 
  private:
   ConsoleOutput output_;
-  const bool stamped_;
-  FieldReading field_;
-  HandOver handOver_;
+  InPlaceRoad road_;
   bool touched_ = true;  // the first look, at time 0, takes the history
   Millis nextLookMs_ = 0;
 };
@@ -83,6 +76,8 @@ class InPlace {
 // examined when it changed. What it holds at time 0 is history.
 class ThroughTheClipboard {
  public:
+  explicit ThroughTheClipboard(const Phrases& phrases) : phrases_(phrases) {}
+
   Millis NextLookMs() const { return nextLookMs_; }
   // The clipboard holds the text the poll last examined: reading it again would change nothing.
   bool Unchanged() const { return clipboard_ == examined_; }
@@ -101,13 +96,13 @@ class ThroughTheClipboard {
   void Take(Millis, const ClearEvent&) {}
 
   // The clipboard's own text is never the console's history: nothing is picked up on this road.
-  std::optional<ReadText> Look(Millis now, const Phrases& phrases) {
+  std::optional<ReadText> Look(Millis now) {
     nextLookMs_ += kPollPeriodMs;
     if (clipboard_ == examined_) {
       return std::nullopt;
     }
     examined_ = clipboard_;
-    std::optional<ConsoleEvents> events = ExamineRead(poll_, clipboard_, phrases);
+    std::optional<ConsoleEvents> events = ExamineRead(poll_, clipboard_, phrases_);
     if (!events) {
       return std::nullopt;
     }
@@ -115,6 +110,7 @@ class ThroughTheClipboard {
   }
 
  private:
+  const Phrases& phrases_;
   PollText poll_;
   std::string clipboard_;
   std::optional<std::string> examined_;
@@ -122,8 +118,7 @@ class ThroughTheClipboard {
 };
 
 template <typename Road>
-Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
-            Road road) {
+Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
   VirtualShell shell;
   Tracker& tracker = shell.tracker;
 
@@ -175,7 +170,7 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 
     const bool looked = road.NextLookMs() == now;
     if (looked) {
-      if (std::optional<ReadText> read = road.Look(now, phrases)) {
+      if (std::optional<ReadText> read = road.Look(now)) {
         if (read->history) {
           tracker.TakeHistory(read->printedMs, std::move(*read->history));
         } else {
@@ -200,9 +195,9 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
            ConsoleFlavour console) {
   if (scenario.throughClipboard) {
-    return Play(scenario, templates, phrases, ThroughTheClipboard{});
+    return Play(scenario, templates, ThroughTheClipboard(phrases));
   }
-  return Play(scenario, templates, phrases, InPlace{console});
+  return Play(scenario, templates, InPlace(console, phrases));
 }
 
 std::string FormatSent(const SentCommand& sent) {
