@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 
 #include "console/clipboard_text.h"
 #include "console/reading.h"
+#include "runtime/app.h"
+#include "tools/replay/replay_shell.h"
 #include "tools/replay/virtual_shell.h"
 
 namespace boom::replay {
@@ -121,16 +124,28 @@ class ThroughTheClipboard {
   Millis nextLookMs_ = kPollPeriodMs;
 };
 
+// The timers due at `now` wake the app, in the shell's order, each by its window timer.
+void WakeAt(runtime::App& app, ReplayShell& shell, Millis now) {
+  for (const TimerId timer : kWakeOrder) {
+    if (shell.effects.DueOf(timer) == now) {
+      app.OnTimer(ReplayShell::WindowIdOf(timer));
+    }
+  }
+}
+
 template <typename Road>
 Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
             Road road) {
-  VirtualShell shell;
-  Tracker& tracker = shell.tracker;
+  auto owned = std::make_unique<ReplayShell>(templates);
+  ReplayShell& shell = *owned;
+  const VirtualEffects& effects = shell.effects;
+  runtime::App app(std::move(owned));
 
-  // Start-up: the launch line goes out, then the fields are filled with the templates read.
-  shell.Carry(0, tracker.StartUp(0));
-  for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    shell.Carry(0, tracker.SetTemplate(0, i, templates[i]));
+  // Start-up, as the window's creation runs it: the fields then take the templates read.
+  if (const std::optional<TemplateSet> read = app.StartUp()) {
+    for (std::size_t i = 0; i < kTemplateCount; ++i) {
+      app.TemplateEdited(i, (*read)[i]);
+    }
   }
 
   const auto& lines = scenario.lines;
@@ -139,29 +154,29 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
   Millis now = 0;
 
   for (;;) {
-    // A look at an unchanged console changes nothing while nothing counts or waits, so idle
-    // stretches before the next scenario line are skipped rather than looked through.
-    if (!shell.Counting() && !shell.DueOf(TimerId::kPacer) && next < lines.size() &&
-        road.Unchanged()) {
+    // A look at an unchanged console changes nothing while nothing counts or waits (no wake is
+    // asked for), so idle stretches before the next scenario line are skipped rather than looked
+    // through.
+    if (!effects.NextDue() && next < lines.size() && road.Unchanged()) {
       road.SkipTo(lines[next].at);
     }
     now = road.NextLookMs();
     if (next < lines.size())
       now = std::min(now, lines[next].at);
-    if (const auto due = shell.NextDue())
+    if (const auto due = effects.NextDue())
       now = std::min(now, *due);
+    shell.now = now;
 
-    // At one instant: the scenario's lines, the look at the console, what waited for the chat
-    // spacing, then Dynamit1 and Dynamit2.
+    // At one instant: the scenario's lines, the look at the console, then the timers' wakes.
     bool ending = false;
     for (; next < lines.size() && lines[next].at == now; ++next) {
       std::visit(
           [&](const auto& event) {
             using E = std::decay_t<decltype(event)>;
             if constexpr (std::is_same_v<E, ChannelEvent>) {
-              shell.Carry(now, tracker.SelectChannel(now, event.itemIndex));
+              app.ChannelPicked(event.itemIndex);
             } else if constexpr (std::is_same_v<E, TemplateEvent>) {
-              shell.Carry(now, tracker.SetTemplate(now, event.index, event.text));
+              app.TemplateEdited(event.index, event.text);
             } else if constexpr (std::is_same_v<E, EndEvent>) {
               ending = true;
             } else {
@@ -176,23 +191,18 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
     const bool looked = road.NextLookMs() == now;
     if (looked) {
       if (std::optional<ReadText> read = road.Look(now, phrases)) {
-        if (read->history) {
-          tracker.TakeHistory(read->printedMs, std::move(*read->history));
-        } else {
-          shell.Carry(now, tracker.Memo2Change(read->printedMs, std::move(read->events)));
-        }
+        app.ConsoleRead(std::move(*read));
       }
     }
-    shell.RunTimersAt(now);
+    WakeAt(app, shell, now);
 
     if (ending)
       break;
-    if (next == lines.size() && now > lastLineAt && looked && !shell.Counting() &&
-        !shell.DueOf(TimerId::kPacer)) {
+    if (next == lines.size() && now > lastLineAt && looked && !effects.NextDue()) {
       break;
     }
   }
-  return {std::move(shell.sent), now};
+  return {std::move(shell.effects.sent), now};
 }
 
 }  // namespace
