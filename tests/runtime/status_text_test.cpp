@@ -137,6 +137,21 @@ INSTANTIATE_TEST_SUITE_P(
                kOriginalInPlace, "Original game's console, read in place"},
         Moment{"TheExplosionsSecondShowsNone", PlantedThen(30'000), kOriginalInPlace,
                "North Gate: 0 s"},
+        Moment{"TheRoundTripTypedAheadByFollowsTheSeconds",
+               [](Match& m) {
+                 m.tracker.Trip.Figures = {96};
+                 m.tracker.Trip.LastFigureMs = 0;
+                 PlantedThen(13'000)(m);
+               },
+               kOriginalInPlace, "North Gate: 17 s \xB7 96 ms"},
+        Moment{"OnTheEchoChannelNothingIsTypedAheadAndNoRoundTripShows",
+               [](Match& m) {
+                 m.tracker.Trip.Figures = {96};
+                 m.tracker.Trip.LastFigureMs = 0;
+                 m.tracker.SelectChannel(0, 0);
+                 PlantedThen(13'000)(m);
+               },
+               kOriginalInPlace, "North Gate: 17 s"},
         Moment{"AnEndedFuseLeavesTheLine", PlantedThen(31'000), kOriginalInPlace,
                "Original game's console, read in place"}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "console/clipboard_text.h"
 #include "console/reading.h"
 #include "tools/replay/virtual_shell.h"
+#include "tracker/round_trip.h"
 
 namespace boom::replay {
 
@@ -121,11 +123,59 @@ class ThroughTheClipboard {
   Millis nextLookMs_ = kPollPeriodMs;
 };
 
+// The game server a round trip away: each chat command typed comes back as its chat line, the
+// typed text after the speaker's name, colour codes stripped as `flavour`'s console strips them,
+// a round trip after its typing. The line has no stamp: the replay's server keeps no clock.
+class Server {
+ public:
+  explicit Server(ConsoleFlavour flavour)
+      : stripping_(flavour == ConsoleFlavour::kModern ? Stripping::kModern : Stripping::kOriginal) {
+  }
+
+  void SetRoundTrip(std::optional<Millis> ms) { roundTripMs_ = ms; }
+  // The commands typed since the last call, each relayed a round trip after it.
+  void Relay(const std::vector<SentCommand>& sent) {
+    for (; seen_ < sent.size(); ++seen_) {
+      const std::string& command = sent[seen_].command;
+      const std::size_t word = command.find(' ');
+      if (!roundTripMs_ || word == std::string::npos || !IsChatCommand(command.substr(0, word))) {
+        continue;
+      }
+      relays_.push_back({sent[seen_].at + *roundTripMs_,
+                         "Player: " + StripColours(command.substr(word + 1), stripping_) + "\n"});
+    }
+  }
+  std::optional<Millis> NextDue() const {
+    return relays_.empty() ? std::nullopt : std::optional<Millis>(relays_.front().at);
+  }
+  // The chat line due at `now`, if one is.
+  std::optional<PrintEvent> Due(Millis now) {
+    if (relays_.empty() || relays_.front().at != now) {
+      return std::nullopt;
+    }
+    PrintEvent line{std::move(relays_.front().line)};
+    relays_.pop_front();
+    return line;
+  }
+
+ private:
+  struct Relayed {
+    Millis at;
+    std::string line;
+  };
+  const Stripping stripping_;
+  std::optional<Millis> roundTripMs_;
+  std::size_t seen_ = 0;
+  // In time order: one round trip for all that are on their way.
+  std::deque<Relayed> relays_;
+};
+
 template <typename Road>
 Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
-            Road road) {
+            Road road, ConsoleFlavour console) {
   VirtualShell shell;
   Tracker& tracker = shell.tracker;
+  Server server(console);
 
   // Start-up: the launch line goes out, then the fields are filled with the templates read.
   shell.Carry(0, tracker.StartUp(0));
@@ -141,8 +191,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
   for (;;) {
     // A look at an unchanged console changes nothing while nothing counts or waits, so idle
     // stretches before the next scenario line are skipped rather than looked through.
-    if (!shell.Counting() && !shell.DueOf(TimerId::kPacer) && next < lines.size() &&
-        road.Unchanged()) {
+    if (!shell.Counting() && !shell.DueOf(TimerId::kPacer) && !server.NextDue() &&
+        next < lines.size() && road.Unchanged()) {
       road.SkipTo(lines[next].at);
     }
     now = road.NextLookMs();
@@ -150,6 +200,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
       now = std::min(now, lines[next].at);
     if (const auto due = shell.NextDue())
       now = std::min(now, *due);
+    if (const auto relay = server.NextDue())
+      now = std::min(now, *relay);
 
     // At one instant: the scenario's lines, the look at the console, what waited for the chat
     // spacing, then Dynamit1 and Dynamit2.
@@ -164,6 +216,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
               shell.Carry(now, tracker.SetTemplate(now, event.index, event.text));
             } else if constexpr (std::is_same_v<E, EndEvent>) {
               ending = true;
+            } else if constexpr (std::is_same_v<E, RoundTripEvent>) {
+              server.SetRoundTrip(event.ms);
             } else {
               road.Take(now, event);
             }
@@ -171,6 +225,11 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
           lines[next].event);
       if (ending)
         break;
+    }
+
+    // The server's relays after the scenario's prints of the same instant.
+    while (std::optional<PrintEvent> relayed = server.Due(now)) {
+      road.Take(now, *relayed);
     }
 
     const bool looked = road.NextLookMs() == now;
@@ -184,6 +243,7 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
       }
     }
     shell.RunTimersAt(now);
+    server.Relay(shell.sent);
 
     if (ending)
       break;
@@ -200,9 +260,9 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
            ConsoleFlavour console) {
   if (scenario.throughClipboard) {
-    return Play(scenario, templates, phrases, ThroughTheClipboard{});
+    return Play(scenario, templates, phrases, ThroughTheClipboard{}, console);
   }
-  return Play(scenario, templates, phrases, InPlace{console});
+  return Play(scenario, templates, phrases, InPlace{console}, console);
 }
 
 std::string FormatSent(const SentCommand& sent) {
