@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace boom {
@@ -90,6 +91,11 @@ std::optional<ConsoleEvent> EventOf(std::string_view line, std::string_view rest
   if (auto place = PlaceOf(line, rest, kDefusedPrefix, kDefusedExclusion, phrases.defused)) {
     return ConsoleEvent{LineKind::kDefused, std::move(*place)};
   }
+  // The client's own line, never a server's notice: no tag.
+  if (std::find(std::begin(kShutdownLines), std::end(kShutdownLines), rest) !=
+      std::end(kShutdownLines)) {
+    return ConsoleEvent{LineKind::kShutdown, {}};
+  }
   std::string_view notice = rest;
   if (notice.starts_with(kSkipNotifyTag)) {
     notice.remove_prefix(kSkipNotifyTag.size());
@@ -102,6 +108,9 @@ std::optional<ConsoleEvent> EventOf(std::string_view line, std::string_view rest
   }
   if (IsOneOf(notice, phrases.fights)) {
     return ConsoleEvent{LineKind::kFight, {}};
+  }
+  if (IsOneOf(notice, phrases.timeLimits)) {
+    return ConsoleEvent{LineKind::kTimeLimit, {}};
   }
   if (notice.starts_with(kPauseMarker)) {
     return ConsoleEvent{LineKind::kMarker, {}};
@@ -189,9 +198,12 @@ ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrase
   ConsoleEvents found;
   const bool placeFirst = AnyPlaceFirst(phrases);
   ForEachLine(crlfText, [&](std::string_view line, std::string_view rest) {
-    // Only the first stamp is wanted: the lines after it cost no more than before.
+    // Only the first stamp is wanted: the lines after it cost no more than before. One of 0 is
+    // the client waiting for a snapshot, no server's time.
     if (!found.firstStamp && rest.size() != line.size()) {
-      found.firstStamp = TimeStampOf(line);
+      if (const std::optional<ServerMillis> stamp = TimeStampOf(line); stamp != 0) {
+        found.firstStamp = stamp;
+      }
     }
     const bool stamped = rest.size() != line.size();
     if (MayBeAnEvent(rest, phrases, placeFirst)) {
@@ -223,8 +235,9 @@ ConsoleHistory ReadConsoleHistory(std::string_view crlfText, const Phrases& phra
     if (!printFrom) {
       return;  // the lines before the first stamp have no time
     }
-    ConsoleEvents print = ReadConsoleEvents(crlfText.substr(*printFrom, to - *printFrom), phrases);
-    const ServerMillis stamp = *print.firstStamp;
+    const std::string_view text = crlfText.substr(*printFrom, to - *printFrom);
+    ConsoleEvents print = ReadConsoleEvents(text, phrases);
+    const ServerMillis stamp = TimeStampOf(text.substr(0, text.find(kLineBreak))).value_or(0);
     const bool goesBack = !history.lines.empty() && stamp < history.lines.back().stamp;
     if (print.lines.empty() && lastMayBeReplaced && !goesBack) {
       history.lines.back().stamp = stamp;

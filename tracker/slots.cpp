@@ -69,6 +69,17 @@ void Tracker::PauseAll(Decision& d) {
   StopCountdown(d, Slot2, TimerId::kDynamit2);
 }
 
+void Tracker::EndAll(Decision& d) {
+  StopCountdown(d, Slot1, TimerId::kDynamit1);
+  StopCountdown(d, Slot2, TimerId::kDynamit2);
+  Pacer.Waiting.clear();
+  d.due.clear();
+  StopPacerTimer(d);
+  // A "FIGHT!" after it starts the next match: it resumes nothing.
+  UnpausedAtMs.reset();
+  ToPickUp.reset();
+}
+
 void Tracker::FreezeAll(Decision& d) {
   Freeze(d, Slot1, TimerId::kDynamit1);
   Freeze(d, Slot2, TimerId::kDynamit2);
@@ -297,8 +308,9 @@ std::optional<std::int64_t> SecondsToExplosion(const Slot& slot, Millis now) {
       static_cast<Millis>(kFuseTicks - 1 - slot.Ticks) * kCountdownPeriodMs;
   const Millis leftMs =
       (slot.Frozen ? slot.Frozen->leftMs : slot.NextTickDueMs - now) + afterNextTick;
+  // Its last moment is past: the tick still to come only finds the fuse ended.
   if (leftMs <= 0) {
-    return 0;
+    return std::nullopt;
   }
   return (leftMs + kCountdownPeriodMs - 1) / kCountdownPeriodMs;
 }

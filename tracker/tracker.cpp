@@ -54,7 +54,8 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
   for (const ConsoleEvent& event : events.lines) {
     switch (event.kind) {
       case LineKind::kPlanted:
-        if (event.stamp) {
+        // A stamp of 0 comes before the map's first snapshot: it tells no server time.
+        if (event.stamp && *event.stamp > 0) {
           Trip.PlantRead(now, *event.stamp);
         }
         PlantDynamite(d, event.place);
@@ -74,6 +75,14 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
       case LineKind::kMarker:
         // The servers that print the marker are not known to print a resume.
         PauseAll(d);
+        break;
+      case LineKind::kShutdown:
+        // The next map may be another server's, at another distance.
+        Trip.Forget();
+        EndAll(d);
+        break;
+      case LineKind::kTimeLimit:
+        EndAll(d);
         break;
     }
   }

@@ -70,7 +70,8 @@ struct Slot {
 
 // The seconds to the explosion of a slot that follows a dynamite at `now`, counted as its
 // countdown counts them: the announcement of N seconds comes as they turn to N, and a frozen one
-// keeps what was left at its pause. None for a slot that follows nothing.
+// keeps what was left at its pause. None for a slot that follows nothing, nor from the moment of
+// the explosion on, though the slot counts until its next tick finds the fuse ended.
 std::optional<std::int64_t> SecondsToExplosion(const Slot& slot, Millis now);
 
 // One announcement on its way out: composed only when it goes, from the templates and the channel
@@ -123,9 +124,9 @@ struct Tracker {
   void TakeHistory(Millis now, HistoryFuses fuses);
   // What the console printed since the last read, as ReadConsoleEvents read it: its events in
   // line order, each taking effect after the ones above it. `now` is when the console printed
-  // it. When a history waits and the text carries a stamp, that print maps the server's clock to
-  // this one, and the history's candidates are armed first (PickUp), so that its own lines act
-  // on them.
+  // it. When a history waits and the text carries a stamp (other than 0), that print maps the
+  // server's clock to this one, and the history's candidates are armed first (PickUp), so that
+  // its own lines act on them: a shutdown or time limit line among them ends them at once.
   Effects Memo2Change(Millis now, ConsoleEvents events);
   // The wake `timer` was asked for (StartTimer) came: the handler of that timer below.
   Effects TimerDue(Millis now, TimerId timer);
@@ -169,6 +170,10 @@ struct Tracker {
   void DefuseDynamite(Decision& d, std::string_view place);
   // Stops both slots, counting or frozen.
   void PauseAll(Decision& d);
+  // The map or the round is over: both slots stop, counting or frozen, and nothing said of them
+  // still waits, since it would reach the next map's chat or the round's end screen. A history
+  // waiting to be picked up is of that map too.
+  void EndAll(Decision& d);
   void FreezeAll(Decision& d);
   void ResumeAll(Decision& d);
   void Fight(Decision& d);
@@ -186,8 +191,6 @@ struct Tracker {
   // the ticks due before now, or before the pause line that holds it, have passed unsaid.
   void ArmPickedUp(Decision& d, Slot& slot, TimerId timer, const PlaceText& place,
                    Millis plantedAtMs, Millis explodesAtMs, std::optional<Millis> pausedAtMs);
-  // Whether a following slot is the dynamite planted at `place` at `plantedAtMs`.
-  bool Follows(std::string_view place, Millis plantedAtMs) const;
   void StartCountdown(Decision& d, Slot& slot, TimerId timer);
   // Asks for the wake of the slot's next tick, AheadMs set for it anew.
   void AskTick(Decision& d, Slot& slot, TimerId timer);

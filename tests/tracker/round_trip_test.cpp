@@ -256,6 +256,22 @@ TEST_F(AheadTest, BeforeTheFirstFigureNothingIsAheadAndEveryLineAfterItIsARoundT
   EXPECT_EQ(tracker.AheadFigure(31'000), 100);
 }
 
+// The client dropped the map: the next may be another server's. The time limit's round ends on
+// the same server.
+TEST_F(AheadTest, AMapsEndLosesTheFigureAndTheTimeLimitKeepsIt) {
+  Plant("Depot.");
+  RunWithEchoesTo(12'000, 100);
+  Line(LineKind::kTimeLimit);
+  EXPECT_EQ(tracker.AheadFigure(now), 100);
+  Shutdown();
+  EXPECT_EQ(tracker.AheadFigure(now), std::nullopt);
+  heard_.clear();
+  now = 20'000;
+  Plant("Depot.");
+  RunWithEchoesTo(40'500, kNoEcho);
+  EXPECT_EQ(heard_.at(1), (std::pair<Millis, std::string>{40'000, Says(10, "Depot.")}));
+}
+
 TEST_F(AheadTest, OnTheEchoChannelNothingIsAhead) {
   tracker.Trip.Figures = {100};
   tracker.Trip.LastFigureMs = 0;
