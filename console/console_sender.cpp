@@ -118,6 +118,11 @@ void ConsoleSender::Send(TypeCommand command) {
   shared_->wake.notify_all();
 }
 
+std::vector<TypedCommand> ConsoleSender::TakeTyped() {
+  const std::lock_guard lock(shared_->mutex);
+  return std::exchange(shared_->typed, {});
+}
+
 // The typing thread: it alone touches the console's input line and the LastTyped state.
 void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
   LastTyped last;
@@ -139,7 +144,14 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
       case Handover::kRefused:
         ++shared->refused;
         break;
-      case Handover::kTyped:
+      case Handover::kTyped: {
+        const std::lock_guard lock(shared->mutex);
+        if (shared->typed.size() == kTypedKept) {
+          shared->typed.erase(shared->typed.begin());
+        }
+        shared->typed.push_back({std::move(next.command), last.atMs});
+        break;
+      }
       case Handover::kNoConsole:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "runtime/app.h"
 #include "tools/replay/replay_shell.h"
 #include "tools/replay/virtual_shell.h"
+#include "tracker/round_trip.h"
 
 namespace boom::replay {
 
@@ -133,13 +135,61 @@ void WakeAt(runtime::App& app, ReplayShell& shell, Millis now) {
   }
 }
 
+// The game server a round trip away: each chat command typed comes back as its chat line, the
+// typed text after the speaker's name, colour codes stripped as `flavour`'s console strips them,
+// a round trip after its typing. The line has no stamp: the replay's server keeps no clock.
+class Server {
+ public:
+  explicit Server(ConsoleFlavour flavour)
+      : stripping_(flavour == ConsoleFlavour::kModern ? Stripping::kModern : Stripping::kOriginal) {
+  }
+
+  void SetRoundTrip(std::optional<Millis> ms) { roundTripMs_ = ms; }
+  // The commands typed since the last call, each relayed a round trip after it.
+  void Relay(const std::vector<SentCommand>& sent) {
+    for (; seen_ < sent.size(); ++seen_) {
+      const std::string& command = sent[seen_].command;
+      const std::size_t word = command.find(' ');
+      if (!roundTripMs_ || word == std::string::npos || !IsChatCommand(command.substr(0, word))) {
+        continue;
+      }
+      relays_.push_back({sent[seen_].at + *roundTripMs_,
+                         "Player: " + StripColours(command.substr(word + 1), stripping_) + "\n"});
+    }
+  }
+  std::optional<Millis> NextDue() const {
+    return relays_.empty() ? std::nullopt : std::optional<Millis>(relays_.front().at);
+  }
+  // The chat line due at `now`, if one is.
+  std::optional<PrintEvent> Due(Millis now) {
+    if (relays_.empty() || relays_.front().at != now) {
+      return std::nullopt;
+    }
+    PrintEvent line{std::move(relays_.front().line)};
+    relays_.pop_front();
+    return line;
+  }
+
+ private:
+  struct Relayed {
+    Millis at;
+    std::string line;
+  };
+  const Stripping stripping_;
+  std::optional<Millis> roundTripMs_;
+  std::size_t seen_ = 0;
+  // In time order: one round trip for all that are on their way.
+  std::deque<Relayed> relays_;
+};
+
 template <typename Road>
 Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
-            Road road) {
+            Road road, ConsoleFlavour console) {
   auto owned = std::make_unique<ReplayShell>(templates);
   ReplayShell& shell = *owned;
   const VirtualEffects& effects = shell.effects;
   runtime::App app(std::move(owned));
+  Server server(console);
 
   // Start-up, as the window's creation runs it: the fields then take the templates read.
   if (const std::optional<TemplateSet> read = app.StartUp()) {
@@ -155,9 +205,9 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 
   for (;;) {
     // A look at an unchanged console changes nothing while nothing counts or waits (no wake is
-    // asked for), so idle stretches before the next scenario line are skipped rather than looked
-    // through.
-    if (!effects.NextDue() && next < lines.size() && road.Unchanged()) {
+    // asked for, no chat line is on its way back), so idle stretches before the next scenario
+    // line are skipped rather than looked through.
+    if (!effects.NextDue() && !server.NextDue() && next < lines.size() && road.Unchanged()) {
       road.SkipTo(lines[next].at);
     }
     now = road.NextLookMs();
@@ -165,6 +215,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
       now = std::min(now, lines[next].at);
     if (const auto due = effects.NextDue())
       now = std::min(now, *due);
+    if (const auto relay = server.NextDue())
+      now = std::min(now, *relay);
     shell.now = now;
 
     // At one instant: the scenario's lines, the look at the console, then the timers' wakes.
@@ -179,6 +231,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
               app.TemplateEdited(event.index, event.text);
             } else if constexpr (std::is_same_v<E, EndEvent>) {
               ending = true;
+            } else if constexpr (std::is_same_v<E, RoundTripEvent>) {
+              server.SetRoundTrip(event.ms);
             } else {
               road.Take(now, event);
             }
@@ -188,6 +242,11 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
         break;
     }
 
+    // The server's relays after the scenario's prints of the same instant.
+    while (std::optional<PrintEvent> relayed = server.Due(now)) {
+      road.Take(now, *relayed);
+    }
+
     const bool looked = road.NextLookMs() == now;
     if (looked) {
       if (std::optional<ReadText> read = road.Look(now, phrases)) {
@@ -195,6 +254,7 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
       }
     }
     WakeAt(app, shell, now);
+    server.Relay(effects.sent);
 
     if (ending)
       break;
@@ -210,9 +270,9 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
            ConsoleFlavour console) {
   if (scenario.throughClipboard) {
-    return Play(scenario, templates, phrases, ThroughTheClipboard{});
+    return Play(scenario, templates, phrases, ThroughTheClipboard{}, console);
   }
-  return Play(scenario, templates, phrases, InPlace{console});
+  return Play(scenario, templates, phrases, InPlace{console}, console);
 }
 
 std::string FormatSent(const SentCommand& sent) {

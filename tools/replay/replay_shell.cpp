@@ -1,11 +1,22 @@
 #include "tools/replay/replay_shell.h"
 
+#include <variant>
+
 #include "settings/template_file.h"
 
 namespace boom::replay {
 
 ReplayShell::ReplayShell(const TemplateSet& templates) {
   files_.files[SettingsPaths{}.File] = FormatTemplateFile(templates);
+}
+
+void ReplayShell::Carry(const Effects& asked) {
+  effects.Record(now, asked);
+  for (const Effect& effect : asked) {
+    if (const auto* type = std::get_if<TypeCommand>(&effect)) {
+      typed_.push_back({type->command, now});
+    }
+  }
 }
 
 std::optional<TimerId> ReplayShell::Woken(std::uintptr_t id) {

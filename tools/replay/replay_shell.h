@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/app.h"
@@ -31,7 +32,9 @@ class ReplayShell final : public runtime::AppShell {
   static std::uintptr_t WindowIdOf(TimerId timer) { return WindowTimerId(kFirstTimerId, timer); }
 
   Millis Now() override { return now; }
-  void Carry(const Effects& asked) override { effects.Record(now, asked); }
+  // Each command is typed at once, and the typing thread says so at the app's next call for it.
+  void Carry(const Effects& asked) override;
+  std::vector<TypedCommand> TakeTyped() override { return std::exchange(typed_, {}); }
   void UseRoad(Road) override {}
   FileOps& Files() override { return files_; }
   Boxes& SettingsBoxes() override { return boxes_; }
@@ -73,6 +76,8 @@ class ReplayShell final : public runtime::AppShell {
     std::vector<std::string> errors;
   };
 
+  // Typed since the app last asked.
+  std::vector<TypedCommand> typed_;
   MemoryFiles files_;
   RecordedBoxes boxes_;
 };
