@@ -119,6 +119,11 @@ void ConsoleSender::Send(TypeCommand command) {
   shared_->wake.notify_all();
 }
 
+std::vector<TypedCommand> ConsoleSender::TakeTyped() {
+  const std::lock_guard lock(shared_->mutex);
+  return std::exchange(shared_->typed, {});
+}
+
 // The typing thread: it alone touches the console's input line and the LastTyped state.
 void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
   LastTyped last;
@@ -133,10 +138,22 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
       next = std::move(shared->queue.front());
       shared->queue.pop_front();
     }
-    // A console out of reach is told to the player by the reading thread's sight of it.
-    if (SendToConsole(*shared->link, last, next.command, next.dueMs + kCommandLateLimitMs) ==
-        TypingOutcome::kTooLate) {
-      ++shared->dropped;
+    switch (SendToConsole(*shared->link, last, next.command, next.dueMs + kCommandLateLimitMs)) {
+      case TypingOutcome::kTooLate:
+        ++shared->dropped;
+        break;
+      case TypingOutcome::kTyped: {
+        const std::lock_guard lock(shared->mutex);
+        if (shared->typed.size() == kTypedKept) {
+          shared->typed.erase(shared->typed.begin());
+        }
+        shared->typed.push_back({std::move(next.command), last.atMs});
+        break;
+      }
+      // A console out of reach is told to the player by the reading thread's sight of it.
+      case TypingOutcome::kRefused:
+      case TypingOutcome::kNoConsole:
+        break;
     }
   }
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/console_link.h"
 #include "console/worker_thread.h"
@@ -67,6 +68,10 @@ class ConsoleSender {
 
   // Queues the command and returns at once.
   void Send(TypeCommand command);
+  // The commands typed since the last call, oldest first, each with when its Enter was posted
+  // (at most kTypedKept of them: the window's thread takes them at each read it handles).
+  std::vector<TypedCommand> TakeTyped();
+  static constexpr std::size_t kTypedKept = 16;
   // How many commands were dropped because the console did not take them in time.
   int Dropped() const { return shared_->dropped; }
 
@@ -78,6 +83,7 @@ class ConsoleSender {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<TypeCommand> queue;
+    std::vector<TypedCommand> typed;
     bool stopping = false;
     std::atomic<int> dropped{0};
   };

@@ -22,7 +22,16 @@ std::optional<TemplateSet> App::StartUp() {
   return templates;
 }
 
+void App::TakeTyped() {
+  for (const TypedCommand& typed : shell_->TakeTyped()) {
+    Carry(tracker_.CommandTyped(typed.typedMs, typed.command));
+  }
+}
+
 void App::ConsoleRead(ReadText read) {
+  // A chat line's echo is read after it was typed, and the typing thread said so before this
+  // read was posted.
+  TakeTyped();
   if (read.history) {
     tracker_.TakeHistory(read.printedMs, std::move(*read.history));
   } else {
@@ -71,6 +80,7 @@ void App::OnTimer(std::uintptr_t id) {
 void App::TimerDue(TimerId timer) {
   // A wake after this thread was held up past due times (a slow disk in Save) stands for every
   // one it passed; the tracker counts them, so that later announcements stay on time.
+  TakeTyped();
   Carry(tracker_.TimerDue(shell_->Now(), timer));
 }
 

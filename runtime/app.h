@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_sight.h"
 #include "console/reading.h"
@@ -31,6 +32,8 @@ class AppShell {
   // Carries out the tracker's effects, in order: commands to the typing thread, and the wakes
   // the tracker asks of the timers or takes back.
   virtual void Carry(const Effects& effects) = 0;
+  // What the typing thread typed since the last call, each with when it was typed.
+  virtual std::vector<TypedCommand> TakeTyped() = 0;
   // The road the reading thread takes the console's output by; what the console holds then is
   // history on it.
   virtual void UseRoad(Road road) = 0;
@@ -100,6 +103,8 @@ class App {
   // would begin its period afresh, and reads a few times a second would hold a countdown's
   // seconds back.
   void StatusMayChange();
+  // Tells the tracker what the typing thread typed, before anything it may have brought back.
+  void TakeTyped();
 
   std::unique_ptr<AppShell> shell_;
   // The decisions, made on the window's thread alone.

@@ -44,6 +44,7 @@ class WindowsShell final : public AppShell {
 
   Millis Now() override;
   void Carry(const Effects& effects) override { runner_.Carry(effects); }
+  std::vector<TypedCommand> TakeTyped() override { return runner_.TakeTyped(); }
   void UseRoad(Road road) override { reader_->UseRoad(road); }
   FileOps& Files() override { return files_; }
   Boxes& SettingsBoxes() override { return boxes_; }

@@ -186,6 +186,12 @@ Millis Tracker::AheadOf(Millis now, const Slot& slot, const Slot& other) const {
   }
   Millis ahead =
       std::min({*figure, slot.NextTickDueMs - slot.PlantedAtMs, slot.NextTickDueMs - now});
+  if (ScheduledTemplate(slot.Ticks - 1)) {
+    // The line of the tick before went out a period before this one's moment, AheadMs before it:
+    // a figure grown since then would bring the two within the server's spacing, where the pacer
+    // joins this tick to that line (at the spacing exactly too), a second or so early.
+    ahead = std::min(ahead, slot.AheadMs + kCountdownPeriodMs - kChatSpacingMs - 1);
+  }
   if (other.Counting && ScheduledTemplate(other.Ticks) &&
       other.NextTickDueMs <= slot.NextTickDueMs) {
     // The figure may have changed since the other's wake was asked: the moments keep their order.

@@ -80,6 +80,7 @@ class TestShell final : public AppShell {
       }
     }
   }
+  std::vector<TypedCommand> TakeTyped() override { return std::exchange(typed, {}); }
   void UseRoad(Road road) override {
     log_.push_back(road == Road::kClipboard ? "road clipboard" : "road in place");
   }
@@ -104,6 +105,8 @@ class TestShell final : public AppShell {
 
   static constexpr std::uintptr_t kStatusTick = kTimerCount;
   Millis now = 0;
+  // What the typing thread typed, for the app to take.
+  std::vector<TypedCommand> typed;
   // The wake each timer was asked for, by TimerId.
   std::array<std::optional<Millis>, kTimerCount> wakes;
   // The status line's texts as shown, whether its tick runs and how often it was started.
@@ -357,6 +360,29 @@ TEST_F(AppTest, TheStatusLineIsShownWhenItChangesOnItsTickWhileItMayChange) {
     started += !wasTicking && s.ticking ? 1 : 0;
     EXPECT_EQ(shell->ticksStarted, started) << "started again while it ran";
   }
+}
+
+// The typing thread says when a chat line was typed, as late as the window's thread gets round
+// to it: its round trip counts from the typing, up to the read of its echo, and the line after it
+// is typed that far ahead. The status line shows the figure.
+TEST_F(AppTest, TheRoundTripCountsFromTheTypingTheTypingThreadReports) {
+  app->StartUp();
+  Printed(0, {{LineKind::kPlanted, "Depot."}});
+  RunTo(10'000);
+  Take();
+  shell->typed = {{"echo \"^3Boomcount ^7Launch\"", 2},
+                  {"say_team ^320 sec to Explosion ^7Depot.", 10'030}};
+  shell->now = 10'200;
+  app->ConsoleRead(
+      {{{}, std::nullopt, {{"(Bob) (Depot): 20 sec to Explosion Depot.", std::nullopt}}}, 10'126});
+  EXPECT_EQ(app->State().Trip.Figure(10'200), 96) << "from the typing at 10 030, not the asking";
+  RunTo(19'000);
+  EXPECT_EQ(shell->wakes[static_cast<std::size_t>(TimerId::kDynamit1)], 20'000 - 96);
+  shell->now = 19'500;
+  app->ConsoleSeen({Seen::kFollowed, Client::kOriginal, Road::kInPlace});
+  app->OnTimer(TestShell::kStatusTick);
+  ASSERT_THAT(shell->shown, ::testing::Not(IsEmpty()));
+  EXPECT_EQ(shell->shown.back(), "Depot: 11 s \xB7 96 ms");
 }
 
 }  // namespace

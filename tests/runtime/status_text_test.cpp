@@ -142,6 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
                  m.Defuse("North Gate.");
                },
                kOriginalInPlace, "Original game's console, read in place"},
+        Moment{"TheRoundTripTypedAheadByFollowsTheSeconds",
+               [](Match& m) {
+                 m.tracker.Trip.Figures = {96};
+                 m.tracker.Trip.LastFigureMs = 0;
+                 PlantedThen(13'000)(m);
+               },
+               kOriginalInPlace, "North Gate: 17 s \xB7 96 ms"},
+        Moment{"OnTheEchoChannelNothingIsTypedAheadAndNoRoundTripShows",
+               [](Match& m) {
+                 m.tracker.Trip.Figures = {96};
+                 m.tracker.Trip.LastFigureMs = 0;
+                 m.tracker.SelectChannel(0, 0);
+                 PlantedThen(13'000)(m);
+               },
+               kOriginalInPlace, "North Gate: 17 s"},
         Moment{"ItsLastMomentShowsASecond", PlantedThen(29'999), kOriginalInPlace,
                "North Gate: 1 s"},
         Moment{"TheExplosionLeavesTheLine", PlantedThen(30'000), kOriginalInPlace,

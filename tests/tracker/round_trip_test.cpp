@@ -256,6 +256,22 @@ TEST_F(AheadTest, BeforeTheFirstFigureNothingIsAheadAndEveryLineAfterItIsARoundT
   EXPECT_EQ(tracker.AheadFigure(31'000), 100);
 }
 
+// The client dropped the map: the next may be another server's. The time limit's round ends on
+// the same server.
+TEST_F(AheadTest, AMapsEndLosesTheFigureAndTheTimeLimitKeepsIt) {
+  Plant("Depot.");
+  RunWithEchoesTo(12'000, 100);
+  Line(LineKind::kTimeLimit);
+  EXPECT_EQ(tracker.AheadFigure(now), 100);
+  Shutdown();
+  EXPECT_EQ(tracker.AheadFigure(now), std::nullopt);
+  heard_.clear();
+  now = 20'000;
+  Plant("Depot.");
+  RunWithEchoesTo(40'500, kNoEcho);
+  EXPECT_EQ(heard_.at(1), (std::pair<Millis, std::string>{40'000, Says(10, "Depot.")}));
+}
+
 TEST_F(AheadTest, OnTheEchoChannelNothingIsAhead) {
   tracker.Trip.Figures = {100};
   tracker.Trip.LastFigureMs = 0;
@@ -355,6 +371,32 @@ TEST_F(AheadTest, ANewFigureBetweenTwoWakesKeepsTheOrderOfTheMoments) {
   ASSERT_EQ(shell.sent.size(), 1u);
   EXPECT_EQ(shell.sent[0].at, 19'900);
   EXPECT_EQ(shell.sent[0].command, Joined(10, "A.", 10, "B."));
+}
+
+// The figure grows from 100 to 300 between the 3- and 2-second lines, after the 2-second's wake
+// was asked: the 1-second line goes no closer to it than the spacing, instead of joining it.
+TEST_F(AheadTest, AGrowingFigureKeepsOneDynamitesLinesTheSpacingApart) {
+  tracker.Trip.Figures = {100};
+  tracker.Trip.LastFigureMs = 0;
+  Plant("Depot.");
+  RunWithEchoesTo(26'950, kNoEcho);
+  heard_.clear();
+  tracker.Trip.Figures = {300};
+  tracker.Trip.LastFigureMs = 26'950;
+  RunWithEchoesTo(31'000, kNoEcho);
+  EXPECT_EQ(heard_, (Heard{{27'900, Says(2, "Depot.")}, {28'801, Says(1, "Depot.")}}));
+}
+
+TEST_F(AheadTest, TheEchoChannelPicksMoveAWakeAskedAheadBackToItsMoment) {
+  tracker.Trip.Figures = {100};
+  tracker.Trip.LastFigureMs = 0;
+  Plant("Depot.");
+  RunWithEchoesTo(19'500, kNoEcho);
+  ASSERT_EQ(shell.due[0], 19'900);
+  Channel(0);
+  EXPECT_EQ(shell.due[0], 20'000);
+  Channel(2);
+  EXPECT_EQ(shell.due[0], 20'000) << "asked on the echo channel, it stays";
 }
 
 TEST_F(AheadTest, APauseFreezesTheAheadTimeAndTheResumeKeepsIt) {

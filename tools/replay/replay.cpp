@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,10 @@
 #include "console/clipboard_text.h"
 #include "console/reading.h"
 #include "console/roads.h"
+#include "runtime/app.h"
+#include "tools/replay/replay_shell.h"
 #include "tools/replay/virtual_shell.h"
+#include "tracker/round_trip.h"
 
 namespace boom::replay {
 
@@ -117,15 +122,76 @@ class ThroughTheClipboard {
   Millis nextLookMs_ = kPollPeriodMs;
 };
 
-template <typename Road>
-Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
-  VirtualShell shell;
-  Tracker& tracker = shell.tracker;
+// The timers due at `now` wake the app, in the shell's order, each by its window timer.
+void WakeAt(runtime::App& app, ReplayShell& shell, Millis now) {
+  for (const TimerId timer : kWakeOrder) {
+    if (shell.effects.DueOf(timer) == now) {
+      app.OnTimer(ReplayShell::WindowIdOf(timer));
+    }
+  }
+}
 
-  // Start-up: the launch line goes out, then the fields are filled with the templates read.
-  shell.Carry(0, tracker.StartUp(0));
-  for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    shell.Carry(0, tracker.SetTemplate(0, i, templates[i]));
+// The game server a round trip away: each chat command typed comes back as its chat line, the
+// typed text after the speaker's name, colour codes stripped as `flavour`'s console strips them,
+// a round trip after its typing. The line has no stamp: the replay's server keeps no clock.
+class Server {
+ public:
+  explicit Server(ConsoleFlavour flavour)
+      : stripping_(flavour == ConsoleFlavour::kModern ? Stripping::kModern : Stripping::kOriginal) {
+  }
+
+  void SetRoundTrip(std::optional<Millis> ms) { roundTripMs_ = ms; }
+  // The commands typed since the last call, each relayed a round trip after it.
+  void Relay(const std::vector<SentCommand>& sent) {
+    for (; seen_ < sent.size(); ++seen_) {
+      const std::string& command = sent[seen_].command;
+      const std::size_t word = command.find(' ');
+      if (!roundTripMs_ || word == std::string::npos || !IsChatCommand(command.substr(0, word))) {
+        continue;
+      }
+      relays_.push_back({sent[seen_].at + *roundTripMs_,
+                         "Player: " + StripColours(command.substr(word + 1), stripping_) + "\n"});
+    }
+  }
+  std::optional<Millis> NextDue() const {
+    return relays_.empty() ? std::nullopt : std::optional<Millis>(relays_.front().at);
+  }
+  // The chat line due at `now`, if one is.
+  std::optional<PrintEvent> Due(Millis now) {
+    if (relays_.empty() || relays_.front().at != now) {
+      return std::nullopt;
+    }
+    PrintEvent line{std::move(relays_.front().line)};
+    relays_.pop_front();
+    return line;
+  }
+
+ private:
+  struct Relayed {
+    Millis at;
+    std::string line;
+  };
+  const Stripping stripping_;
+  std::optional<Millis> roundTripMs_;
+  std::size_t seen_ = 0;
+  // In time order: one round trip for all that are on their way.
+  std::deque<Relayed> relays_;
+};
+
+template <typename Road>
+Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road,
+            ConsoleFlavour console) {
+  auto owned = std::make_unique<ReplayShell>(templates);
+  ReplayShell& shell = *owned;
+  const VirtualEffects& effects = shell.effects;
+  runtime::App app(std::move(owned));
+  Server server(console);
+
+  // Start-up, as the window's creation runs it: the fields then take the templates read.
+  if (const std::optional<TemplateSet> read = app.StartUp()) {
+    for (std::size_t i = 0; i < kTemplateCount; ++i) {
+      app.TemplateEdited(i, (*read)[i]);
+    }
   }
 
   const auto& lines = scenario.lines;
@@ -134,31 +200,35 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
   Millis now = 0;
 
   for (;;) {
-    // A look at an unchanged console changes nothing while nothing counts or waits, so idle
-    // stretches before the next scenario line are skipped rather than looked through.
-    if (!shell.Counting() && !shell.DueOf(TimerId::kPacer) && next < lines.size() &&
-        road.Unchanged()) {
+    // A look at an unchanged console changes nothing while nothing counts or waits (no wake is
+    // asked for, no chat line is on its way back), so idle stretches before the next scenario
+    // line are skipped rather than looked through.
+    if (!effects.NextDue() && !server.NextDue() && next < lines.size() && road.Unchanged()) {
       road.SkipTo(lines[next].at);
     }
     now = road.NextLookMs();
     if (next < lines.size())
       now = std::min(now, lines[next].at);
-    if (const auto due = shell.NextDue())
+    if (const auto due = effects.NextDue())
       now = std::min(now, *due);
+    if (const auto relay = server.NextDue())
+      now = std::min(now, *relay);
+    shell.now = now;
 
-    // At one instant: the scenario's lines, the look at the console, what waited for the chat
-    // spacing, then Dynamit1 and Dynamit2.
+    // At one instant: the scenario's lines, the look at the console, then the timers' wakes.
     bool ending = false;
     for (; next < lines.size() && lines[next].at == now; ++next) {
       std::visit(
           [&](const auto& event) {
             using E = std::decay_t<decltype(event)>;
             if constexpr (std::is_same_v<E, ChannelEvent>) {
-              shell.Carry(now, tracker.SelectChannel(now, event.itemIndex));
+              app.ChannelPicked(event.itemIndex);
             } else if constexpr (std::is_same_v<E, TemplateEvent>) {
-              shell.Carry(now, tracker.SetTemplate(now, event.index, event.text));
+              app.TemplateEdited(event.index, event.text);
             } else if constexpr (std::is_same_v<E, EndEvent>) {
               ending = true;
+            } else if constexpr (std::is_same_v<E, RoundTripEvent>) {
+              server.SetRoundTrip(event.ms);
             } else {
               road.Take(now, event);
             }
@@ -168,26 +238,27 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
         break;
     }
 
+    // The server's relays after the scenario's prints of the same instant.
+    while (std::optional<PrintEvent> relayed = server.Due(now)) {
+      road.Take(now, *relayed);
+    }
+
     const bool looked = road.NextLookMs() == now;
     if (looked) {
       if (std::optional<ReadText> read = road.Look(now)) {
-        if (read->history) {
-          tracker.TakeHistory(read->printedMs, std::move(*read->history));
-        } else {
-          shell.Carry(now, tracker.Memo2Change(read->printedMs, std::move(read->events)));
-        }
+        app.ConsoleRead(std::move(*read));
       }
     }
-    shell.RunTimersAt(now);
+    WakeAt(app, shell, now);
+    server.Relay(effects.sent);
 
     if (ending)
       break;
-    if (next == lines.size() && now > lastLineAt && looked && !shell.Counting() &&
-        !shell.DueOf(TimerId::kPacer)) {
+    if (next == lines.size() && now > lastLineAt && looked && !effects.NextDue()) {
       break;
     }
   }
-  return {std::move(shell.sent), now};
+  return {std::move(shell.effects.sent), now};
 }
 
 }  // namespace
@@ -195,9 +266,9 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, Road road) {
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
            ConsoleFlavour console) {
   if (scenario.throughClipboard) {
-    return Play(scenario, templates, ThroughTheClipboard(phrases));
+    return Play(scenario, templates, ThroughTheClipboard(phrases), console);
   }
-  return Play(scenario, templates, InPlace(console, phrases));
+  return Play(scenario, templates, InPlace(console, phrases), console);
 }
 
 std::string FormatSent(const SentCommand& sent) {
