@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ui/form.h"
+#include "ui/system_menu.h"
 
 namespace {
 

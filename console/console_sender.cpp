@@ -119,6 +119,11 @@ void ConsoleSender::Send(TypeCommand command) {
   shared_->wake.notify_all();
 }
 
+std::vector<TypedCommand> ConsoleSender::TakeTyped() {
+  const std::lock_guard lock(shared_->mutex);
+  return std::exchange(shared_->typed, {});
+}
+
 // The typing thread: it alone touches the console's input line and the LastTyped state.
 void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
   LastTyped last;
@@ -137,10 +142,16 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
       case TypingOutcome::kTooLate:
         ++shared->dropped;
         break;
-      case TypingOutcome::kRefused:
-        ++shared->refused;
+      case TypingOutcome::kTyped: {
+        const std::lock_guard lock(shared->mutex);
+        if (shared->typed.size() == kTypedKept) {
+          shared->typed.erase(shared->typed.begin());
+        }
+        shared->typed.push_back({std::move(next.command), last.atMs});
         break;
-      case TypingOutcome::kTyped:
+      }
+      // A console out of reach is told to the player by the reading thread's sight of it.
+      case TypingOutcome::kRefused:
       case TypingOutcome::kNoConsole:
         break;
     }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/console_link.h"
 #include "console/worker_thread.h"
@@ -67,10 +68,12 @@ class ConsoleSender {
 
   // Queues the command and returns at once.
   void Send(TypeCommand command);
+  // The commands typed since the last call, oldest first, each with when its Enter was posted
+  // (at most kTypedKept of them: the window's thread takes them at each read it handles).
+  std::vector<TypedCommand> TakeTyped();
+  static constexpr std::size_t kTypedKept = 16;
   // How many commands were dropped because the console did not take them in time.
   int Dropped() const { return shared_->dropped; }
-  // How many were not typed because Windows keeps this program from the console.
-  int Refused() const { return shared_->refused; }
 
  private:
   // Shared with the thread, which may outlive this object (see WorkerThread).
@@ -80,9 +83,9 @@ class ConsoleSender {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<TypeCommand> queue;
+    std::vector<TypedCommand> typed;
     bool stopping = false;
     std::atomic<int> dropped{0};
-    std::atomic<int> refused{0};
   };
   static void Run(const std::shared_ptr<Shared>& shared);
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_sight.h"
 #include "console/reading.h"
@@ -31,6 +32,8 @@ class AppShell {
   // Carries out the tracker's effects, in order: commands to the typing thread, and the wakes
   // the tracker asks of the timers or takes back.
   virtual void Carry(const Effects& effects) = 0;
+  // What the typing thread typed since the last call, each with when it was typed.
+  virtual std::vector<TypedCommand> TakeTyped() = 0;
   // The road the reading thread takes the console's output by; what the console holds then is
   // history on it.
   virtual void UseRoad(Road road) = 0;
@@ -40,7 +43,21 @@ class AppShell {
   // A fine clock for the reading thread's grid and the countdown's wakes (timers/fine_clock.h),
   // or the system's own again.
   virtual void KeepClockFine(bool fine) = 0;
+  // The window's timer `id` ticked: the tracker's timer whose wake it is, if it is one's and that
+  // wake was asked for; or the status line's tick.
+  virtual std::optional<TimerId> Woken(std::uintptr_t id) = 0;
+  virtual bool IsStatusTick(std::uintptr_t id) const = 0;
+  // The window's status line: the text it shows, and its tick every kStatusTickMs, started or
+  // stopped (whether it runs now).
+  virtual void ShowStatus(const std::string& text) = 0;
+  virtual bool TickStatus(bool on) = 0;
 };
+
+// While the status line may change as time passes it is refreshed on a tick this often: a
+// countdown's seconds are shown within a quarter of a second of turning. With no dynamite
+// followed the line changes only by what the reading thread sees or reads, which starts the tick
+// again: a window waiting for the game wakes for nothing.
+inline constexpr Millis kStatusTickMs = 250;
 
 class App {
  public:
@@ -52,7 +69,7 @@ class App {
   // Start-up, in this order: the settings directory, the start-up chat command and the launch
   // line, then the templates read from the settings file (or the file written with the defaults).
   // The templates for the fields to show; none when an error box was shown instead, and the
-  // fields keep their defaults.
+  // fields keep their defaults. The status line is shown first.
   std::optional<TemplateSet> StartUp();
   // The reading thread found these events in what the console printed: they count from when it
   // printed them. Or it took the console's text as history: what that left on its fuse waits for
@@ -61,6 +78,8 @@ class App {
   // The reading thread sees the console so now. The clock is kept fine while there is a console
   // to read and type into, a hung one too, which may answer any moment.
   void ConsoleSeen(ConsoleSight sight);
+  // The window's timer `id` ticked: a wake of the tracker's, or the status line's refresh.
+  void OnTimer(std::uintptr_t id);
   // The wake `timer` was asked for came.
   void TimerDue(TimerId timer);
   // A template field's text changed: it counts for the next announcement, saved or not.
@@ -74,23 +93,29 @@ class App {
   bool SwitchRoad();
 
   const Tracker& State() const { return tracker_; }
-  // What the window's status line says now (runtime/status_text.h), and whether it changes as time
-  // passes alone.
-  std::string StatusText();
-  bool StatusCountsDown() const;
 
  private:
   void Carry(const Effects& effects) { shell_->Carry(effects); }
+  // The line shown again when its text (runtime/status_text.h) changed; its tick stops once the
+  // line no longer changes as time passes alone.
+  void RefreshStatusLine();
+  // A read or a sight may change the line: its tick runs. Started again while it runs, the tick
+  // would begin its period afresh, and reads a few times a second would hold a countdown's
+  // seconds back.
+  void StatusMayChange();
+  // Tells the tracker what the typing thread typed, before anything it may have brought back.
+  void TakeTyped();
 
   std::unique_ptr<AppShell> shell_;
   // The decisions, made on the window's thread alone.
   Tracker tracker_;
   SettingsPaths paths_;
-  // The template list on its way between the file and the fields.
-  TemplateSet memo_ = DefaultTemplates();
   bool throughTheClipboard_ = false;
   ConsoleSight sight_;
   bool clockFine_ = false;
+  // What the status line shows, and whether its tick runs.
+  std::string status_;
+  bool statusTicking_ = false;
 };
 
 }  // namespace boom::runtime

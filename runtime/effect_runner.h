@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "console/console_sender.h"
 #include "timers/win_timer.h"
@@ -26,8 +27,8 @@ class EffectRunner {
   std::optional<TimerId> Woken(UINT_PTR id);
   // Whether `timer` has a wake asked for.
   bool Pending(TimerId timer) const { return TimerOf(timer).Pending(); }
-  // Commands the typing thread dropped because the console did not take them in time.
-  int Dropped() const { return sender_.Dropped(); }
+  // What the typing thread typed since the last call, and when.
+  std::vector<TypedCommand> TakeTyped() { return sender_.TakeTyped(); }
 
  private:
   WakeTimer& TimerOf(TimerId timer) { return timers_[static_cast<std::size_t>(timer)]; }

@@ -66,10 +66,20 @@ std::string Tail(const Followed& f) {
   return ": " + std::to_string(f.seconds) + " s" + (f.slot->Frozen ? ", paused" : "");
 }
 
-// Each dynamite's place and seconds, the places sharing what room the seconds leave, so that
-// the seconds stay whole: what a short place leaves goes to the other.
-std::string Dynamites(const std::vector<Followed>& followed) {
-  std::size_t fixed = kBetweenDynamites.size() * (followed.size() - 1);
+// " · 96 ms": the round trip the announcements are typed ahead by, when they are. The middle dot
+// is 0xB7 in each Windows code page of the European languages the game speaks.
+std::string AheadTail(std::optional<Millis> figure) {
+  if (!figure) {
+    return {};
+  }
+  return " \xB7 " + std::to_string(*figure) + " ms";
+}
+
+// Each dynamite's place and seconds, `taken` characters of the line given to what follows, the
+// places sharing what room the seconds leave, so that the seconds stay whole: what a short place
+// leaves goes to the other.
+std::string Dynamites(const std::vector<Followed>& followed, std::size_t taken) {
+  std::size_t fixed = kBetweenDynamites.size() * (followed.size() - 1) + taken;
   std::size_t wanted = 0;
   for (const Followed& f : followed) {
     fixed += Tail(f).size();
@@ -111,7 +121,8 @@ std::string StatusText(const Tracker& tracker, const ConsoleSight& sight, Millis
     }
   }
   if (!followed.empty()) {
-    return Dynamites(followed);
+    const std::string ahead = AheadTail(tracker.AheadFigure(now));
+    return Dynamites(followed, ahead.size()) + ahead;
   }
   switch (sight.seen) {
     case Seen::kNoConsole:

@@ -27,6 +27,13 @@ struct TypeCommand {
   Millis dueMs = 0;
 };
 
+// What the typing thread did with a TypeCommand: `command` typed into the console, its Enter
+// posted at typedMs. A chat line's round trip counts from then.
+struct TypedCommand {
+  ConsoleCommand command;
+  Millis typedMs = 0;
+};
+
 // Wake the tracker by `timer` at `dueMs`, once (Tracker::TimerDue), in place of any wake the timer
 // was asked for before. The wake may come a little early (the tracker then asks for the same time
 // again) or late, never twice.

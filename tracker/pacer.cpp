@@ -85,7 +85,9 @@ void Tracker::SendJoined(Decision& d, std::vector<Announcement> due) {
   for (const Announcement& a : due) {
     parts.push_back({Templates[a.templateIndex], a.place});
   }
-  d.effects.push_back(TypeCommand{ComposeLine(ChatCommand, parts), d.now});
+  ConsoleCommand line = ComposeLine(ChatCommand, parts);
+  Trip.Typing(line, d.now);
+  d.effects.push_back(TypeCommand{std::move(line), d.now});
   Pacer.LastChatMs = d.now;
 }
 

@@ -17,41 +17,49 @@ struct Translation {
   std::string_view pause;
   std::string_view unpause;
   std::string_view fight;
+  // The time limit's line: the round is over.
+  std::string_view timeLimit;
 };
 constexpr Translation kTranslations[] = {
     {"bg", "Заложен при %s.", "Обезвреден при %s.", "Съдия ПРЕКЪСНА играта!",
-     "Съдия ПРОДЪЛЖИ играта ... Започва след 10 секунди!", "НА ОРЪЖИЕ!"},
+     "Съдия ПРОДЪЛЖИ играта ... Започва след 10 секунди!", "НА ОРЪЖИЕ!", "Времето изтече."},
     {"cs", "Nastražen u %s.", "Zneškodněn u %s.", "Sudí POZASTAVIL zápas!",
-     "Sudí OBNOVIL zápas... pokračuje se za 10 sekund!", "BOJ!"},
-    {"de", "", "", "", "", "FEUER FREI!"},
-    // No space before the place.
+     "Sudí OBNOVIL zápas... pokračuje se za 10 sekund!", "BOJ!", "Vypršel časový limit."},
+    {"de", "", "", "", "", "FEUER FREI!", ""},
+    // No space before the place; the time limit's line is followed by an empty one.
     {"el", "Φυτεύονται σε%s.", "Εκτονώθηκε στο%s.", "Διαιτητής ΠΑΥΣΗ",
-     "Διαιτητής Αναίρεση παύσης  ο αγώνας ... επανάληψη σε 10 δευτερόλεπτα!", "ΠΆΛΗ!"},
+     "Διαιτητής Αναίρεση παύσης  ο αγώνας ... επανάληψη σε 10 δευτερόλεπτα!", "ΠΆΛΗ!",
+     "Χρονικό όριο χτυπήσει."},
     {"es", "Colocada en %s.", "Desactivada en %s.", "¡Un árbitro ha PAUSADO la partida!",
-     "El árbitro DESPAUSO la partida ... ¡se reanudara en 10 segundos!", "¡A LUCHAR!"},
-    {"fi", "Viritettiin paikassa %s.", "Purettiin paikassa %s.", "", "", "TAISTELE!"},
+     "El árbitro DESPAUSO la partida ... ¡se reanudara en 10 segundos!", "¡A LUCHAR!",
+     "Límite de tiempo alcanzado."},
+    {"fi", "Viritettiin paikassa %s.", "Purettiin paikassa %s.", "", "", "TAISTELE!", ""},
     {"fr", "Plantée à %s.", "Désamorcée à %s.", "L'arbitre met en PAUSE le match!",
-     "L'Arbitre REPREND le match ... reprise dans 10 secondes!", "BATS-TOI!"},
+     "L'Arbitre REPREND le match ... reprise dans 10 secondes!", "BATS-TOI!",
+     "Limite de temps atteint."},
     // No final period.
     {"hu", "Dinamit élesítve itt: %s", "Dinamit hatástalanítva itt: %s",
      "A játékvezető SZÜNETELTETI a mérkőzést!",
-     "A játékvezető FELOLDOTTA A SZÜNETET ... folytatás 10 másodperc múlva!", "HARC!"},
+     "A játékvezető FELOLDOTTA A SZÜNETET ... folytatás 10 másodperc múlva!", "HARC!",
+     "Időkorlát elérve."},
     {"it", "Piantata %s.", "Disinnescata %s.", "L'arbitro ha SOSPESO la partita!",
-     "L'arbitro ha RIPRESO la partita ... ripresa in 10 secondi!", "COMBATTI!"},
+     "L'arbitro ha RIPRESO la partita ... ripresa in 10 secondi!", "COMBATTI!",
+     "Tempo limite raggiunto."},
     // The place first.
     {"ko", "%s에 다이너마이트가 설치되었습니다.", "%s의 다이너마이트가 해체되었습니다.",
      "심판이 경기를 일시정지했습니다!", "심판이 경기를 재개했습니다. 10초 후 재개됩니다!",
-     "전투 개시!"},
+     "전투 개시!", "시간 제한 도달."},
     {"nl", "Geplant bij %s.", "Ontmanteld bij %s.", "Scheidsrechter PAUZEERT de wedstrijd!",
-     "Scheidsrechter HERVAT de wedstrijd ... hervatten in 10 seconden!", "VECHT!"},
+     "Scheidsrechter HERVAT de wedstrijd ... hervatten in 10 seconden!", "VECHT!",
+     "Tijdslimiet verstreken."},
     {"pl", "Podłożony pod %s.", "Rozbrojony na %s.", "Sędzia ZATRZYMAŁ mecz!",
-     "Sędzia WZNOWIŁ mecz ... wznowienie za 10 sekund!", "WALKA!"},
+     "Sędzia WZNOWIŁ mecz ... wznowienie za 10 sekund!", "WALKA!", "Limit czasowy skończony."},
     {"ru", "Заложен у %s.", "Обезврежен у %s.", "Судья ОСТАНОВИЛ матч!",
-     "Судья ВОЗОБНОВИЛ матч! ... игра продолжится через 10 секунд!", "БОЙ!"},
+     "Судья ВОЗОБНОВИЛ матч! ... игра продолжится через 10 секунд!", "БОЙ!", "Время истекло."},
     {"sr", "Активирано код %s.", "Деактивирано код %s.", "Судија је ПАУЗИРАО меч!",
-     "Судија је НАСТАВИО меч ... наставак за 10 секунди!", "ПОЧИЊЕМО!"},
+     "Судија је НАСТАВИО меч ... наставак за 10 секунди!", "ПОЧИЊЕМО!", "Време истекло."},
     {"sv", "Planterad vid %s.", "Desarmerad vid %s.", "Domaren PAUSERADE matchen!",
-     "Domaren OPAUSERAD matchen ... fortsätter om 10 sekunder!", "SLÅSS!"},
+     "Domaren OPAUSERAD matchen ... fortsätter om 10 sekunder!", "SLÅSS!", "Tidsgräns uppnådd."},
 };
 
 // The lines every language prints in English, before the translated ones: a pause by the team
@@ -69,6 +77,7 @@ constexpr std::string_view kEnglishUnpauses[] = {
     "Match resuming in 10 seconds!",
 };
 constexpr std::string_view kEnglishFight = "FIGHT!";
+constexpr std::string_view kEnglishTimeLimit = "Timelimit hit.";
 
 constexpr std::string_view kPlaceHolder = "%s";
 
@@ -130,17 +139,22 @@ Phrases BuildPhrases(const CodePageConverter& convert) {
     AddLine(convert, line, p.unpauses);
   }
   AddLine(convert, kEnglishFight, p.fights);
+  AddLine(convert, kEnglishTimeLimit, p.timeLimits);
   for (const Translation& t : kTranslations) {
     AddFormat(convert, t.planted, p.planted);
     AddFormat(convert, t.defused, p.defused);
     AddLine(convert, t.pause, p.pauses);
     AddLine(convert, t.unpause, p.unpauses);
     AddLine(convert, t.fight, p.fights);
+    AddLine(convert, t.timeLimit, p.timeLimits);
   }
 
   for (const std::string_view prefix :
        {kPlantedPrefix, kDefusedPrefix, kSkipNotifyTag, kPauseMarker}) {
     MayBegin(p, prefix);
+  }
+  for (const std::string_view line : kShutdownLines) {
+    MayBegin(p, line);
   }
   for (const auto* formats : {&p.planted, &p.defused}) {
     for (const EventFormat& format : *formats) {
@@ -151,7 +165,7 @@ Phrases BuildPhrases(const CodePageConverter& convert) {
       }
     }
   }
-  for (const auto* lines : {&p.pauses, &p.unpauses, &p.fights}) {
+  for (const auto* lines : {&p.pauses, &p.unpauses, &p.fights, &p.timeLimits}) {
     for (const std::string& line : *lines) {
       MayBegin(p, line);
     }

@@ -1,7 +1,7 @@
 // The game's texts that the recogniser knows beyond the English popups' prefixes: the translated
-// plant and defusal popups, and the pause, unpause and "FIGHT!" lines in every language. They are
-// kept in UTF-8, as the game holds them; the console's text reaches the tool in the system's 8-bit
-// code page, so each is converted to it once, at start-up.
+// plant and defusal popups, and the pause, unpause, "FIGHT!" and time limit lines in every
+// language. They are kept in UTF-8, as the game holds them; the console's text reaches the tool in
+// the system's 8-bit code page, so each is converted to it once, at start-up.
 #pragma once
 
 #include <array>
@@ -36,6 +36,7 @@ struct Phrases {
   std::vector<std::string> pauses;
   std::vector<std::string> unpauses;
   std::vector<std::string> fights;
+  std::vector<std::string> timeLimits;
   // Whether a line whose rest (after the time stamp) begins with these two bytes (the first times
   // 256 plus the second), or ends with this byte, may be one of the lines above or an English
   // popup: the recogniser passes over every other line at once.

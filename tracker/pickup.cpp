@@ -2,6 +2,7 @@
 #include "tracker/pickup.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <utility>
 
@@ -14,15 +15,22 @@ HistoryFuses FindCandidates(const ConsoleHistory& history) {
   Tracker follower;
   HistoryFuses fuses;
   for (const StampedLine& line : history.lines) {
-    if (fuses.newestStamp && line.stamp < *fuses.newestStamp) {
-      follower = Tracker{};  // the map restarted: nothing before survives it
+    // A line stamped 0 came while the client waited for a snapshot: it tells no time, and its
+    // event (the shutdown that dropped the map, most likely) takes effect at the last time told.
+    if (line.stamp != 0) {
+      if (fuses.newestStamp && line.stamp < *fuses.newestStamp) {
+        // Another server's clock, or one restarted: no fuse before it can be timed in it.
+        follower = Tracker{};
+      }
+      fuses.newestStamp = line.stamp;
+      // A fuse that ran out before this line no longer holds its slot.
+      follower.Dynamit1Timer(line.stamp);
+      follower.Dynamit2Timer(line.stamp);
+    } else if (!fuses.newestStamp) {
+      continue;  // no time told yet, as for the lines before the first stamp
     }
-    fuses.newestStamp = line.stamp;
-    // A fuse that ran out before this line no longer holds its slot.
-    follower.Dynamit1Timer(line.stamp);
-    follower.Dynamit2Timer(line.stamp);
     if (line.event) {
-      follower.Memo2Change(line.stamp, ConsoleEvents{{*line.event}, std::nullopt});
+      follower.Memo2Change(*fuses.newestStamp, ConsoleEvents{{*line.event}, std::nullopt});
     }
   }
   fuses.unpausedAtMs = follower.UnpausedAtMs;
@@ -52,8 +60,9 @@ void Tracker::PickUp(Decision& d, ServerMillis stamp) {
   const TakenHistory taken = std::move(*ToPickUp);
   ToPickUp.reset();
   const std::optional<ServerMillis> newest = taken.fuses.newestStamp;
-  // A stamp below the history's last is a later map's; one that ran less than this clock did
-  // since the history was taken is too.
+  // The server's clock runs on across maps, and the shutdown line between two ends the history's
+  // candidates before this: a stamp below the history's last, or one that ran less than this clock
+  // did since the history was taken, is another server's clock or one restarted.
   if (!newest || stamp < *newest ||
       stamp - *newest < d.now - taken.takenAtMs - kServerClockSlackMs) {
     return;
@@ -65,11 +74,26 @@ void Tracker::PickUp(Decision& d, ServerMillis stamp) {
       UnpausedAtMs = unpausedHere;
     }
   }
+  // The slots that followed a dynamite before this pickup, each of which may be one candidate
+  // read live already (the history of a road switch): a slot armed here is none, so that two
+  // plants at one place within a second are both picked up, as reading them live arms both.
+  std::array<const Slot*, 2> followed{Slot1.Following() ? &Slot1 : nullptr,
+                                      Slot2.Following() ? &Slot2 : nullptr};
+  const auto takenBy = [&](const DynamiteCandidate& c) {
+    for (const Slot*& slot : followed) {
+      if (slot && slot->Place == c.place &&
+          std::abs(slot->PlantedAtMs - here(c.plantedAtMs)) <= kSameDynamiteMs) {
+        slot = nullptr;
+        return true;
+      }
+    }
+    return false;
+  };
   for (const DynamiteCandidate& c : taken.fuses.candidates) {
     const ServerMillis left = c.explodesAtMs - c.pausedAtMs.value_or(stamp);
     // A held one is let go past the limit, as a frozen slot is.
     if (left <= kPickupMarginMs || (c.pausedAtMs && stamp - *c.pausedAtMs > kFrozenLimitMs) ||
-        Follows(c.place, here(c.plantedAtMs))) {
+        takenBy(c)) {
       continue;
     }
     Slot* const free = !Slot1.Following() ? &Slot1 : !Slot2.Following() ? &Slot2 : nullptr;
@@ -97,19 +121,12 @@ void Tracker::ArmPickedUp(Decision& d, Slot& slot, TimerId timer, const PlaceTex
   slot.Ticks = static_cast<std::int32_t>(std::min<Millis>(passed, kFuseTicks));
   slot.NextTickDueMs = start + (slot.Ticks + 1) * kCountdownPeriodMs;
   if (pausedAtMs) {
+    slot.AheadMs = AheadOf(*pausedAtMs, slot, timer == TimerId::kDynamit1 ? Slot2 : Slot1);
     slot.Frozen = FrozenCountdown{*pausedAtMs, slot.NextTickDueMs - *pausedAtMs};
     return;
   }
   slot.Counting = true;
-  d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
-}
-
-bool Tracker::Follows(std::string_view place, Millis plantedAtMs) const {
-  const auto follows = [&](const Slot& slot) {
-    return slot.Following() && slot.Place == place &&
-           std::abs(slot.PlantedAtMs - plantedAtMs) <= kSameDynamiteMs;
-  };
-  return follows(Slot1) || follows(Slot2);
+  AskTick(d, slot, timer);
 }
 
 }  // namespace boom

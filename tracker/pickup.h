@@ -35,8 +35,11 @@ struct HistoryFuses {
 };
 
 // Reads the history as the tracker reads news, on a tracker of its own that types nothing, in the
-// server's clock: each line at its stamp, its countdowns ticking up to it. A stamp lower than the
-// one before it is a map's restart, which ends everything before it.
+// server's clock: each line at its stamp, its countdowns ticking up to it. The clock runs on
+// across maps: the shutdown line of a map's end and the time limit end everything before them,
+// as they do live, and a line stamped 0 (the client waiting for a snapshot) tells no time. A
+// stamp lower than the one before it is another server's clock, or one restarted: nothing before
+// it can be timed in it.
 HistoryFuses FindCandidates(const ConsoleHistory& history);
 
 // A history the tracker took, waiting for the first stamped print after it.
@@ -51,11 +54,12 @@ inline constexpr Millis kPickupMarginMs = 1000;
 
 // The server's clock runs as the tool's: from the history's last line to the first stamped print
 // after it, it ran at least as long as the tool's clock since the history was taken, less this for
-// the stamp's lag and the print's dating. When it ran less, its time is another map's.
+// the stamp's lag and the print's dating. When it ran less, its time is another server's.
 inline constexpr Millis kServerClockSlackMs = 1000;
 
 // A candidate planted at a followed slot's place within this of that slot's plant is that
-// slot's dynamite (a history taken after a road switch holds what was read live).
+// slot's dynamite (a history taken after a road switch holds what was read live), one candidate
+// a slot.
 inline constexpr Millis kSameDynamiteMs = 1000;
 
 }  // namespace boom

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 namespace boom {
@@ -13,6 +14,8 @@ constexpr std::string_view kArticle = "the ";
 // Every translated place ends so, as the English popups' places do ("Depot."): the same
 // objective is then announced alike whatever the client's language.
 constexpr std::string_view kPlaceEnd = ".";
+// A chat line holds this after the speaker's name.
+constexpr std::string_view kChatNameEnd = ": ";
 
 bool Contains(std::string_view text, std::string_view phrase) {
   return text.find(phrase) != std::string_view::npos;
@@ -88,6 +91,11 @@ std::optional<ConsoleEvent> EventOf(std::string_view line, std::string_view rest
   if (auto place = PlaceOf(line, rest, kDefusedPrefix, kDefusedExclusion, phrases.defused)) {
     return ConsoleEvent{LineKind::kDefused, std::move(*place)};
   }
+  // The client's own line, never a server's notice: no tag.
+  if (std::find(std::begin(kShutdownLines), std::end(kShutdownLines), rest) !=
+      std::end(kShutdownLines)) {
+    return ConsoleEvent{LineKind::kShutdown, {}};
+  }
   std::string_view notice = rest;
   if (notice.starts_with(kSkipNotifyTag)) {
     notice.remove_prefix(kSkipNotifyTag.size());
@@ -100,6 +108,9 @@ std::optional<ConsoleEvent> EventOf(std::string_view line, std::string_view rest
   }
   if (IsOneOf(notice, phrases.fights)) {
     return ConsoleEvent{LineKind::kFight, {}};
+  }
+  if (IsOneOf(notice, phrases.timeLimits)) {
+    return ConsoleEvent{LineKind::kTimeLimit, {}};
   }
   if (notice.starts_with(kPauseMarker)) {
     return ConsoleEvent{LineKind::kMarker, {}};
@@ -187,14 +198,26 @@ ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrase
   ConsoleEvents found;
   const bool placeFirst = AnyPlaceFirst(phrases);
   ForEachLine(crlfText, [&](std::string_view line, std::string_view rest) {
-    // Only the first stamp is wanted: the lines after it cost no more than before.
+    // Only the first stamp is wanted: the lines after it cost no more than before. One of 0 is
+    // the client waiting for a snapshot, no server's time.
     if (!found.firstStamp && rest.size() != line.size()) {
-      found.firstStamp = TimeStampOf(line);
+      if (const std::optional<ServerMillis> stamp = TimeStampOf(line); stamp != 0) {
+        found.firstStamp = stamp;
+      }
     }
+    const bool stamped = rest.size() != line.size();
     if (MayBeAnEvent(rest, phrases, placeFirst)) {
       if (auto event = EventOf(line, rest, phrases)) {
+        if (stamped) {
+          event->stamp = TimeStampOf(line);
+        }
         found.lines.push_back(std::move(*event));
+        return;
       }
+    }
+    if (Contains(rest, kChatNameEnd)) {
+      found.chats.push_back(
+          {std::string(rest), stamped ? TimeStampOf(line) : std::optional<ServerMillis>()});
     }
   });
   return found;
@@ -212,8 +235,9 @@ ConsoleHistory ReadConsoleHistory(std::string_view crlfText, const Phrases& phra
     if (!printFrom) {
       return;  // the lines before the first stamp have no time
     }
-    ConsoleEvents print = ReadConsoleEvents(crlfText.substr(*printFrom, to - *printFrom), phrases);
-    const ServerMillis stamp = *print.firstStamp;
+    const std::string_view text = crlfText.substr(*printFrom, to - *printFrom);
+    ConsoleEvents print = ReadConsoleEvents(text, phrases);
+    const ServerMillis stamp = TimeStampOf(text.substr(0, text.find(kLineBreak))).value_or(0);
     const bool goesBack = !history.lines.empty() && stamp < history.lines.back().stamp;
     if (print.lines.empty() && lastMayBeReplaced && !goesBack) {
       history.lines.back().stamp = stamp;

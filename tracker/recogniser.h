@@ -1,9 +1,10 @@
 // Reads the console's newest output, line by line, for plants, defusals, pauses, unpauses,
-// "FIGHT!" and the pause marker.
+// "FIGHT!", the pause marker, and the lines that end the map or the round.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,33 +25,61 @@ inline constexpr std::string_view kPauseMarker = "*** INFO: Match is PAUSED! ";
 // and followed by one space; a line of the original console never begins so.
 inline constexpr std::size_t kTimeStampWidth = 8;
 
-// Milliseconds on the game server's clock, the one its time stamps and a dynamite's fuse run in;
-// it starts again from a low number when the map restarts.
+// Milliseconds on the game server's clock, the one its time stamps and a dynamite's fuse run in.
+// It runs on across a map's restart and change; a stamp of 0 is no time of it, only the client
+// waiting for its first snapshot (before it, or after dropping the map).
 using ServerMillis = std::int64_t;
 
 // What the game puts before the first line of every notice from the server (the pause lines) and
 // of its own "FIGHT!", after the time stamp.
 inline constexpr std::string_view kSkipNotifyTag = "[skipnotify]";
 
-// What a console line is to the tool.
-enum class LineKind { kPlanted, kDefused, kPause, kUnpause, kFight, kMarker };
+// The line the client prints when it drops the map, whatever the cause (a new map's load, a
+// disconnect, a kick, a connection to another server), from either renderer: every dynamite of
+// the map is gone. "RE_Shutdown( 1 )" is a video restart, which keeps the map and its fuses.
+inline constexpr std::string_view kShutdownLines[] = {"RE_Shutdown( 0 )",
+                                                      "RE_Shutdown( destroyWindow = 0 )"};
+
+// What a console line is to the tool. The shutdown and the time limit end every countdown: the
+// map is gone, or the round is over and no explosion counts.
+enum class LineKind {
+  kPlanted,
+  kDefused,
+  kPause,
+  kUnpause,
+  kFight,
+  kMarker,
+  kShutdown,
+  kTimeLimit
+};
 
 struct ConsoleEvent {
   LineKind kind = LineKind::kPlanted;
   // A plant's or defusal's place: an English popup's as ExtractPlace took it (not trimmed), a
   // translated one's trimmed and ending in "."; empty for the other kinds.
   PlaceText place;
+  // The line's own time stamp, when it has one (a popup's first line on the modern client).
+  std::optional<ServerMillis> stamp = std::nullopt;
+};
+
+// A line that may be a chat line (it holds the ": " after a speaker's name), after its time
+// stamp, and that stamp: the tool's own chat lines come back so from the server.
+struct ChatLine {
+  std::string text;
+  std::optional<ServerMillis> stamp;
 };
 
 // What one read holds: the events of its lines, in line order, and the time stamp of its
 // first stamped line, whatever that line holds (a kill or a chat line as well as an event): it
-// tells the server's time at the text's print.
+// tells the server's time at the text's print. A stamp of 0 tells none and is passed over.
 struct ConsoleEvents {
   std::vector<ConsoleEvent> lines;
   std::optional<ServerMillis> firstStamp = std::nullopt;
+  // The lines of no event that may be chat lines, in line order.
+  std::vector<ChatLine> chats = {};
 
-  // No event; the text may still carry a stamp.
-  bool Empty() const { return lines.empty(); }
+  // No event and no chat line; the text may still carry a stamp.
+  bool Empty() const { return lines.empty() && chats.empty(); }
 };
 
 // A console's text taken as history, in the server's clock: the lines that tell its events and
@@ -83,10 +112,12 @@ PlaceText ExtractPlace(std::string_view line);
 // Removes every character of code 0 to 32 from both ends.
 std::string_view TrimPlace(std::string_view place);
 
-// Every line of a CR LF text, line 0 first, tested for one event: a plant, a defusal (each read
-// after the time stamp), a pause, an unpause, a "FIGHT!" or the marker (each read after the time
-// stamp and one tag). A popup is one of `phrases`' formats with a place in it, or begins with an
-// English prefix; a pause, unpause or "FIGHT!" is a line that equals one of `phrases`' texts.
+// Every line of a CR LF text, line 0 first, tested for one event: a plant, a defusal, a shutdown
+// (each read after the time stamp), a pause, an unpause, a "FIGHT!", the time limit or the marker
+// (each read after the time stamp and one tag). A popup is one of `phrases`' formats with a place
+// in it, or begins with an English prefix; a shutdown is a line that equals one of
+// kShutdownLines; a pause, unpause, "FIGHT!" or time limit is a line that equals one of
+// `phrases`' texts.
 ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrases);
 
 // The same reading of a text taken as history, each line's event with the time stamp it carries.

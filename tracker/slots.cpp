@@ -69,6 +69,17 @@ void Tracker::PauseAll(Decision& d) {
   StopCountdown(d, Slot2, TimerId::kDynamit2);
 }
 
+void Tracker::EndAll(Decision& d) {
+  StopCountdown(d, Slot1, TimerId::kDynamit1);
+  StopCountdown(d, Slot2, TimerId::kDynamit2);
+  Pacer.Waiting.clear();
+  d.due.clear();
+  StopPacerTimer(d);
+  // A "FIGHT!" after it starts the next match: it resumes nothing.
+  UnpausedAtMs.reset();
+  ToPickUp.reset();
+}
+
 void Tracker::FreezeAll(Decision& d) {
   Freeze(d, Slot1, TimerId::kDynamit1);
   Freeze(d, Slot2, TimerId::kDynamit2);
@@ -114,7 +125,9 @@ void Tracker::Resume(Decision& d, Slot& slot, TimerId timer) {
   slot.NextTickDueMs = d.now + slot.Frozen->leftMs;
   slot.ExplodesAtMs += d.now - slot.Frozen->pausedAtMs;
   slot.Frozen.reset();
-  d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
+  // The typing ahead moves with its tick: the ahead time the pause froze is kept.
+  slot.AheadMs = std::min(slot.AheadMs, slot.NextTickDueMs - d.now);
+  WakeTick(d, slot, timer);
 }
 
 void Tracker::ExpireFrozen(Decision& d, Slot& slot) {
@@ -142,6 +155,11 @@ void Tracker::Arm(Decision& d, Slot& slot, TimerId timer, std::string_view place
   // A frozen slot armed anew counts at once, on a rhythm of its own.
   slot.Frozen.reset();
   Pacer.ForgetSaidAhead(timer);
+  if (slot.Counting && slot.AheadMs != 0) {
+    // The wake was asked ahead for a tick of the last dynamite; this one's next tick announces
+    // nothing.
+    AskTick(d, slot, timer);
+  }
   StartCountdown(d, slot, timer);
 }
 
@@ -153,7 +171,46 @@ void Tracker::StartCountdown(Decision& d, Slot& slot, TimerId timer) {
   }
   slot.Counting = true;
   slot.NextTickDueMs = d.now + kCountdownPeriodMs;
-  d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
+  AskTick(d, slot, timer);
+}
+
+void Tracker::AskTick(Decision& d, Slot& slot, TimerId timer) {
+  slot.AheadMs = AheadOf(d.now, slot, timer == TimerId::kDynamit1 ? Slot2 : Slot1);
+  WakeTick(d, slot, timer);
+}
+
+Millis Tracker::AheadOf(Millis now, const Slot& slot, const Slot& other) const {
+  const std::optional<Millis> figure = AheadFigure(now);
+  if (!figure || !ScheduledTemplate(slot.Ticks)) {
+    return 0;
+  }
+  Millis ahead =
+      std::min({*figure, slot.NextTickDueMs - slot.PlantedAtMs, slot.NextTickDueMs - now});
+  if (ScheduledTemplate(slot.Ticks - 1)) {
+    // The line of the tick before went out a period before this one's moment, AheadMs before it:
+    // a figure grown since then would bring the two within the server's spacing, where the pacer
+    // joins this tick to that line (at the spacing exactly too), a second or so early.
+    ahead = std::min(ahead, slot.AheadMs + kCountdownPeriodMs - kChatSpacingMs - 1);
+  }
+  if (other.Counting && ScheduledTemplate(other.Ticks) &&
+      other.NextTickDueMs <= slot.NextTickDueMs) {
+    // The figure may have changed since the other's wake was asked: the moments keep their order.
+    ahead = std::min(ahead, slot.NextTickDueMs - (other.NextTickDueMs - other.AheadMs));
+  }
+  return std::max<Millis>(0, ahead);
+}
+
+void Tracker::WakeTick(Decision& d, const Slot& slot, TimerId timer) {
+  d.effects.emplace_back(std::in_place_type<StartTimer>,
+                         StartTimer{timer, slot.NextTickDueMs - slot.AheadMs});
+}
+
+std::optional<Millis> Tracker::AheadFigure(Millis now) const {
+  // An echo travels no network: nothing to be ahead of.
+  if (!IsChatCommand(ChatCommand)) {
+    return std::nullopt;
+  }
+  return Trip.Figure(now);
 }
 
 void Tracker::StopCountdown(Decision& d, Slot& slot, TimerId timer) {
@@ -187,24 +244,23 @@ Effects Tracker::Countdown(Millis now, Slot& slot, TimerId timer) {
   if (!slot.Counting) {
     return {};
   }
-  if (now + kTickEarlyMs < slot.NextTickDueMs) {
-    // Woken before its due time (the shell wakes a little early to come close to it): it stands
-    // for no tick, and the same tick is asked for again.
-    Effects again;
-    again.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
-    return again;
-  }
   Decision d{now, {}, {}};
+  if (now + kTickEarlyMs < slot.NextTickDueMs - slot.AheadMs) {
+    // Woken before its time (the shell wakes a little early to come close to it): it stands
+    // for no tick, and the same wake is asked for again.
+    WakeTick(d, slot, timer);
+    return std::move(d.effects);
+  }
   CountDueTicks(d, slot, timer);
   if (slot.Counting) {
-    d.effects.emplace_back(std::in_place_type<StartTimer>, StartTimer{timer, slot.NextTickDueMs});
+    AskTick(d, slot, timer);
   }
   return Finish(d);
 }
 
 void Tracker::CountDueTicks(Decision& d, Slot& slot, TimerId timer) {
   const std::int64_t dueTimes =
-      (d.now + kTickEarlyMs - slot.NextTickDueMs) / kCountdownPeriodMs + 1;
+      (d.now + kTickEarlyMs + slot.AheadMs - slot.NextTickDueMs) / kCountdownPeriodMs + 1;
   // One wake that stands for several due times, when the shell's thread was held up past some:
   // the ones passed over are counted without their announcements, which would now be untrue
   // ("5 sec" with two seconds left), so the count keeps to the clock and later ones stay on time.
@@ -231,7 +287,7 @@ std::optional<UpcomingTick> NextAnnouncingTick(const Slot& slot) {
   if (!index) {
     return std::nullopt;
   }
-  return UpcomingTick{slot.NextTickDueMs, slot.Ticks, {*index, slot.Place}};
+  return UpcomingTick{slot.NextTickDueMs - slot.AheadMs, slot.Ticks, {*index, slot.Place}};
 }
 
 Effects Tracker::Dynamit1Timer(Millis now) {
@@ -252,8 +308,9 @@ std::optional<std::int64_t> SecondsToExplosion(const Slot& slot, Millis now) {
       static_cast<Millis>(kFuseTicks - 1 - slot.Ticks) * kCountdownPeriodMs;
   const Millis leftMs =
       (slot.Frozen ? slot.Frozen->leftMs : slot.NextTickDueMs - now) + afterNextTick;
+  // Its last moment is past: the tick still to come only finds the fuse ended.
   if (leftMs <= 0) {
-    return 0;
+    return std::nullopt;
   }
   return (leftMs + kCountdownPeriodMs - 1) / kCountdownPeriodMs;
 }

@@ -2,6 +2,7 @@
 #include "tracker/tracker.h"
 
 #include <array>
+#include <utility>
 
 namespace boom {
 
@@ -11,9 +12,20 @@ Effects Tracker::StartUp(Millis now) {
   return {TypeCommand{ConsoleCommand(kLaunchCommand), now}};
 }
 
-Effects Tracker::SelectChannel(Millis, int itemIndex) {
+Effects Tracker::SelectChannel(Millis now, int itemIndex) {
   boom::SelectChannel(ChatCommand, itemIndex);
-  return {};
+  // A wake asked ahead for a chat line is moved back to its tick's moment on the echo channel.
+  Decision d{now, {}, {}};
+  if (!IsChatCommand(ChatCommand)) {
+    for (auto [slot, timer] :
+         {std::pair{&Slot1, TimerId::kDynamit1}, std::pair{&Slot2, TimerId::kDynamit2}}) {
+      if (slot->Counting && slot->AheadMs != 0) {
+        slot->AheadMs = 0;
+        WakeTick(d, *slot, timer);
+      }
+    }
+  }
+  return std::move(d.effects);
 }
 
 Effects Tracker::SetTemplate(Millis, std::size_t index, std::string_view text) {
@@ -42,6 +54,10 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
   for (const ConsoleEvent& event : events.lines) {
     switch (event.kind) {
       case LineKind::kPlanted:
+        // A stamp of 0 comes before the map's first snapshot: it tells no server time.
+        if (event.stamp && *event.stamp > 0) {
+          Trip.PlantRead(now, *event.stamp);
+        }
         PlantDynamite(d, event.place);
         break;
       case LineKind::kDefused:
@@ -60,9 +76,25 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
         // The servers that print the marker are not known to print a resume.
         PauseAll(d);
         break;
+      case LineKind::kShutdown:
+        // The next map may be another server's, at another distance.
+        Trip.Forget();
+        EndAll(d);
+        break;
+      case LineKind::kTimeLimit:
+        EndAll(d);
+        break;
     }
   }
+  for (const ChatLine& chat : events.chats) {
+    Trip.ChatRead(now, chat.text, chat.stamp);
+  }
   return Finish(d);
+}
+
+Effects Tracker::CommandTyped(Millis now, const ConsoleCommand& command) {
+  Trip.Typed(command, now);
+  return {};
 }
 
 }  // namespace boom

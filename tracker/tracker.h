@@ -13,6 +13,7 @@
 #include "tracker/effects.h"
 #include "tracker/pickup.h"
 #include "tracker/recogniser.h"
+#include "tracker/round_trip.h"
 #include "tracker/templates.h"
 
 namespace boom {
@@ -58,6 +59,10 @@ struct Slot {
   // may keep an earlier rhythm; these keep to the plant.
   Millis PlantedAtMs = 0;
   Millis ExplodesAtMs = 0;
+  // How long before NextTickDueMs its wake was asked for: a round trip, for a tick that
+  // announces on a chat line once the round trip is known, else 0. A pause keeps it, so that
+  // the typing keeps to its tick when the tick moves.
+  Millis AheadMs = 0;
 
   // A counting or frozen slot follows a dynamite: a plant then goes to slot 2.
   bool Following() const { return Counting || Frozen.has_value(); }
@@ -65,7 +70,8 @@ struct Slot {
 
 // The seconds to the explosion of a slot that follows a dynamite at `now`, counted as its
 // countdown counts them: the announcement of N seconds comes as they turn to N, and a frozen one
-// keeps what was left at its pause. None for a slot that follows nothing.
+// keeps what was left at its pause. None for a slot that follows nothing, nor from the moment of
+// the explosion on, though the slot counts until its next tick finds the fuse ended.
 std::optional<std::int64_t> SecondsToExplosion(const Slot& slot, Millis now);
 
 // One announcement on its way out: composed only when it goes, from the templates and the channel
@@ -77,7 +83,7 @@ struct Announcement {
 
 // A counting slot's next tick that announces something: what the pacer may join to a line.
 struct UpcomingTick {
-  Millis dueMs = 0;
+  Millis dueMs = 0;        // when it is typed: its due time less the slot's AheadMs
   std::int32_t ticks = 0;  // the slot's ticks that tick will find
   Announcement announcement;
 };
@@ -118,9 +124,9 @@ struct Tracker {
   void TakeHistory(Millis now, HistoryFuses fuses);
   // What the console printed since the last read, as ReadConsoleEvents read it: its events in
   // line order, each taking effect after the ones above it. `now` is when the console printed
-  // it. When a history waits and the text carries a stamp, that print maps the server's clock to
-  // this one, and the history's candidates are armed first (PickUp), so that its own lines act
-  // on them.
+  // it. When a history waits and the text carries a stamp (other than 0), that print maps the
+  // server's clock to this one, and the history's candidates are armed first (PickUp), so that
+  // its own lines act on them: a shutdown or time limit line among them ends them at once.
   Effects Memo2Change(Millis now, ConsoleEvents events);
   // The wake `timer` was asked for (StartTimer) came: the handler of that timer below.
   Effects TimerDue(Millis now, TimerId timer);
@@ -131,12 +137,19 @@ struct Tracker {
   Effects Dynamit2Timer(Millis now);
   // The send pacer's timer: what waited for the chat spacing goes out once that has passed.
   Effects PacerTimer(Millis now);
+  // The typing thread typed `command` into the console at `now`: the round trip of a chat line
+  // counts from then. Asks for nothing.
+  Effects CommandTyped(Millis now, const ConsoleCommand& command);
+  // The round trip the countdown types ahead by at `now`: none on the echo channel, which the
+  // server never sees, before the first figure and once the figures are lost.
+  std::optional<Millis> AheadFigure(Millis now) const;
 
   std::string ChatCommand{kStartChatCommand};
   TemplateSet Templates = DefaultTemplates();
   Slot Slot1;
   Slot Slot2;
   SendPacer Pacer;
+  RoundTrip Trip;
   // When the last unpause line was read: a "FIGHT!" within kResumeWindowMs after it resumes.
   std::optional<Millis> UnpausedAtMs;
   // The last history taken, until the first stamped print after it.
@@ -157,6 +170,10 @@ struct Tracker {
   void DefuseDynamite(Decision& d, std::string_view place);
   // Stops both slots, counting or frozen.
   void PauseAll(Decision& d);
+  // The map or the round is over: both slots stop, counting or frozen, and nothing said of them
+  // still waits, since it would reach the next map's chat or the round's end screen. A history
+  // waiting to be picked up is of that map too.
+  void EndAll(Decision& d);
   void FreezeAll(Decision& d);
   void ResumeAll(Decision& d);
   void Fight(Decision& d);
@@ -174,9 +191,14 @@ struct Tracker {
   // the ticks due before now, or before the pause line that holds it, have passed unsaid.
   void ArmPickedUp(Decision& d, Slot& slot, TimerId timer, const PlaceText& place,
                    Millis plantedAtMs, Millis explodesAtMs, std::optional<Millis> pausedAtMs);
-  // Whether a following slot is the dynamite planted at `place` at `plantedAtMs`.
-  bool Follows(std::string_view place, Millis plantedAtMs) const;
   void StartCountdown(Decision& d, Slot& slot, TimerId timer);
+  // Asks for the wake of the slot's next tick, AheadMs set for it anew.
+  void AskTick(Decision& d, Slot& slot, TimerId timer);
+  // A round trip before a tick that announces, but never before the plant's read or `now`, nor
+  // before the typing of the other slot's tick when that one's moment comes first.
+  Millis AheadOf(Millis now, const Slot& slot, const Slot& other) const;
+  // The wake of the slot's next tick as asked: AheadMs before its due time.
+  void WakeTick(Decision& d, const Slot& slot, TimerId timer);
   // Ends the slot's countdown: its timer stops if it runs, and it is frozen no more.
   void StopCountdown(Decision& d, Slot& slot, TimerId timer);
   void HaltTimer(Decision& d, Slot& slot, TimerId timer);

@@ -341,6 +341,18 @@ bool FormControls::ChangeDpi(int dpi) {
   return true;
 }
 
+std::string FormControls::TemplateText(std::size_t index) const {
+  return WindowText(templateFields_[index]);
+}
+
+TemplateSet FormControls::TemplateTexts() const {
+  TemplateSet texts;
+  for (std::size_t i = 0; i < kTemplateCount; ++i) {
+    texts[i] = TemplateText(i);
+  }
+  return texts;
+}
+
 LRESULT FormControls::CtlColor(HDC dc, HWND control) const {
   int id = IdOf(control);
   if (control == comboEdit_ || control == comboList_) {

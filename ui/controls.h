@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,9 @@ class FormControls {
   HWND Of(int id) const;
   // The template field of `index` (Edit1 to Edit8); nullptr until it is made.
   HWND TemplateField(std::size_t index) const { return templateFields_[index]; }
+  // What the template field of `index` holds, and what every one does.
+  std::string TemplateText(std::size_t index) const;
+  TemplateSet TemplateTexts() const;
 
   // WM_CTLCOLOREDIT, WM_CTLCOLORSTATIC and WM_CTLCOLORLISTBOX for `control`: the colours of its
   // row set on `dc` and its background brush returned; 0 leaves it the class's own colours.

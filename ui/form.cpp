@@ -6,11 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
-#include "console/console_reader.h"
-#include "console/console_sight.h"
-#include "console/window_text.h"
 #include "runtime/app.h"
 #include "runtime/windows_shell.h"
 #include "ui/controls.h"
@@ -18,6 +14,7 @@
 #include "ui/dpi.h"
 #include "ui/layout.h"
 #include "ui/message_boxes.h"
+#include "ui/system_menu.h"
 #include "ui/window_dpi.h"
 
 namespace boom::ui {
@@ -25,22 +22,6 @@ namespace boom::ui {
 using runtime::App;
 using runtime::WindowsShell;
 namespace {
-
-// The tracker's timers are the window's WM_TIMERs from this id on (timers/timer_ids.h).
-constexpr UINT_PTR kFirstTimerId = 1;
-
-// The reading thread posts what it found in the console's output with this; lParam owns it.
-constexpr UINT kMsgConsoleEvents = WM_APP + 1;
-// And what it sees of the console when that changed, Packed in wParam.
-constexpr UINT kMsgConsoleSight = WM_APP + 2;
-
-// A timer of its own refreshes the status line a few times a second while it may change: a
-// countdown's seconds are shown within a quarter of a second of turning, and the line is redrawn
-// only when its text changed. With no dynamite followed the line changes only by what the reading
-// thread sees or reads, which starts the timer again: a window waiting for the game wakes for
-// nothing. After the tracker's timers' ids.
-constexpr UINT_PTR kStatusTimerId = kFirstTimerId + kTimerCount;
-constexpr UINT kStatusRefreshMs = 250;
 
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -55,28 +36,14 @@ struct Form1 {
   FormControls Controls;
   MessageBoxes Boxes{Window};
   FocusKeeper Focus;
-  // The runtime, made at WM_CREATE once the controls are and ended at WM_DESTROY, and its shell,
-  // which says which of the tracker's timers a WM_TIMER wakes.
+  // The runtime, made at WM_CREATE once the controls are and ended at WM_DESTROY.
   std::unique_ptr<App> Runtime;
-  WindowsShell* Shell = nullptr;
-  // What the status line shows, and whether its timer runs.
-  std::string Status;
-  bool StatusTimerRunning = false;
 };
-
-// The window's size for its client area at `dpi`.
-SIZE FrameSizeAt(int dpi) {
-  return FrameSizeFor(ScaledClientSize(dpi), kFormStyle, kFormExStyle, dpi);
-}
-
-Form1* FormOf(HWND window) {
-  return reinterpret_cast<Form1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
 
 // The tracker's templates are the fields' texts, pushed in whenever a field changes, so that an
 // edit counts for the next announcement at once, saved or not.
 void TemplateFieldChange(Form1& form, std::size_t index) {
-  form.Runtime->TemplateEdited(index, WindowText(form.Controls.TemplateField(index)));
+  form.Runtime->TemplateEdited(index, form.Controls.TemplateText(index));
 }
 
 void FormCreate(Form1& form) {
@@ -95,50 +62,21 @@ void ComboBox1Change(Form1& form, int itemIndex) {
 }
 
 void XiButton1Click(Form1& form) {
-  TemplateSet fields;
-  for (std::size_t i = 0; i < kTemplateCount; ++i) {
-    fields[i] = WindowText(form.Controls.TemplateField(i));
-  }
-  form.Runtime->Save(fields);
+  form.Runtime->Save(form.Controls.TemplateTexts());
 }
 
-// The status line says what the tool sees, asked of the app, which asks nothing of the game.
-void RefreshStatusLine(Form1& form) {
-  std::string status = form.Runtime->StatusText();
-  if (status != form.Status) {
-    form.Status = std::move(status);
-    SetWindowTextA(form.Controls.Of(kStaticText1), form.Status.c_str());
-  }
-  if (!form.Runtime->StatusCountsDown()) {
-    KillTimer(form.Window, kStatusTimerId);
-    form.StatusTimerRunning = false;
-  }
+// A read of the console. Named, as every handler here is, after the original program's form
+// (whose hidden Memo2 held the console's text), so that a maintainer can map one onto the other.
+void Memo2Change(Form1& form, LPARAM posted) {
+  form.Runtime->ConsoleRead(WindowsShell::ReadPosted(posted));
 }
 
-// Set again while it runs, the timer would start its period afresh, and reads a few times a
-// second would hold a countdown's seconds back.
-void StatusMayChange(Form1& form) {
-  if (!form.StatusTimerRunning) {
-    form.StatusTimerRunning = SetTimer(form.Window, kStatusTimerId, kStatusRefreshMs, nullptr) != 0;
-  }
+void ConsoleSeen(Form1& form, WPARAM posted) {
+  form.Runtime->ConsoleSeen(WindowsShell::SightPosted(posted));
 }
 
-void Memo2Change(Form1& form, std::unique_ptr<ReadText> read) {
-  form.Runtime->ConsoleRead(std::move(*read));
-  StatusMayChange(form);
-}
-
-void ConsoleSeen(Form1& form, WPARAM sight) {
-  form.Runtime->ConsoleSeen(UnpackedSight(sight));
-  StatusMayChange(form);
-}
-
-// The player's switch between reading the console in place and through the clipboard: shown as
-// a check mark in the system menu, unchecked at every start.
 void ClipboardRoadClick(Form1& form) {
-  const bool throughTheClipboard = form.Runtime->SwitchRoad();
-  CheckMenuItem(GetSystemMenu(form.Window, FALSE), kSysClipboardRoad,
-                MF_BYCOMMAND | (throughTheClipboard ? MF_CHECKED : MF_UNCHECKED));
+  CheckClipboardRoadItem(form.Window, form.Runtime->SwitchRoad());
 }
 
 void StatusBar1Click(Form1& form) {
@@ -147,67 +85,22 @@ void StatusBar1Click(Form1& form) {
   ShellExecuteA(form.Window, "open", link.c_str(), nullptr, nullptr, SW_SHOWMAXIMIZED);
 }
 
-void AddClipboardRoadItem(Form1& form) {
-  const HMENU menu = GetSystemMenu(form.Window, FALSE);
-  if (menu == nullptr) {
-    return;  // the default road needs no menu
-  }
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSysClipboardRoad, kClipboardRoadItem);
-}
-
-// Puts the window's top-left corner at `at` (nullptr: where it is) and gives it the client area of
-// the controls' DPI. The frame for that DPI is measured by the system where it can; where the
-// window's frame turns out another (Windows before 10 1607, or Wine, whose frames keep the
-// system's DPI), the window is sized again by what its client area lacks.
-void PlaceWindow(Form1& form, const POINT* at) {
-  const Size want = ScaledClientSize(form.Controls.Dpi());
-  const SIZE frame = FrameSizeAt(form.Controls.Dpi());
-  constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
-  if (at != nullptr) {
-    SetWindowPos(form.Window, nullptr, at->x, at->y, frame.cx, frame.cy, kFlags);
-  } else {
-    SetWindowPos(form.Window, nullptr, 0, 0, frame.cx, frame.cy, kFlags | SWP_NOMOVE);
-  }
-  RECT client;
-  GetClientRect(form.Window, &client);
-  const int lackX = want.width - (client.right - client.left);
-  const int lackY = want.height - (client.bottom - client.top);
-  if (lackX != 0 || lackY != 0) {
-    SetWindowPos(form.Window, nullptr, 0, 0, frame.cx + lackX, frame.cy + lackY,
-                 kFlags | SWP_NOMOVE);
-  }
-}
-
 LRESULT OnCreate(Form1& form) {
   if (!form.Controls.Create(form.Window, DpiOf(form.Window))) {
     return -1;
   }
   // Made for the system's DPI, the window takes its screen's.
-  PlaceWindow(form, nullptr);
-  AddClipboardRoadItem(form);
+  PlaceWindow(form.Window, form.Controls.Dpi(), nullptr);
+  AddClipboardRoadItem(form.Window);
   // Before the start-up sequence, whose error box may wait on the player: what the console holds
   // now is history, and what it prints meanwhile is posted, and handled once this thread pumps
   // messages, after the tracker's start-up.
-  auto shell = std::make_unique<WindowsShell>(form.Window, kMsgConsoleEvents, kMsgConsoleSight,
-                                              kFirstTimerId, form.Boxes);
-  form.Shell = shell.get();
-  form.Runtime = std::make_unique<App>(std::move(shell));
-  RefreshStatusLine(form);
+  form.Runtime = std::make_unique<App>(
+      std::make_unique<WindowsShell>(form.Window, form.Boxes, [&form](const std::string& text) {
+        SetWindowTextA(form.Controls.Of(kStaticText1), text.c_str());
+      }));
   FormCreate(form);
   return 0;
-}
-
-// The threads end before the window: nothing reaches a window that is gone, and what the
-// reading thread posted but this one did not take is freed.
-void OnDestroy(Form1& form) {
-  KillTimer(form.Window, kStatusTimerId);
-  form.Shell = nullptr;
-  form.Runtime.reset();
-  MSG pending;
-  while (PeekMessageA(&pending, form.Window, kMsgConsoleEvents, kMsgConsoleEvents, PM_REMOVE)) {
-    ConsoleReader::Received(pending.lParam);
-  }
 }
 
 // The window moved to a screen of another DPI, or its screen's scaling changed. The font and every
@@ -217,69 +110,28 @@ void OnDestroy(Form1& form) {
 void OnDpiChanged(Form1& form, int dpi, const RECT* suggested) {
   // When no font can be made for the new DPI, the controls and the window's size stay as they are.
   form.Controls.ChangeDpi(dpi);
-  if (suggested != nullptr) {
-    const POINT at{suggested->left, suggested->top};
-    PlaceWindow(form, &at);
-  } else {
-    PlaceWindow(form, nullptr);
-  }
+  const POINT at = suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{};
+  PlaceWindow(form.Window, form.Controls.Dpi(), suggested != nullptr ? &at : nullptr);
   RedrawWindow(form.Window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-}
-
-// The status line's, or which of the tracker's timers woke: its identity comes back from the id it
-// went out with.
-void OnTimer(Form1& form, UINT_PTR id) {
-  if (id == kStatusTimerId) {
-    RefreshStatusLine(form);
-  } else if (const std::optional<TimerId> timer = form.Shell->Woken(id)) {
-    form.Runtime->TimerDue(*timer);
-  }
-}
-
-// False for every command the window leaves to the system.
-bool OnSysCommand(Form1& form, WPARAM command) {
-  if ((command & 0xFFF0) != kSysClipboardRoad) {
-    return false;
-  }
-  ClipboardRoadClick(form);
-  return true;
 }
 
 void OnCommand(Form1& form, int id, int code) {
   if (!form.Runtime) {
     return;  // a control still being made: a field holds its default, as the tracker's template
   }
-  switch (id) {
-    case kComboBox1:
-      if (code == CBN_SELCHANGE) {
-        ComboBox1Change(
-            form, static_cast<int>(SendMessageA(form.Controls.Of(kComboBox1), CB_GETCURSEL, 0, 0)));
-      } else if (code == CBN_EDITCHANGE) {
-        // Typed text is no item: minus one leaves the chat command as it is.
-        ComboBox1Change(form, -1);
-      }
-      break;
-    case kEdit1:
-    case kEdit2:
-    case kEdit3:
-    case kEdit4:
-    case kEdit5:
-    case kEdit6:
-    case kEdit7:
-    case kEdit8:
-      if (code == EN_CHANGE) {
-        TemplateFieldChange(form, static_cast<std::size_t>(FindControl(id)->templateIndex));
-      }
-      break;
-    case kXiButton1:
-      // An owner-drawn button reports a quick second click as a double click.
-      if (code == BN_CLICKED || code == BN_DOUBLECLICKED) {
-        XiButton1Click(form);
-      }
-      break;
-    default:
-      break;
+  const ControlRow* row = FindControl(id);
+  if (id == kComboBox1 && code == CBN_SELCHANGE) {
+    ComboBox1Change(
+        form, static_cast<int>(SendMessageA(form.Controls.Of(kComboBox1), CB_GETCURSEL, 0, 0)));
+  } else if (id == kComboBox1 && code == CBN_EDITCHANGE) {
+    // Typed text is no item: minus one leaves the chat command as it is.
+    ComboBox1Change(form, -1);
+  } else if (row != nullptr && row->templateIndex != kNoTemplate && code == EN_CHANGE) {
+    TemplateFieldChange(form, static_cast<std::size_t>(row->templateIndex));
+  } else if (id == kXiButton1 && (code == BN_CLICKED || code == BN_DOUBLECLICKED)) {
+    // An owner-drawn button reports a quick second click as a double click.
+    XiButton1Click(form);
   }
 }
 
@@ -296,7 +148,7 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form.release()));
     return DefWindowProcA(window, message, wParam, lParam);
   }
-  Form1* form = FormOf(window);
+  auto* form = reinterpret_cast<Form1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (form == nullptr) {
     return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -304,19 +156,20 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CREATE:
       return OnCreate(*form);
     case WM_TIMER:
-      OnTimer(*form, wParam);
+      form->Runtime->OnTimer(wParam);
       return 0;
-    case kMsgConsoleEvents:
-      Memo2Change(*form, ConsoleReader::Received(lParam));
+    case runtime::kMsgConsoleRead:
+      Memo2Change(*form, lParam);
       return 0;
-    case kMsgConsoleSight:
+    case runtime::kMsgConsoleSight:
       ConsoleSeen(*form, wParam);
       return 0;
     case WM_SYSCOMMAND:
-      if (OnSysCommand(*form, wParam)) {
+      if (IsClipboardRoadItem(wParam)) {
+        ClipboardRoadClick(*form);
         return 0;
       }
-      break;
+      break;  // the system's own commands
     case WM_COMMAND:
       OnCommand(*form, LOWORD(wParam), HIWORD(wParam));
       return 0;
@@ -339,7 +192,7 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       OnDpiChanged(*form, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
     case kWmGetDpiScaledSize:
-      *reinterpret_cast<SIZE*>(lParam) = FrameSizeAt(static_cast<int>(wParam));
+      *reinterpret_cast<SIZE*>(lParam) = WindowSizeAt(window, static_cast<int>(wParam));
       return TRUE;
     case DM_GETDEFID:
       return DefaultButton(form->Controls.Of(kXiButton1), kXiButton1);
@@ -350,7 +203,8 @@ LRESULT CALLBACK Form1Proc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       form->Focus.OnActivate(window, wParam, form->Controls.Of(kComboBox1));
       return 0;
     case WM_DESTROY:
-      OnDestroy(*form);
+      // The threads end before the window: nothing reaches a window that is gone.
+      form->Runtime.reset();
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
@@ -385,7 +239,7 @@ HWND CreateForm1(HINSTANCE instance) {
   // system's DPI, and fits itself to its screen's as it is created.
   const int dpi = SystemDpi();
   const Point at = ScaledWindowPosition(dpi);
-  const SIZE frame = FrameSizeAt(dpi);
+  const SIZE frame = FrameSizeFor(ScaledClientSize(dpi), kFormStyle, kFormExStyle, dpi);
   const std::string caption(kForm1.caption);
   return CreateWindowExA(kFormExStyle, kForm1Class, caption.c_str(), kFormStyle, at.x, at.y,
                          frame.cx, frame.cy, nullptr, nullptr, instance, nullptr);

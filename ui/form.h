@@ -10,12 +10,6 @@ namespace boom::ui {
 // The window class, named after the form's class so that other programs can find the window.
 inline constexpr char kForm1Class[] = "TForm1";
 
-// The system menu's item that switches between reading the console in place and through the
-// clipboard. An id of the system menu keeps its low four bits clear: the system uses them in
-// WM_SYSCOMMAND.
-inline constexpr UINT kSysClipboardRoad = 0x0010;
-inline constexpr char kClipboardRoadItem[] = "Read the console through the clipboard";
-
 bool RegisterForm1Class(HINSTANCE instance);
 
 // Creates the window, which runs FormCreate. nullptr when the window could not be made.

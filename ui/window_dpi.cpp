@@ -48,4 +48,27 @@ SIZE FrameSizeFor(Size client, DWORD style, DWORD exStyle, int dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+SIZE WindowSizeAt(HWND window, int dpi) {
+  return FrameSizeFor(ScaledClientSize(dpi), static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)),
+                      static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)), dpi);
+}
+
+void PlaceWindow(HWND window, int dpi, const POINT* at) {
+  const Size client = ScaledClientSize(dpi);
+  const SIZE frame = WindowSizeAt(window, dpi);
+  constexpr UINT kFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+  if (at != nullptr) {
+    SetWindowPos(window, nullptr, at->x, at->y, frame.cx, frame.cy, kFlags);
+  } else {
+    SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, kFlags | SWP_NOMOVE);
+  }
+  RECT area;
+  GetClientRect(window, &area);
+  const int lackX = client.width - (area.right - area.left);
+  const int lackY = client.height - (area.bottom - area.top);
+  if (lackX != 0 || lackY != 0) {
+    SetWindowPos(window, nullptr, 0, 0, frame.cx + lackX, frame.cy + lackY, kFlags | SWP_NOMOVE);
+  }
+}
+
 }  // namespace boom::ui

@@ -10,8 +10,9 @@ namespace {
 
 // Everything the agenda hands out up to `untilMs`, as "at:action[:detail]".
 std::vector<std::string> Drain(Agenda& agenda, std::int64_t untilMs) {
-  static const char* const kNames[] = {"open",  "close", "print",       "event", "pieces",
-                                       "clear", "enter", "map-restart", "hang",  "quit"};
+  static const char* const kNames[] = {"open",         "close", "print", "event",
+                                       "pieces",       "clear", "enter", "game-step",
+                                       "server-takes", "relay", "hang",  "quit"};
   std::vector<std::string> out;
   while (const std::optional<Due> due = agenda.TakeDue(untilMs)) {
     std::string entry = std::to_string(due->atMs) + ":" + kNames[static_cast<int>(due->action)];
@@ -98,7 +99,11 @@ TEST(ConsoleSimAgenda, ScriptActionsComeAtTheirTimesAndEntriesPlannedLaterAfterT
       "300:enter clear\n");
   ASSERT_EQ(script.error, "");
   Agenda agenda(Options{}, script.lines);
-  agenda.Plan({100, Action::kPrint, "asked for", {}, 0});
+  Due asked;
+  asked.atMs = 100;
+  asked.action = Action::kPrint;
+  asked.text = "asked for";
+  agenda.Plan(asked);
   EXPECT_EQ(Drain(agenda, 1000), (Entries{"0:open", "100:event:fight", "100:pieces:a:b",
                                           "100:print:asked for", "200:clear", "300:enter:clear"}));
 }

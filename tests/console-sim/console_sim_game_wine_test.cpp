@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/clock.h"
@@ -21,6 +22,8 @@ namespace boom::testing {
 namespace {
 
 constexpr DWORD kLogWaitMs = 5000;
+// How late a step the simulator planned (a packet's arrival) may come on a loaded machine.
+constexpr std::int64_t kTripLateMs = 150;
 
 struct FlavourCase {
   const char* name;
@@ -64,12 +67,14 @@ bool PrintLanded(const ConsoleSim& sim, const std::string& text) {
   return sim.Print(text) && sim.WaitForCount("print", before + 1, kLogWaitMs);
 }
 
-// Types `command` as the tool does, WM_SETTEXT then a posted Enter, and waits for it to run.
+// Types `command` as the tool does, WM_SETTEXT then a posted Enter, and waits for it to run (or
+// for the flood rule to drop it, a run all the same for the console).
 bool TypeAsTool(const ConsoleSim& sim, const std::string& command) {
-  const std::size_t before = sim.EventsOf("exec").size();
+  const auto ran = [&] { return sim.EventsOf("exec").size() + sim.EventsOf("dropped").size(); };
+  const std::size_t before = ran();
   const HWND input = SimInputOf(sim.Window());
   return SetTextOf(input, command) && PostMessageA(input, WM_KEYDOWN, VK_RETURN, 0) &&
-         sim.WaitForCount("exec", before + 1, kLogWaitMs);
+         PumpUntil([&] { return ran() > before; }, kLogWaitMs);
 }
 
 class PlayersClear : public ::testing::TestWithParam<FlavourCase> {};
@@ -187,18 +192,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "ref PAUSED the match!\r\n"
                    "Referee UNPAUSES the match ... resuming in 10 seconds!\r\n",
                    2},
-        // A map restart prints nothing; the kill feed and the chat are the game's prints all the
-        // same, stamped in the modern client.
+        // An admin's map restart prints only everyone entering the game again; the kill feed
+        // and the chat are the game's prints all the same, stamped in the modern client.
         EventsCase{"OriginalKillFeedChatAndMapRestart",
                    {},
                    {"kill ^1Bob ^4Alice", "map restart", "chat Bob hi all"},
-                   "Bob was killed by Alice\r\nBob: hi all\r\n",
+                   "Bob was killed by Alice\r\n[skipnotify]Player entered the game\r\n"
+                   "[skipnotify]Bob entered the game\r\n[skipnotify]Alice entered the game\r\n"
+                   "Bob: hi all\r\n",
                    0},
         EventsCase{"LegacyKillFeedChatAndMapRestart",
-                   {"--flavour", "legacy", "--language", "fr"},
+                   {"--flavour", "legacy", "--language", "fr", "--untagged"},
                    {"kill Bob Alice", "map restart", "chat Bob hi all"},
-                   "Bob was killed by Alice\r\nBob: hi all\r\n",
-                   2}),
+                   "Bob was killed by Alice\r\nPlayer entered the game\r\n"
+                   "Bob entered the game\r\nAlice entered the game\r\nBob: hi all\r\n",
+                   5},
+        // The end of a map and of a round: the shutdown line and a map's load, the time limit in
+        // the console's language.
+        EventsCase{"OriginalMapChangeAndTimeLimit",
+                   {"--language", "fr"},
+                   {"time limit", "map change 0"},
+                   "[skipnotify]Timelimit hit.\r\nRE_Shutdown( 0 )\r\n----- R_Init -----\r\n"
+                   "GL_VENDOR: Simulated\r\nGL_RENDERER: console-sim\r\n"
+                   "------- sound initialization -------\r\n"
+                   "------------------------------------\r\nCL_InitCGame: 0.00 seconds\r\n"
+                   "[skipnotify]Player entered the game\r\n[skipnotify]Bob entered the game\r\n"
+                   "[skipnotify]Alice entered the game\r\n",
+                   0},
+        EventsCase{"LegacySecondRendererVideoRestartTimeLimitAndDisconnect",
+                   {"--flavour", "legacy", "--language", "fr", "--renderer", "2"},
+                   {"video restart 0", "time limit", "disconnect"},
+                   "RE_Shutdown( destroyWindow = 1 )\r\n----- R_Init -----\r\n"
+                   "GL_VENDOR: Simulated\r\nGL_RENDERER: console-sim\r\n"
+                   "------- sound initialization -------\r\n"
+                   "------------------------------------\r\nCL_InitCGame: 0.00 seconds\r\n"
+                   "[skipnotify]Player entered the game\r\n[skipnotify]Bob entered the game\r\n"
+                   "[skipnotify]Alice entered the game\r\n[skipnotify]Limite de temps atteint.\r\n"
+                   "********************\r\nERROR: Disconnected from server\r\n"
+                   "********************\r\nRE_Shutdown( destroyWindow = 0 )\r\n",
+                   13}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(GameEventsWine, MatchStartPrintsFightLaterAndScriptsPlayEventsByName) {
@@ -231,50 +263,198 @@ std::vector<std::int64_t> StampsOf(const ConsoleSim& sim) {
   return stamps;
 }
 
+// The stamps of the output's lines, and each line without its stamp, in order.
+struct StampedLines {
+  std::vector<std::optional<std::int64_t>> stamps;
+  std::vector<std::string> lines;
+};
+
+StampedLines StampedLinesOf(const ConsoleSim& sim) {
+  StampedLines out;
+  for (const std::string& line : SimLinesOf(OutputOf(sim))) {
+    out.stamps.push_back(SimStampOf(line));
+    out.lines.emplace_back(SimUnstamped(line));
+  }
+  return out;
+}
+
 // The server's time, which the modern client stamps: a server that has run a while stamps with
-// many digits, unpadded; after a map restart the stamps start again from 0 and the time since.
-TEST(GameEventsWine, AKillLineIsStampedWithTheServersTimeWhichAMapRestartStartsAgain) {
+// many digits, unpadded, and its clock runs on across a map restart and a change of map; only
+// the prints of a map's load, from the client dropping its state to the new map's first
+// snapshot, are stamped 0.
+TEST(GameEventsWine, TheServersClockRunsOnAcrossAMapRestartAndAMapChangeWhoseLoadIsStampedZero) {
   constexpr std::int64_t kServerAtStartMs = 123456789;
+  constexpr std::int64_t kLoadMs = 600;
   ConsoleSim sim({"--flavour", "legacy", "--server-time", std::to_string(kServerAtStartMs)});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   const std::optional<std::int64_t> killedMs = sim.PlayedAt("kill Bob Alice");
   ASSERT_TRUE(killedMs) << sim.Describe();
-  PumpMessagesFor(1000);
+  PumpMessagesFor(300);
   const std::optional<std::int64_t> restartedMs = sim.PlayedAt("map restart");
   ASSERT_TRUE(restartedMs) << sim.Describe();
   PumpMessagesFor(300);
+  const std::optional<std::int64_t> changedMs =
+      sim.PlayedAt("map change " + std::to_string(kLoadMs));
+  ASSERT_TRUE(changedMs) << sim.Describe();
+  // The kill, the restart's three, the shutdown, five of the load's, CL_InitCGame and three.
+  ASSERT_TRUE(sim.WaitForCount("print", 14, kLogWaitMs)) << sim.Describe();
   const std::optional<std::int64_t> killedAgainMs = sim.PlayedAt("kill Alice Bob");
   ASSERT_TRUE(killedAgainMs) << sim.Describe();
 
-  const std::vector<std::string> lines = SimLinesOf(OutputOf(sim));
-  ASSERT_EQ(lines.size(), 2u) << OutputOf(sim);
-  EXPECT_EQ(SimUnstamped(lines[0]), "Bob was killed by Alice");
-  EXPECT_EQ(SimUnstamped(lines[1]), "Alice was killed by Bob");
-  EXPECT_TRUE(lines[0].starts_with("1234")) << "nine digits, no padding: " << lines[0];
-  const std::vector<std::int64_t> stamps = StampsOf(sim);
-  ASSERT_EQ(stamps.size(), 2u) << OutputOf(sim);
+  const StampedLines out = StampedLinesOf(sim);
+  const std::vector<std::string> expected = {"Bob was killed by Alice",
+                                             "[skipnotify]Player entered the game",
+                                             "[skipnotify]Bob entered the game",
+                                             "[skipnotify]Alice entered the game",
+                                             "RE_Shutdown( 0 )",
+                                             "----- R_Init -----",
+                                             "GL_VENDOR: Simulated",
+                                             "GL_RENDERER: console-sim",
+                                             "------- sound initialization -------",
+                                             "------------------------------------",
+                                             "CL_InitCGame: 0.60 seconds",
+                                             "[skipnotify]Player entered the game",
+                                             "[skipnotify]Bob entered the game",
+                                             "[skipnotify]Alice entered the game",
+                                             "Alice was killed by Bob"};
+  ASSERT_EQ(out.lines, expected) << OutputOf(sim);
+  for (const auto& stamp : out.stamps) {
+    ASSERT_TRUE(stamp.has_value()) << "one stamp a print, each print one line: " << OutputOf(sim);
+  }
+  const std::int64_t first = *out.stamps[0];
   // The server's time then: its start value and the time since the simulator started, which was
   // after this test started it and before it was ready.
-  EXPECT_LE(stamps[0], kServerAtStartMs + *killedMs - sim.StartedMs() + kStampBesideItsLogLineMs);
-  EXPECT_GE(stamps[0], kServerAtStartMs + *killedMs - sim.ReadyMs() - kStampBesideItsLogLineMs);
-  EXPECT_NEAR(static_cast<double>(stamps[1]), static_cast<double>(*killedAgainMs - *restartedMs),
-              kStampBesideItsLogLineMs)
-      << "0 at the restart, and the time since";
+  EXPECT_LE(first, kServerAtStartMs + *killedMs - sim.StartedMs() + kStampBesideItsLogLineMs);
+  EXPECT_GE(first, kServerAtStartMs + *killedMs - sim.ReadyMs() - kStampBesideItsLogLineMs);
+  // Each later stamp on the same clock: the first one's and the time between their log lines.
+  const auto onTheSameClock = [&](std::size_t line, std::int64_t sinceKillMs) {
+    EXPECT_NEAR(static_cast<double>(*out.stamps[line] - first), static_cast<double>(sinceKillMs),
+                kStampBesideItsLogLineMs)
+        << "line " << line << ": " << out.lines[line];
+  };
+  onTheSameClock(1, *restartedMs - *killedMs);
+  onTheSameClock(4, *changedMs - *killedMs);
+  for (std::size_t line = 5; line <= 10; ++line) {
+    EXPECT_EQ(out.stamps[line], 0) << "the load's line " << out.lines[line];
+  }
+  onTheSameClock(11, *changedMs + kLoadMs - *killedMs);
+  onTheSameClock(14, *killedAgainMs - *killedMs);
 }
 
-// The warm-up's map restart comes with the match start's "FIGHT!", which the restarted map
-// prints: stamped from 0, below the ready notice before it.
-TEST(GameEventsWine, AMatchStartRestartsTheServersTimeForItsFight) {
+// The warm-up's map restart between the match start and its "FIGHT!" leaves the server's time
+// running: "FIGHT!" is stamped the time later.
+TEST(GameEventsWine, AMatchStartsFightIsStampedOnTheSameClock) {
   ConsoleSim sim({"--flavour", "legacy", "--server-time", "600000"});
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   ASSERT_TRUE(sim.PlayedAt("match start 700")) << sim.Describe();
   ASSERT_TRUE(sim.WaitForCount("print", 2, kLogWaitMs)) << sim.Describe();
+  const std::vector<LogEvent> prints = sim.EventsOf("print");
   const std::vector<std::int64_t> stamps = StampsOf(sim);
   ASSERT_EQ(stamps.size(), 2u) << OutputOf(sim);
   EXPECT_GE(stamps[0], 600000);
-  EXPECT_LE(stamps[1], kStampBesideItsLogLineMs) << "FIGHT! at the restart";
+  EXPECT_NEAR(static_cast<double>(stamps[1] - stamps[0]),
+              static_cast<double>(prints[1].ms - prints[0].ms), kStampBesideItsLogLineMs);
   EXPECT_EQ(SimUnstamped(SimLinesOf(OutputOf(sim)).back()), "[skipnotify]FIGHT!");
 }
+
+// The server's log line of `event`: its time and text, none when malformed.
+std::pair<std::int64_t, std::string> ServerLogged(const LogEvent& event) {
+  const std::optional<SimServerLine> line = SimServerLineOf(event);
+  EXPECT_TRUE(line) << event.text;
+  return line ? std::pair{line->serverMs, line->text} : std::pair{std::int64_t{-1}, std::string()};
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool modern;
+  const char* relayed;  // the chat line as shown, without a stamp
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+// A server a round trip away: a plant's popup comes half of it after its server frame, which the
+// modern client's stamp shows; a chat command is taken a trip up after the console ran it (its
+// server time logged) and its line comes back a round trip after, stamped with the frame that
+// relayed it; an echo travels nowhere, and the flood rule drops what arrives too soon.
+TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
+  constexpr std::int64_t kRoundTripMs = 200;
+  constexpr std::int64_t kServerAtStartMs = 50000;
+  std::vector<std::string> args = GetParam().args;
+  args.insert(args.end(), {"--round-trip", std::to_string(kRoundTripMs), "--server",
+                           "--server-time", std::to_string(kServerAtStartMs)});
+  ConsoleSim sim(args);
+  ASSERT_TRUE(sim.Ready()) << sim.Describe();
+  const std::optional<std::int64_t> plantedMs = sim.PlayedAt("plant the Depot");
+  ASSERT_TRUE(plantedMs) << sim.Describe();
+  const std::optional<LogEvent> plant = sim.WaitForCount("server-plant", 1, kLogWaitMs);
+  ASSERT_TRUE(plant) << sim.Describe();
+  const auto [plantServerMs, track] = ServerLogged(*plant);
+  EXPECT_EQ(track, "the Depot");
+  EXPECT_LE(plantServerMs, kServerAtStartMs + *plantedMs - sim.StartedMs() - kRoundTripMs / 2 +
+                               kStampBesideItsLogLineMs);
+  EXPECT_GE(plantServerMs, kServerAtStartMs + *plantedMs - sim.ReadyMs() - kRoundTripMs / 2 -
+                               kStampBesideItsLogLineMs);
+
+  ASSERT_TRUE(TypeAsTool(sim, "say_team ^310 sec to Explosion ^7the Depot.")) << sim.Describe();
+  ASSERT_TRUE(TypeAsTool(sim, "say_team too soon")) << sim.Describe();
+  const std::optional<std::int64_t> relayedMs = sim.WaitForPrint("(Player", kLogWaitMs);
+  ASSERT_TRUE(relayedMs) << sim.Describe();
+  ASSERT_TRUE(TypeAsTool(sim, "echo ^3only here")) << sim.Describe();
+  PumpMessagesFor(2 * kRoundTripMs);
+
+  const std::vector<LogEvent> execs = sim.EventsOf("exec");
+  ASSERT_EQ(execs.size(), 2u) << sim.Describe();
+  EXPECT_EQ(sim.TextsOf("dropped"), std::vector<std::string>{"say_team too soon"})
+      << "the flood rule at the server";
+  const std::vector<LogEvent> taken = sim.EventsOf("server-command");
+  ASSERT_EQ(taken.size(), 1u) << "only the chat command reaches the server: " << sim.Describe();
+  const auto [takenServerMs, command] = ServerLogged(taken[0]);
+  EXPECT_EQ(command, "say_team ^310 sec to Explosion ^7the Depot.");
+  EXPECT_GE(taken[0].ms - execs[0].ms, kRoundTripMs / 2 - 1);
+  EXPECT_LE(taken[0].ms - execs[0].ms, kRoundTripMs / 2 + kTripLateMs);
+  EXPECT_GE(*relayedMs - execs[0].ms, kRoundTripMs - 1);
+  EXPECT_LE(*relayedMs - execs[0].ms, kRoundTripMs + kTripLateMs);
+
+  StampedLines out = StampedLinesOf(sim);
+  // The chat line comes back after its command, among what the console printed meanwhile.
+  const auto relayed = std::find(out.lines.begin(), out.lines.end(), GetParam().relayed);
+  ASSERT_NE(relayed, out.lines.end()) << OutputOf(sim);
+  const auto index = relayed - out.lines.begin();
+  ASSERT_GE(index, 2) << OutputOf(sim);
+  const std::optional<std::int64_t> relayedStamp = out.stamps[static_cast<std::size_t>(index)];
+  out.lines.erase(relayed);
+  out.stamps.erase(out.stamps.begin() + index);
+  const std::vector<std::string> expected = {"Planted at the Depot.",
+                                             "]say_team 10 sec to Explosion the Depot.",
+                                             "]say_team too soon", "]echo only here", "only here"};
+  ASSERT_EQ(out.lines, expected) << OutputOf(sim);
+  if (GetParam().modern) {
+    EXPECT_EQ(out.stamps[0], plantServerMs) << "the popup's stamp is its server frame";
+    EXPECT_EQ(relayedStamp, takenServerMs) << "the chat line's is the frame that relayed it";
+    ASSERT_TRUE(out.stamps[4]);
+    EXPECT_NEAR(static_cast<double>(*out.stamps[4] - plantServerMs),
+                static_cast<double>(execs[1].ms - *plantedMs), kStampBesideItsLogLineMs)
+        << "the echo's print is stamped half a round trip behind the server, as the popup was";
+  } else {
+    EXPECT_FALSE(relayedStamp.has_value());
+    for (const auto& stamp : out.stamps) {
+      EXPECT_FALSE(stamp.has_value());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flavours, RoundTrip,
+    ::testing::Values(RoundTripCase{"Original",
+                                    {},
+                                    false,
+                                    "(Player) (Command Post): 10 sec to Explosion the Depot."},
+                      RoundTripCase{"Legacy",
+                                    {"--flavour", "legacy"},
+                                    true,
+                                    "(Player)(Command Post): 10 sec to Explosion the Depot."}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // The game's costs in the frame loop: every message another program sends is held to what the
 // game's console takes for it, and a copy that puts text on the clipboard holds the pump for

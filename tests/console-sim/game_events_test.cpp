@@ -2,6 +2,9 @@
 // modern client's translations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,8 @@ std::string PrintOf(std::string_view request, Flavour flavour, std::string_view 
                     bool tagged = true) {
   const std::vector<GameStep> steps = StepsOf(request, flavour, language, tagged);
   EXPECT_EQ(steps.size(), 1u) << request;
-  EXPECT_TRUE(steps.empty() || (steps[0].afterMs == 0 && !steps[0].mapRestart)) << request;
+  EXPECT_TRUE(steps.empty() || (steps[0].afterMs == 0 && steps[0].snapshot == SnapshotStep::kNone))
+      << request;
   return steps.empty() ? std::string() : steps[0].print;
 }
 
@@ -117,32 +121,172 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"info pause (Axis)", kModern, "en",
                   "[skipnotify]*** INFO: Match is PAUSED! (Axis)\n"}));
 
-// The warm-up ends in a map restart, and the match's "FIGHT!" is the restarted map's first print.
-TEST(ConsoleSimGameEvents, MatchStartPrintsTheReadyNoticeThenRestartsTheMapAndFightsLater) {
-  const std::vector<GameStep> steps = StepsOf("match start", kModern, "pl");
-  ASSERT_EQ(steps.size(), 2u);
-  EXPECT_EQ(steps[0].afterMs, 0);
-  EXPECT_FALSE(steps[0].mapRestart);
-  EXPECT_EQ(steps[0].print, "[skipnotify]All players ready!\nMatch starting...\n");
-  EXPECT_EQ(steps[1].afterMs, kMatchStartFightMs);
-  EXPECT_TRUE(steps[1].mapRestart);
-  EXPECT_EQ(steps[1].print, "[skipnotify]WALKA!\n");
-  const std::vector<GameStep> soon = StepsOf("match start 1200", kOriginal, "pl");
-  ASSERT_EQ(soon.size(), 2u);
-  EXPECT_EQ(soon[1].afterMs, 1200);
-  EXPECT_TRUE(soon[1].mapRestart);
-  EXPECT_EQ(soon[1].print, "[skipnotify]FIGHT!\n");
+// Each step as "AFTER_MS[ drop|freeze|resume[@SERVER_MS]] PRINT" (the print's line breaks as |).
+std::vector<std::string> Described(const std::vector<GameStep>& steps) {
+  std::vector<std::string> out;
+  for (const GameStep& step : steps) {
+    std::string entry = std::to_string(step.afterMs);
+    switch (step.snapshot) {
+      case SnapshotStep::kNone:
+        break;
+      case SnapshotStep::kDrop:
+        entry += " drop";
+        break;
+      case SnapshotStep::kFreeze:
+        entry += " freeze";
+        break;
+      case SnapshotStep::kResume:
+        entry += " resume";
+        break;
+    }
+    if (step.joinServerMs) {
+      entry += "@" + std::to_string(*step.joinServerMs);
+    }
+    std::string print = step.print;
+    std::replace(print.begin(), print.end(), '\n', '|');
+    if (!print.empty()) {
+      entry.append(" ").append(print);
+    }
+    out.push_back(entry);
+  }
+  return out;
 }
 
-// A map restart prints nothing the tool knows: the server's time starts again, at once.
-TEST(ConsoleSimGameEvents, AMapRestartRestartsTheServersTimeAndPrintsNothing) {
-  for (const Flavour flavour : {kOriginal, kModern}) {
-    const std::vector<GameStep> steps = StepsOf("map restart", flavour, "fr");
-    ASSERT_EQ(steps.size(), 1u);
-    EXPECT_EQ(steps[0].afterMs, 0);
-    EXPECT_TRUE(steps[0].mapRestart);
-    EXPECT_EQ(steps[0].print, "");
+using Steps = std::vector<std::string>;
+
+// The warm-up ends in a map restart, whose dynamite is gone; the server's time runs on through
+// it, so the steps touch no snapshot.
+TEST(ConsoleSimGameEvents, MatchStartPrintsTheReadyNoticeAndFightsLaterOnTheSameClock) {
+  EXPECT_EQ(Described(StepsOf("match start", kModern, "pl")),
+            (Steps{"0 [skipnotify]All players ready!|Match starting...|",
+                   std::to_string(kMatchStartFightMs) + " [skipnotify]WALKA!|"}));
+  EXPECT_EQ(
+      Described(StepsOf("match start 1200", kOriginal, "pl")),
+      (Steps{"0 [skipnotify]All players ready!|Match starting...|", "1200 [skipnotify]FIGHT!|"}));
+}
+
+struct StepsCase {
+  const char* name;
+  const char* request;
+  Flavour flavour;
+  Renderer renderer;
+  bool tagged;
+  Steps steps;
+};
+
+class GameStepsTest : public ::testing::TestWithParam<StepsCase> {};
+
+TEST_P(GameStepsTest, PlaysTheGamesLinesAndSnapshotsInOrder) {
+  const StepsCase& c = GetParam();
+  const std::optional<GameEvent> event = ParseGameEvent(c.request);
+  ASSERT_TRUE(event) << c.request;
+  EXPECT_EQ(Described(GameSteps(*event, c.flavour, "fr", c.tagged, c.renderer)), c.steps);
+}
+
+// The lines of a map's load, between the shutdown line and "CL_InitCGame".
+const Steps kLoading = {"0 ----- R_Init -----|", "0 GL_VENDOR: Simulated|",
+                        "0 GL_RENDERER: console-sim|", "0 ------- sound initialization -------|",
+                        "0 ------------------------------------|"};
+
+Steps Joined(std::initializer_list<Steps> parts) {
+  Steps out;
+  for (const Steps& part : parts) {
+    out.insert(out.end(), part.begin(), part.end());
   }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameStepsTest,
+    ::testing::Values(
+        StepsCase{"MapChangeDropsTheClientsStateUntilTheNewMapsFirstSnapshot", "map change",
+                  kOriginal, Renderer::kFirst, true,
+                  Joined({{"0 RE_Shutdown( 0 )|", "0 drop"},
+                          kLoading,
+                          {"1230 CL_InitCGame: 1.23 seconds|", "1230 resume",
+                           "1230 [skipnotify]Player^7 entered the game|",
+                           "1230 [skipnotify]^1Bob^7 entered the game|",
+                           "1230 [skipnotify]^4Alice^7 entered the game|"}})},
+        StepsCase{"TheModernClientsSecondRendererNamesItsArgument", "map change 2050", kModern,
+                  Renderer::kSecond, false,
+                  Joined({{"0 RE_Shutdown( destroyWindow = 0 )|", "0 drop"},
+                          kLoading,
+                          {"2050 CL_InitCGame: 2.05 seconds|", "2050 resume",
+                           "2050 Player^7 entered the game|", "2050 ^1Bob^7 entered the game|",
+                           "2050 ^4Alice^7 entered the game|"}})},
+        StepsCase{"TheModernClientsFirstRendererPrintsAsTheOriginal", "map change 0", kModern,
+                  Renderer::kFirst, true,
+                  Joined({{"0 RE_Shutdown( 0 )|", "0 drop"},
+                          kLoading,
+                          {"0 CL_InitCGame: 0.00 seconds|", "0 resume",
+                           "0 [skipnotify]Player^7 entered the game|",
+                           "0 [skipnotify]^1Bob^7 entered the game|",
+                           "0 [skipnotify]^4Alice^7 entered the game|"}})},
+        StepsCase{"AVideoRestartHoldsTheSnapshotAndTheMapRunsOn", "video restart 500", kModern,
+                  Renderer::kSecond, true,
+                  Joined({{"0 RE_Shutdown( destroyWindow = 1 )|", "0 freeze"},
+                          kLoading,
+                          {"500 CL_InitCGame: 0.50 seconds|", "500 resume",
+                           "500 [skipnotify]Player^7 entered the game|",
+                           "500 [skipnotify]^1Bob^7 entered the game|",
+                           "500 [skipnotify]^4Alice^7 entered the game|"}})},
+        StepsCase{"AConnectionJoinsTheOtherServersClockAtItsFirstSnapshot", "connect 5000 1000",
+                  kModern, Renderer::kFirst, true,
+                  Joined({{"0 RE_Shutdown( 0 )|", "0 drop"},
+                          kLoading,
+                          {"1000 CL_InitCGame: 1.00 seconds|", "1000 resume@5000",
+                           "1000 [skipnotify]Player^7 entered the game|",
+                           "1000 [skipnotify]^1Bob^7 entered the game|",
+                           "1000 [skipnotify]^4Alice^7 entered the game|"}})},
+        StepsCase{"ADisconnectSaysSoThenShutsDownAndLoadsNothing",
+                  "disconnect",
+                  kOriginal,
+                  Renderer::kFirst,
+                  true,
+                  {"0 ********************|ERROR: Disconnected from server|********************|",
+                   "0 RE_Shutdown( 0 )|", "0 drop"}},
+        StepsCase{
+            "AnAdminsMapRestartOnlyAnnouncesEveryoneAgain",
+            "map restart",
+            kModern,
+            Renderer::kFirst,
+            true,
+            {"0 [skipnotify]Player^7 entered the game|", "0 [skipnotify]^1Bob^7 entered the game|",
+             "0 [skipnotify]^4Alice^7 entered the game|"}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The time limit in every language the modern game code translates it into, the original's
+// English, and the tag as the client's setting has it.
+TEST(ConsoleSimGameEvents, TheTimeLimitInTheConsolesLanguage) {
+  const struct {
+    const char* language;
+    const char* text;
+  } cases[] = {
+      {"en", "Timelimit hit.\n"},
+      {"bg", "Времето изтече.\n"},
+      {"cs", "Vypršel časový limit.\n"},
+      {"el", "Χρονικό όριο χτυπήσει.\n\n"},
+      {"es", "Límite de tiempo alcanzado.\n"},
+      {"fr", "Limite de temps atteint.\n"},
+      {"hu", "Időkorlát elérve.\n"},
+      {"it", "Tempo limite raggiunto.\n"},
+      {"ko", "시간 제한 도달.\n"},
+      {"nl", "Tijdslimiet verstreken.\n"},
+      {"pl", "Limit czasowy skończony.\n"},
+      {"ru", "Время истекло.\n"},
+      {"sr", "Време истекло.\n"},
+      {"sv", "Tidsgräns uppnådd.\n"},
+      {"de", "Timelimit hit.\n"},
+      {"fi", "Timelimit hit.\n"},
+      {"pt", "Timelimit hit.\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintOf("time limit", kModern, c.language), std::string("[skipnotify]") + c.text)
+        << c.language;
+    EXPECT_EQ(PrintOf("time limit", kOriginal, c.language), "[skipnotify]Timelimit hit.\n")
+        << c.language << ": the original game code prints English";
+  }
+  EXPECT_EQ(PrintOf("time limit", kModern, "ru", false), "Время истекло.\n");
 }
 
 // What the tool reads between the events it knows: the kill feed and the chat, never tagged, in
@@ -260,6 +404,17 @@ TEST(ConsoleSimGameEvents, UnknownNamesAndBadArgumentsAreRefused) {
                               "map",
                               "map restarts",
                               "map restart now",
+                              "map change soon",
+                              "map change -1",
+                              "map changes",
+                              "video",
+                              "video restart now",
+                              "disconnect now",
+                              "connect",
+                              "connect soon",
+                              "connect 5000 soon",
+                              "time",
+                              "time limit hit",
                               "explode"}) {
     EXPECT_FALSE(ParseGameEvent(request).has_value()) << "'" << request << "'";
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,20 +34,57 @@ TEST(ConsoleSimTimeStamp, ServerTimeRightAlignedInEightThenASpace) {
   }
 }
 
-// The server's time, which the stamps show: from the value it had when the simulator started,
-// and from 0 again at each map restart.
-TEST(ConsoleSimServerClock, RunsFromItsStartValueAndStartsAgainAtEachMapRestart) {
+// The server's time, the fuse's clock: from the value it had when the simulator started, on
+// across every map restart and change of map; only another server has another.
+TEST(ConsoleSimServerClock, RunsFromItsStartValueAndOnlyAnotherServerHasAnother) {
   ServerClock fresh;
   EXPECT_EQ(fresh.Ms(0), 0);
   EXPECT_EQ(fresh.Ms(2500), 2500);
   ServerClock running(123456789);
   EXPECT_EQ(running.Ms(0), 123456789) << "a server that has run for a day and more";
   EXPECT_EQ(running.Ms(1000), 123457789);
-  running.Restart(5000);
-  EXPECT_EQ(running.Ms(5000), 0);
-  EXPECT_EQ(running.Ms(5250), 250);
-  running.Restart(9000);
-  EXPECT_EQ(running.Ms(9001), 1);
+  running.Join(5000, 42);
+  EXPECT_EQ(running.Ms(5000), 42) << "another server's time";
+  EXPECT_EQ(running.Ms(5250), 292);
+}
+
+// The stamp a print gets: the newest snapshot's server time, one trip down behind the server's;
+// 0 from a drop to the next snapshot, held through a video restart's load, never back.
+TEST(ConsoleSimClientSnapshots, StampsTheNewestSnapshotWhichADropZeroesAndALoadHolds) {
+  const struct {
+    const char* what;
+    std::int64_t serverMs;
+    std::optional<SnapshotStep> step;    // none: a print
+    std::optional<std::int64_t> downMs;  // a packet arrived before the print, that long under way
+    std::int64_t stamp;
+  } steps[] = {
+      {"a print at once", 1000, std::nullopt, std::nullopt, 1000},
+      {"a packet 50 ms under way", 2000, std::nullopt, 50, 1950},
+      {"the next print", 2100, std::nullopt, std::nullopt, 2050},
+      {"a faster packet", 2200, std::nullopt, 10, 2190},
+      {"a slower one never goes back", 2210, std::nullopt, 90, 2190},
+      {"then runs on", 2400, std::nullopt, std::nullopt, 2310},
+      {"the drop", 2500, SnapshotStep::kDrop, std::nullopt, 0},
+      {"loading", 3500, std::nullopt, std::nullopt, 0},
+      {"the first snapshot", 3700, SnapshotStep::kResume, std::nullopt, 3610},
+      {"a video restart's load", 4000, SnapshotStep::kFreeze, std::nullopt, 3910},
+      {"held while it loads", 5000, std::nullopt, std::nullopt, 3910},
+      {"resumed", 5200, SnapshotStep::kResume, std::nullopt, 5110},
+      {"a drop", 6000, SnapshotStep::kDrop, std::nullopt, 0},
+      {"a load's hold after a drop stays 0", 6100, SnapshotStep::kFreeze, std::nullopt, 0},
+      {"another server, lower", 10, SnapshotStep::kResume, std::nullopt, 0},
+      {"its clock", 500, std::nullopt, std::nullopt, 410},
+  };
+  ClientSnapshots snapshots;
+  for (const auto& s : steps) {
+    if (s.downMs) {
+      snapshots.Arrived(*s.downMs);
+    }
+    if (s.step) {
+      snapshots.Step(*s.step, s.serverMs);
+    }
+    EXPECT_EQ(snapshots.StampMs(s.serverMs), s.stamp) << s.what;
+  }
 }
 
 // A run of the engine's prints, each "S:text" (stamped at S ms when it begins a line) or "=text"

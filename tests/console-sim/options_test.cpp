@@ -79,6 +79,27 @@ TEST(ConsoleSimModeOptions, LanguageByItsCodeAndTheTagTurnedOff) {
   EXPECT_EQ(untagged.language, "pl");
 }
 
+// The server a round trip away, and the modern client's second renderer.
+TEST(ConsoleSimModeOptions, TheServersRoundTripJitterSeedRelayAndTheRenderer) {
+  const Options none = ParseOptions({});
+  EXPECT_FALSE(none.roundTripMs.has_value()) << "no round trip: nothing is relayed back";
+  EXPECT_EQ(none.jitterMs, 0);
+  EXPECT_TRUE(none.relaysChat);
+  EXPECT_EQ(none.renderer, Renderer::kFirst);
+  const Options far = ParseOptions({"--round-trip", "100", "--jitter", "20", "--seed", "7",
+                                    "--flavour", "legacy", "--renderer", "2", "--no-relay"});
+  ASSERT_EQ(far.error, "");
+  EXPECT_EQ(far.roundTripMs, 100);
+  EXPECT_EQ(far.jitterMs, 20);
+  EXPECT_EQ(far.seed, 7u);
+  EXPECT_FALSE(far.relaysChat);
+  EXPECT_EQ(far.renderer, Renderer::kSecond);
+  const Options near = ParseOptions({"--round-trip", "0", "--renderer", "1"});
+  ASSERT_EQ(near.error, "");
+  EXPECT_EQ(near.roundTripMs, 0) << "a server on the same machine still relays";
+  EXPECT_EQ(near.renderer, Renderer::kFirst);
+}
+
 TEST(ConsoleSimModeOptions, FrameLengthFromOneToAThousandMs) {
   EXPECT_EQ(ParseOptions({"--frame-ms", "1"}).frameMs, 1);
   EXPECT_EQ(ParseOptions({"--frame-ms", "1000"}).frameMs, 1000);
@@ -86,13 +107,20 @@ TEST(ConsoleSimModeOptions, FrameLengthFromOneToAThousandMs) {
 
 TEST(ConsoleSimModeOptions, BadModeOptionsAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--flavour", "Legacy"}, {"--flavour", "etl"},   {"--flavour", ""},
-      {"--flavour"},           {"--title", ""},        {"--title"},
-      {"--frame-ms", "0"},     {"--frame-ms", "1001"}, {"--frame-ms", "-8"},
-      {"--frame-ms", "8.5"},   {"--frame-ms"},         {"--cost-log", ""},
-      {"--cost-log"},          {"--server", "yes"},    {"--servers"},
-      {"--server-time"},       {"--server-time", ""},  {"--server-time", "-1"},
-      {"--server-time", "1s"},
+      {"--flavour", "Legacy"}, {"--flavour", "etl"},
+      {"--flavour", ""},       {"--flavour"},
+      {"--title", ""},         {"--title"},
+      {"--frame-ms", "0"},     {"--frame-ms", "1001"},
+      {"--frame-ms", "-8"},    {"--frame-ms", "8.5"},
+      {"--frame-ms"},          {"--cost-log", ""},
+      {"--cost-log"},          {"--server", "yes"},
+      {"--servers"},           {"--server-time"},
+      {"--server-time", ""},   {"--server-time", "-1"},
+      {"--server-time", "1s"}, {"--round-trip"},
+      {"--round-trip", "-1"},  {"--round-trip", "fast"},
+      {"--jitter", "10"},      {"--round-trip", "100", "--jitter", "x"},
+      {"--seed", "-3"},        {"--renderer", "3"},
+      {"--renderer", "2"},     {"--no-relay", "yes"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);

@@ -486,6 +486,11 @@ TEST_P(HandOverNews, HandsOnEveryEventAndWhileAPickupWaitsTheFirstStampedRead) {
       EXPECT_EQ(read->printedMs, at);
       // What was read, unchanged: each line's kind and place, and the stamp that tells the time.
       EXPECT_EQ(read->events.lines, events.lines);
+      ASSERT_EQ(read->events.chats.size(), events.chats.size());
+      for (std::size_t i = 0; i < events.chats.size(); ++i) {
+        EXPECT_EQ(read->events.chats[i].text, events.chats[i].text);
+        EXPECT_EQ(read->events.chats[i].stamp, events.chats[i].stamp);
+      }
       EXPECT_EQ(read->events.firstStamp, events.firstStamp);
       EXPECT_FALSE(read->history);
     }
@@ -509,24 +514,25 @@ constexpr HandStep Dropped(std::string_view text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandOverNews,
-    ::testing::Values(
-        HandCase{"WithoutAHistoryOnlyEvents", {Dropped(kKill), Handed(kPlant), Dropped(kChat)}},
-        HandCase{"AStampedHistoryWaitsForOneStampedRead",
-                 {History(kStampedHistory), Dropped(kUnstampedChat), Handed(kKill), Dropped(kChat),
-                  Handed(kStampedPlant)}},
-        HandCase{"AStampedReadWithEventsEndsTheWait",
-                 {History(kStampedHistory), Handed(kStampedPlant), Dropped(kKill)}},
-        HandCase{"AnUnstampedReadWithEventsDoesNot",
-                 {History(kStampedHistory), Handed(kPlant), Handed(kKill), Dropped(kChat)}},
-        HandCase{"TheOriginalsHistoryWaitsForNoStamp",
-                 {History(kStampedHistory, false), Dropped(kKill)}},
-        HandCase{"AHistoryWithoutAStampWaitsForNone",
-                 {History("Planted at the Depot.\r\n"), Dropped(kKill)}},
-        HandCase{
-            "ANewHistoryWaitsAgain",
-            {History(kStampedHistory), Handed(kKill), History(kStampedHistory), Handed(kChat)}},
-        HandCase{"AnEmptyHistoryEndsTheWaitOfTheOneBefore",
-                 {History(kStampedHistory), History(""), Dropped(kKill)}}),
+    ::testing::Values(HandCase{"WithoutAHistoryOnlyEventsAndChatLines",
+                               {Dropped(kKill), Handed(kPlant), Handed(kChat)}},
+                      HandCase{"AStampedHistoryWaitsForOneStampedRead",
+                               {History(kStampedHistory), Handed(kUnstampedChat), Handed(kKill),
+                                Dropped(kKill), Handed(kStampedPlant)}},
+                      HandCase{"AStampedReadWithEventsEndsTheWait",
+                               {History(kStampedHistory), Handed(kStampedPlant), Dropped(kKill)}},
+                      HandCase{"AnUnstampedReadWithEventsDoesNot",
+                               {History(kStampedHistory), Handed(kPlant), Handed(kKill),
+                                Dropped(kKill)}},
+                      HandCase{"TheOriginalsHistoryWaitsForNoStamp",
+                               {History(kStampedHistory, false), Dropped(kKill)}},
+                      HandCase{"AHistoryWithoutAStampWaitsForNone",
+                               {History("Planted at the Depot.\r\n"), Dropped(kKill)}},
+                      HandCase{"ANewHistoryWaitsAgain",
+                               {History(kStampedHistory), Handed(kKill), History(kStampedHistory),
+                                Handed(kKill)}},
+                      HandCase{"AnEmptyHistoryEndsTheWaitOfTheOneBefore",
+                               {History(kStampedHistory), History(""), Dropped(kKill)}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -38,7 +38,7 @@ class DefaultRoad : public EndToEnd, public ::testing::WithParamInterface<Flavou
 
 // A player starts Boomcount while the game has been running: its console holds the session's
 // lines, plants, a defusal and a pause of earlier rounds among them, and the clipboard holds what
-// the player copied. None of it is news, and the map restart that ended those rounds leaves no
+// the player copied. None of it is news, and the change of map that ended those rounds leaves no
 // dynamite of theirs to pick up. A plant printed after the start gives its whole road on time,
 // and what another program puts on the clipboard mid-countdown is never read. At the end the
 // player's clipboard and the console's text are as they were left.
@@ -46,7 +46,7 @@ TEST_P(DefaultRoad, HistoryIsNotNewsAndTheClipboardAndTheConsolesTextStayThePlay
   ConsoleSim sim(GetParam().args);
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   for (const char* event : {"plant the North Gate", "plant the Old Depot", "defuse the Old Depot",
-                            "info pause", "plant the Side Entrance", "map restart"}) {
+                            "info pause", "plant the Side Entrance", "map change 0"}) {
     ASSERT_TRUE(sim.PlayedAt(event)) << sim.Describe();
   }
   const std::string copiedBefore =

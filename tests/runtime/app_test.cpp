@@ -80,16 +80,39 @@ class TestShell final : public AppShell {
       }
     }
   }
+  std::vector<TypedCommand> TakeTyped() override { return std::exchange(typed, {}); }
   void UseRoad(Road road) override {
     log_.push_back(road == Road::kClipboard ? "road clipboard" : "road in place");
   }
   FileOps& Files() override { return files; }
   Boxes& SettingsBoxes() override { return boxes; }
   void KeepClockFine(bool fine) override { log_.push_back(fine ? "clock fine" : "clock as is"); }
+  // The window's timer ids are the TimerIds, and the status line's tick comes after them.
+  std::optional<TimerId> Woken(std::uintptr_t id) override {
+    if (id >= kTimerCount || !wakes[id]) {
+      return std::nullopt;
+    }
+    wakes[id].reset();
+    return static_cast<TimerId>(id);
+  }
+  bool IsStatusTick(std::uintptr_t id) const override { return id == kStatusTick; }
+  void ShowStatus(const std::string& text) override { shown.push_back(text); }
+  bool TickStatus(bool on) override {
+    ticking = on;
+    ticksStarted += on ? 1 : 0;
+    return on;
+  }
 
+  static constexpr std::uintptr_t kStatusTick = kTimerCount;
   Millis now = 0;
+  // What the typing thread typed, for the app to take.
+  std::vector<TypedCommand> typed;
   // The wake each timer was asked for, by TimerId.
   std::array<std::optional<Millis>, kTimerCount> wakes;
+  // The status line's texts as shown, whether its tick runs and how often it was started.
+  std::vector<std::string> shown;
+  bool ticking = false;
+  int ticksStarted = 0;
   MemoryFiles files;
   RecordingBoxes boxes;
 
@@ -123,8 +146,7 @@ class AppTest : public ::testing::Test {
         break;
       }
       shell->now = *shell->wakes[*next];
-      shell->wakes[*next].reset();
-      app->TimerDue(static_cast<TimerId>(*next));
+      app->OnTimer(*next);
     }
     shell->now = t;
   }
@@ -268,15 +290,99 @@ TEST_F(AppTest, TheClockIsFineWhileAConsoleIsFollowed) {
   }
 }
 
-// The status line from what the reading thread saw last and what the tracker follows, at the
-// shell's clock.
-TEST_F(AppTest, TheStatusLineSaysWhatWasSeenLastAndWhatIsFollowed) {
-  EXPECT_EQ(app->StatusText(), "Looking for the game's console...");
-  app->ConsoleSeen({Seen::kFollowed, Client::kModern, Road::kInPlace});
-  EXPECT_EQ(app->StatusText(), "Modern client's console, read in place");
+// A tick whose wake was not asked for (one on its way as its timer stopped) wakes no countdown.
+TEST_F(AppTest, ATickOfAStoppedTimerWakesNothing) {
   Printed(0, {{LineKind::kPlanted, "Depot."}});
-  shell->now = 2'500;
-  EXPECT_EQ(app->StatusText(), "Depot: 28 s");
+  shell->wakes[static_cast<std::size_t>(TimerId::kDynamit1)].reset();
+  shell->now = 10000;
+  app->OnTimer(static_cast<std::uintptr_t>(TimerId::kDynamit1));
+  app->OnTimer(static_cast<std::uintptr_t>(TimerId::kDynamit2));
+  EXPECT_THAT(Take(), IsEmpty());
+  EXPECT_EQ(app->State().Slot1.Ticks, 0);
+}
+
+// The status line says what was seen last and what is followed, shown at start-up and then on its
+// tick, and only when its text changed. The tick runs from a read or a sight on, while a dynamite
+// counts, and is never started again while it runs.
+TEST_F(AppTest, TheStatusLineIsShownWhenItChangesOnItsTickWhileItMayChange) {
+  enum class Step { kStartUp, kSeen, kPlanted, kPrinted, kHistory, kTick };
+  const struct {
+    Step step;
+    Millis at;
+    const char* shown;  // nullptr: nothing shown anew
+    bool ticking;
+  } steps[] = {
+      {Step::kStartUp, 0, "Looking for the game's console...", false},
+      {Step::kSeen, 10, nullptr, true},
+      {Step::kTick, 250, "Modern client's console, read in place", false},
+      {Step::kPlanted, 300, nullptr, true},
+      {Step::kTick, 500, "Depot: 30 s", true},
+      {Step::kPrinted, 600, nullptr, true},
+      {Step::kTick, 750, nullptr, true},
+      {Step::kTick, 1500, "Depot: 29 s", true},
+      {Step::kTick, 31500, "Modern client's console, read in place", false},
+      {Step::kHistory, 32000, nullptr, true},
+      {Step::kTick, 32250, nullptr, false},
+  };
+  int started = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE("at " + std::to_string(s.at));
+    RunTo(s.at);
+    const bool wasTicking = shell->ticking;
+    switch (s.step) {
+      case Step::kStartUp:
+        app->StartUp();
+        break;
+      case Step::kSeen:
+        app->ConsoleSeen({Seen::kFollowed, Client::kModern, Road::kInPlace});
+        break;
+      case Step::kPlanted:
+        Printed(s.at, {{LineKind::kPlanted, "Depot."}});
+        break;
+      case Step::kPrinted:
+        Printed(s.at, {});
+        break;
+      case Step::kHistory:
+        app->ConsoleRead({{}, s.at, HistoryFuses{}});
+        break;
+      case Step::kTick:
+        ASSERT_TRUE(wasTicking) << "a tick while none runs";
+        app->OnTimer(TestShell::kStatusTick);
+        break;
+    }
+    if (s.shown) {
+      EXPECT_THAT(shell->shown, ElementsAre(s.shown));
+    } else {
+      EXPECT_THAT(shell->shown, IsEmpty());
+    }
+    shell->shown.clear();
+    EXPECT_EQ(shell->ticking, s.ticking);
+    started += !wasTicking && s.ticking ? 1 : 0;
+    EXPECT_EQ(shell->ticksStarted, started) << "started again while it ran";
+  }
+}
+
+// The typing thread says when a chat line was typed, as late as the window's thread gets round
+// to it: its round trip counts from the typing, up to the read of its echo, and the line after it
+// is typed that far ahead. The status line shows the figure.
+TEST_F(AppTest, TheRoundTripCountsFromTheTypingTheTypingThreadReports) {
+  app->StartUp();
+  Printed(0, {{LineKind::kPlanted, "Depot."}});
+  RunTo(10'000);
+  Take();
+  shell->typed = {{"echo \"^3Boomcount ^7Launch\"", 2},
+                  {"say_team ^320 sec to Explosion ^7Depot.", 10'030}};
+  shell->now = 10'200;
+  app->ConsoleRead(
+      {{{}, std::nullopt, {{"(Bob) (Depot): 20 sec to Explosion Depot.", std::nullopt}}}, 10'126});
+  EXPECT_EQ(app->State().Trip.Figure(10'200), 96) << "from the typing at 10 030, not the asking";
+  RunTo(19'000);
+  EXPECT_EQ(shell->wakes[static_cast<std::size_t>(TimerId::kDynamit1)], 20'000 - 96);
+  shell->now = 19'500;
+  app->ConsoleSeen({Seen::kFollowed, Client::kOriginal, Road::kInPlace});
+  app->OnTimer(TestShell::kStatusTick);
+  ASSERT_THAT(shell->shown, ::testing::Not(IsEmpty()));
+  EXPECT_EQ(shell->shown.back(), "Depot: 11 s \xB7 96 ms");
 }
 
 }  // namespace

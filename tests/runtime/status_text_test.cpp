@@ -32,7 +32,9 @@ class Match : public testing::TrackerTest {
   using TrackerTest::PauseLine;
   using TrackerTest::Plant;
   using TrackerTest::RunTo;
+  using TrackerTest::Shutdown;
   using TrackerTest::TakeTimed;
+  using TrackerTest::TimeLimit;
   using TrackerTest::tracker;
   using TrackerTest::Unpause;
 
@@ -140,8 +142,45 @@ INSTANTIATE_TEST_SUITE_P(
                  m.Defuse("North Gate.");
                },
                kOriginalInPlace, "Original game's console, read in place"},
-        Moment{"TheExplosionsSecondShowsNone", PlantedThen(30'000), kOriginalInPlace,
-               "North Gate: 0 s"},
+        Moment{"TheRoundTripTypedAheadByFollowsTheSeconds",
+               [](Match& m) {
+                 m.tracker.Trip.Figures = {96};
+                 m.tracker.Trip.LastFigureMs = 0;
+                 PlantedThen(13'000)(m);
+               },
+               kOriginalInPlace, "North Gate: 17 s \xB7 96 ms"},
+        Moment{"OnTheEchoChannelNothingIsTypedAheadAndNoRoundTripShows",
+               [](Match& m) {
+                 m.tracker.Trip.Figures = {96};
+                 m.tracker.Trip.LastFigureMs = 0;
+                 m.tracker.SelectChannel(0, 0);
+                 PlantedThen(13'000)(m);
+               },
+               kOriginalInPlace, "North Gate: 17 s"},
+        Moment{"ItsLastMomentShowsASecond", PlantedThen(29'999), kOriginalInPlace,
+               "North Gate: 1 s"},
+        Moment{"TheExplosionLeavesTheLine", PlantedThen(30'000), kOriginalInPlace,
+               "Original game's console, read in place"},
+        Moment{"AnExplosionDuringAPauseJustAfterItLeavesTheLine",
+               [](Match& m) {
+                 PlantedThen(30'400)(m);
+                 m.PauseLine();
+               },
+               kOriginalInPlace, "Original game's console, read in place"},
+        Moment{"AMapChangeLeavesTheLineAtOnce",
+               [](Match& m) {
+                 PlantedThen(12'000)(m);
+                 m.Shutdown();
+               },
+               kOriginalInPlace, "Original game's console, read in place"},
+        Moment{"TheTimeLimitLeavesTheLineAtOnce",
+               [](Match& m) {
+                 PausedThen(14'000)(m);
+                 m.Plant("Depot.");
+                 m.RunTo(16'000);
+                 m.TimeLimit();
+               },
+               kOriginalInPlace, "Original game's console, read in place"},
         Moment{"AnEndedFuseLeavesTheLine", PlantedThen(31'000), kOriginalInPlace,
                "Original game's console, read in place"}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -161,6 +200,9 @@ TEST(StatusLineCountsDown, OnlyWhileADynamiteCounts) {
   match.Defuse("Depot.");
   match.Marker();
   EXPECT_FALSE(CountsDown(match.tracker));
+  match.Plant("Depot.");
+  match.Shutdown();
+  EXPECT_FALSE(CountsDown(match.tracker)) << "the map is gone";
 }
 
 // At each announcement of a countdown, the line shows the seconds it announces: both count the

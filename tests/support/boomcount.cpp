@@ -9,6 +9,7 @@
 #include "tests/support/window_access.h"
 #include "ui/form.h"
 #include "ui/layout.h"
+#include "ui/system_menu.h"
 
 namespace boom::testing {
 

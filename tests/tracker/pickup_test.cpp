@@ -76,6 +76,14 @@ constexpr std::string_view kFight = "[skipnotify]FIGHT!";
 constexpr std::string_view kMarker = "[skipnotify]*** INFO: Match is PAUSED! (Axis)";
 constexpr std::string_view kKill = "Bob was killed by Alice";
 constexpr std::string_view kChat = "Alice: go go";
+// The end of a map and of a round; the video restart's line, which ends nothing; what a map's
+// load prints before its first snapshot (stamped 0) and after it.
+constexpr std::string_view kShutdown = "RE_Shutdown( 0 )";
+constexpr std::string_view kSecondRenderersShutdown = "RE_Shutdown( destroyWindow = 0 )";
+constexpr std::string_view kTimeLimit = "[skipnotify]Timelimit hit.";
+constexpr std::string_view kVideoRestart = "RE_Shutdown( 1 )";
+constexpr std::string_view kLoaded = "CL_InitCGame: 1.23 seconds";
+constexpr std::string_view kEntered = "[skipnotify]Bob entered the game";
 
 constexpr Millis kMinute = 60'000;
 
@@ -144,7 +152,50 @@ INSTANTIATE_TEST_SUITE_P(
                        {{100000, kDepot}, {110000, kBank}, {131500, kKill}, {132000, kTower}},
                        {Burning("Bank.", 110000, 140000), Burning("Tower.", 132000, 162000)},
                        132000},
-        CandidatesCase{"AMapRestartEndsWhatCameBefore",
+        // The server's clock runs on across a change of map: the shutdown line ends the map.
+        CandidatesCase{"AMapChangeEndsWhatCameBefore",
+                       {{100000, kDepot},
+                        {106000, kShutdown},
+                        {0, kLoaded},
+                        {106500, kEntered},
+                        {107000, kKill}},
+                       {},
+                       107000},
+        CandidatesCase{"AShutdownStampedZeroEndsItAtTheLastTimeTold",
+                       {{100000, kDepot}, {100500, kBank}, {0, kSecondRenderersShutdown}},
+                       {},
+                       100500},
+        CandidatesCase{"TheTimeLimitEndsIt",
+                       {{100000, kDepot}, {105000, kTimeLimit}, {106000, kKill}},
+                       {},
+                       106000},
+        CandidatesCase{"APlantAfterAMapChange",
+                       {{100000, kDepot},
+                        {106000, kShutdown},
+                        {0, kLoaded},
+                        {106500, kEntered},
+                        {120000, kBank}},
+                       {Burning("Bank.", 120000, 150000)},
+                       120000},
+        CandidatesCase{"AVideoRestartEndsNothing",
+                       {{100000, kDepot}, {105000, kVideoRestart}, {105000, kLoaded}},
+                       {Burning("Depot.", 100000, 130000)},
+                       105000},
+        CandidatesCase{"AStampOfZeroIsNoTime",
+                       {{100000, kDepot}, {0, kChat}, {0, kKill}, {105000, kKill}},
+                       {Burning("Depot.", 100000, 130000)},
+                       105000},
+        CandidatesCase{"AStampOfZeroRunsNoFuseOut",
+                       {{100000, kDepot}, {129900, kKill}, {0, kChat}},
+                       {Burning("Depot.", 100000, 130000)},
+                       129900},
+        CandidatesCase{"StampsOfZeroBeforeAnyTime",
+                       {{0, kLoaded}, {0, kShutdown}, {5000, kBank}},
+                       {Burning("Bank.", 5000, 35000)},
+                       5000},
+        CandidatesCase{"OnlyStampsOfZero", {{0, kLoaded}, {0, kEntered}}, {}, std::nullopt},
+        // Another server's clock, or one restarted: nothing before it can be timed in it.
+        CandidatesCase{"AClockThatWentBackEndsWhatCameBefore",
                        {{100000, kDepot}, {106000, kKill}, {1500, kChat}, {3000, kKill}},
                        {},
                        3000},
@@ -353,7 +404,42 @@ INSTANTIATE_TEST_SUITE_P(
                     {131000, Says(3, "Tower.")},
                     {132000, Says(2, "Tower.")},
                     {133000, Says(1, "Tower.")}}},
-        PickupCase{"AMapRestartBetweenThePlantAndTheStart",
+        PickupCase{"AMapChangeBetweenThePlantAndTheStart",
+                   {{100000, kDepot}, {106000, kShutdown}, {0, kLoaded}, {107900, kEntered}},
+                   120,
+                   108120,
+                   kKill,
+                   {},
+                   {}},
+        PickupCase{"TheTimeLimitBetweenThePlantAndTheStart",
+                   {{100000, kDepot}, {106000, kTimeLimit}, {107900, kKill}},
+                   120,
+                   108120,
+                   kKill,
+                   {},
+                   {}},
+        PickupCase{"AVideoRestartBetweenThePlantAndTheStart",
+                   {{100000, kDepot}, {106000, kVideoRestart}, {106000, kLoaded}, {107900, kKill}},
+                   120,
+                   108120,
+                   kKill,
+                   {},
+                   Countdown("Depot.", 130000, kWhole)},
+        PickupCase{"TheFirstStampedPrintIsTheShutdown",
+                   kEightSecondsBefore,
+                   120,
+                   108120,
+                   kShutdown,
+                   {},
+                   {}},
+        PickupCase{"AMapChangeAfterThePickup",
+                   kEightSecondsBefore,
+                   120,
+                   108120,
+                   kKill,
+                   {{112000, kShutdown}, {112000, kLoaded}, {113000, kEntered}},
+                   Countdown("Depot.", 130000, {20})},
+        PickupCase{"AnotherClockBetweenThePlantAndTheStart",
                    {{100000, kDepot}, {106000, kKill}, {1500, kChat}, {2900, kKill}},
                    120,
                    3120,
@@ -450,6 +536,66 @@ TEST_F(TrackerTest, TheCandidatesWaitForAStampedReadAndArmingThemTypesNothing) {
   EXPECT_EQ(tracker.Slot1.Ticks, 8);
   ReadAt(1500);
   EXPECT_THAT(Text(Stamped(109500, kKill)), IsEmpty()) << "picked up once";
+}
+
+// Between the client's drop of its state and its next snapshot the prints are stamped 0: no
+// server time, so the candidates wait on for a print that tells one.
+TEST_F(TrackerTest, AStampOfZeroTellsNoServerTime) {
+  tracker.TakeHistory(now, Candidates(kEightSecondsBefore));
+  ReadAt(120);
+  EXPECT_THAT(Text(Stamped(0, kChat)), IsEmpty());
+  EXPECT_FALSE(tracker.Slot1.Following());
+  ReadAt(500);
+  Text(Stamped(0, kLoaded) + Stamped(108500, kKill));
+  ASSERT_TRUE(tracker.Slot1.Following()) << "the first stamp not of 0 tells the time";
+  RunTo(kMinute);
+  const Heard heard = TakeTimed();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), (std::pair<Millis, std::string>{2000, Says(20, "Depot.")}));
+}
+
+// The map ends while the candidates wait for a stamped print: the ones after it, however they run
+// on from the history's clock, are of the next map and pick up nothing.
+TEST_F(TrackerTest, AMapChangeWhileTheCandidatesWaitEndsThem) {
+  tracker.TakeHistory(now, Candidates(kEightSecondsBefore));
+  ReadAt(120);
+  EXPECT_THAT(Text(Stamped(0, kShutdown) + Stamped(0, kLoaded)), IsEmpty());
+  ReadAt(2000);
+  EXPECT_THAT(Text(Stamped(110000, kEntered)), IsEmpty());
+  RunTo(kMinute);
+  EXPECT_THAT(Take(), IsEmpty());
+}
+
+// Two dynamites planted at one place within a second, before the start: both are picked up, as
+// reading the same two prints live arms both, and their lines are the live ones.
+TEST_F(TrackerTest, TwoPlantsAtOnePlaceWithinASecondAreBothPickedUp) {
+  const Prints twoAtTheDepot = {{100000, kDepot}, {100400, kDepot}, {107900, kKill}};
+  VirtualShell live;
+  for (const Print& print : twoAtTheDepot) {
+    live.RunUntil(print.stamp - 1);
+    live.Carry(print.stamp, live.tracker.Memo2Change(
+                                print.stamp, ReadConsoleEvents(Stamped(print.stamp, print.text),
+                                                               WesternPhrases())));
+  }
+  ASSERT_EQ(live.tracker.Slot2.Place, "Depot.");
+  live.RunUntil(100000 + kMinute);
+
+  tracker.TakeHistory(now, Candidates(twoAtTheDepot));
+  ReadAt(120);
+  Text(Stamped(108120, kKill));
+  EXPECT_EQ(tracker.Slot1.Place, "Depot.");
+  EXPECT_EQ(tracker.Slot2.Place, "Depot.");
+  EXPECT_EQ(tracker.Slot1.ExplodesAtMs, 22000);
+  EXPECT_EQ(tracker.Slot2.ExplodesAtMs, 22400);
+  RunTo(kMinute);
+  Heard expected;
+  for (const SentCommand& c : live.sent) {
+    if (c.at >= 108120) {
+      expected.emplace_back(c.at - 108000, c.command);
+    }
+  }
+  ASSERT_THAT(expected, ::testing::SizeIs(::testing::Ge(7)));
+  EXPECT_EQ(TakeTimed(), expected);
 }
 
 TEST_F(TrackerTest, ANewHistoryReplacesTheCandidatesNotYetArmed) {

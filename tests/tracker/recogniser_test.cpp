@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -86,6 +87,8 @@ const ConsoleEvent kPause{LineKind::kPause, {}};
 const ConsoleEvent kUnpause{LineKind::kUnpause, {}};
 const ConsoleEvent kFight{LineKind::kFight, {}};
 const ConsoleEvent kMarker{LineKind::kMarker, {}};
+const ConsoleEvent kShutdown{LineKind::kShutdown, {}};
+const ConsoleEvent kTimeLimit{LineKind::kTimeLimit, {}};
 
 struct TextCase {
   const char* name;
@@ -204,6 +207,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "[skipnotify]Match resuming in 9 seconds!\r\n",
                  {}},
         TextCase{"OneTagOnly", "[skipnotify][skipnotify]FIGHT!\r\n", {}},
+        // The end of the map: the client's shutdown line, of either renderer, whole.
+        TextCase{"ShutdownOriginal", "RE_Shutdown( 0 )\r\n", {kShutdown}},
+        TextCase{"ShutdownStamped", "  150000 RE_Shutdown( 0 )\r\n", {kShutdown}},
+        TextCase{"ShutdownOfTheSecondRenderer",
+                 "       0 RE_Shutdown( destroyWindow = 0 )\r\n",
+                 {kShutdown}},
+        TextCase{"ADisconnect",
+                 "********************\r\nERROR: Disconnected from server\r\n"
+                 "********************\r\nRE_Shutdown( 0 )\r\n",
+                 {kShutdown}},
+        TextCase{"AMapChange",
+                 "  150000 RE_Shutdown( 0 )\r\n       0 ----- R_Init -----\r\n       0 "
+                 "CL_InitCGame: 1.23 seconds\r\n  151000 [skipnotify]Bob entered the game\r\n"
+                 "  152000 Planted at the Depot.\r\n",
+                 {kShutdown, Planted("Depot.")}},
+        TextCase{"AVideoRestartIsNothing",
+                 "RE_Shutdown( 1 )\r\n  150000 RE_Shutdown( destroyWindow = 1 )\r\n",
+                 {}},
+        TextCase{"ShutdownInChatIsNothing",
+                 "Bob: RE_Shutdown( 0 )\r\n  150000 (Bob)(Depot): RE_Shutdown( destroyWindow = 0 "
+                 ")\r\n",
+                 {}},
+        TextCase{"ShutdownMustBeTheWholeLine",
+                 "RE_Shutdown( 0 ) \r\n RE_Shutdown( 0 )\r\nRE_Shutdown(0)\r\nRE_Shutdown( 0 "
+                 ")x\r\nRE_Shutdown( destroyWindow = 0 )\r\nre_shutdown( 0 )\r\n",
+                 {kShutdown}},
+        TextCase{"ShutdownIsNeverTagged", "[skipnotify]RE_Shutdown( 0 )\r\n", {}},
+        // The end of the round: the time limit, tagged or not.
+        TextCase{"TimeLimit", "  900000 [skipnotify]Timelimit hit.\r\n", {kTimeLimit}},
+        TextCase{"TimeLimitOriginal", "[skipnotify]Timelimit hit.\r\n", {kTimeLimit}},
+        TextCase{"TimeLimitWithNotifyTextShown", "  900000 Timelimit hit.\r\n", {kTimeLimit}},
+        TextCase{"TimeLimitInChatIsNothing",
+                 "Bob: Timelimit hit.\r\n  900000 (Bob)(Depot): Timelimit hit.\r\n",
+                 {}},
+        TextCase{"TimeLimitMustBeTheWholeLine",
+                 "[skipnotify]Timelimit hit\r\n[skipnotify]Timelimit hit. \r\n"
+                 "[skipnotify]timelimit hit.\r\n[skipnotify][skipnotify]Timelimit hit.\r\n",
+                 {}},
         TextCase{"TagBeforeTheStampIsNoTag", "[skipnotify]   60050 FIGHT!\r\n", {}},
         TextCase{"Empty", "", {}}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -232,7 +273,11 @@ TEST(ReadConsoleEvents, ATextHoldsTheEventsOfItsLinesReadOneByOne) {
                                                 "Plant\xE9"
                                                 "e \xE0 ",
                                                 "BOJ!",
-                                                "Dinamit \xE9les\xEDtve itt: "};
+                                                "Dinamit \xE9les\xEDtve itt: ",
+                                                "RE_Shutdown( 0 )",
+                                                "RE_Shutdown( 1 )",
+                                                "Timelimit hit.",
+                                                "Limite de temps atteint."};
   std::mt19937 random(12345);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
@@ -348,6 +393,27 @@ INSTANTIATE_TEST_SUITE_P(
         TranslatedCase{"CutWithoutAnEndToLose", "Dinamit élesítve itt: the Dep", Planted("Dep.")}),
     [](const auto& p) { return std::string(p.param.name); });
 
+class TranslatedTimeLimitTest : public ::testing::TestWithParam<const char*> {};
+
+// Every language's time limit, as the server's notice prints it and with notify text shown; as
+// chat, nothing.
+TEST_P(TranslatedTimeLimitTest, EndsTheRoundInEveryLanguage) {
+  const std::string line = GetParam();
+  EXPECT_THAT(ReadConsoleEvents("  900000 [skipnotify]" + line + "\r\n", Utf8Phrases()).lines,
+              ElementsAre(kTimeLimit));
+  EXPECT_THAT(ReadConsoleEvents(line, Utf8Phrases()).lines, ElementsAre(kTimeLimit));
+  EXPECT_THAT(ReadConsoleEvents("  900000 Bob: " + line, Utf8Phrases()).lines, IsEmpty());
+  EXPECT_THAT(ReadConsoleEvents("[skipnotify]" + line + " ", Utf8Phrases()).lines, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TranslatedTimeLimitTest,
+    ::testing::Values("Timelimit hit.", "Времето изтече.", "Vypršel časový limit.",
+                      "Χρονικό όριο χτυπήσει.", "Límite de tiempo alcanzado.",
+                      "Limite de temps atteint.", "Időkorlát elérve.", "Tempo limite raggiunto.",
+                      "시간 제한 도달.", "Tijdslimiet verstreken.", "Limit czasowy skończony.",
+                      "Время истекло.", "Време истекло.", "Tidsgräns uppnådd."));
+
 struct NoEventCase {
   const char* name;
   const char* line;
@@ -378,6 +444,7 @@ TEST(ReadConsoleEvents, NoTextAfterASpeakersNameIsAnEvent) {
   const Phrases& phrases = Utf8Phrases();
   std::vector<std::string> texts = {"Planted at the Depot.", "Defused at the Depot.",
                                     std::string(kPauseMarker)};
+  texts.insert(texts.end(), std::begin(kShutdownLines), std::end(kShutdownLines));
   for (const auto* formats : {&phrases.planted, &phrases.defused}) {
     for (const EventFormat& format : *formats) {
       if (!format.before.empty()) {
@@ -385,10 +452,11 @@ TEST(ReadConsoleEvents, NoTextAfterASpeakersNameIsAnEvent) {
       }
     }
   }
-  for (const auto* lines : {&phrases.pauses, &phrases.unpauses, &phrases.fights}) {
+  for (const auto* lines :
+       {&phrases.pauses, &phrases.unpauses, &phrases.fights, &phrases.timeLimits}) {
     texts.insert(texts.end(), lines->begin(), lines->end());
   }
-  ASSERT_EQ(texts.size(), 3u + 2 * 13 + 16 + 17 + 16);
+  ASSERT_EQ(texts.size(), 3u + 2 + 2 * 13 + 16 + 17 + 16 + 14);
   for (const std::string& text : texts) {
     for (const char* chat : {"Bob: ", "   45050 Bob: ", "[skipnotify]Bob: "}) {
       EXPECT_THAT(ReadConsoleEvents(chat + text, phrases).lines, IsEmpty()) << chat << text;
@@ -463,6 +531,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "\xD6\xF5\xF4\xE5\xFD\xEF\xED\xF4\xE1\xE9 \xF3\xE5the Depot.",
                      {Planted("Depot.")}},
         CodePageCase{"GreekFightOn1253", 1253, "\xD0\xA2\xCB\xC7!", {kFight}},
+        CodePageCase{"RussianTimeLimitOn1251",
+                     1251,
+                     "[skipnotify]\xC2\xF0\xE5\xEC\xFF \xE8\xF1\xF2\xE5\xEA\xEB\xEE.",
+                     {kTimeLimit}},
+        CodePageCase{"SerbianTimeLimitOn1251",
+                     1251,
+                     "[skipnotify]\xC2\xF0\xE5\xEC\xE5 \xE8\xF1\xF2\xE5\xEA\xEB\xEE.",
+                     {kTimeLimit}},
+        CodePageCase{"PolishTimeLimitOn1250",
+                     1250,
+                     "[skipnotify]Limit czasowy sko\xF1"
+                     "czony.",
+                     {kTimeLimit}},
+        CodePageCase{"SwedishTimeLimitOn1252",
+                     1252,
+                     "Tidsgr\xE4ns uppn\xE5"
+                     "dd.",
+                     {kTimeLimit}},
         CodePageCase{"EnglishOnEvery",
                      1258,
                      "Planted at the Depot.\r\nFIGHT!",
@@ -482,7 +568,8 @@ TEST(BuildPhrases, NoTwoTextsAreEqualOnAnyCodePage) {
         ++count;
       }
     }
-    for (const auto* lines : {&phrases.pauses, &phrases.unpauses, &phrases.fights}) {
+    for (const auto* lines :
+         {&phrases.pauses, &phrases.unpauses, &phrases.fights, &phrases.timeLimits}) {
       seen.insert(lines->begin(), lines->end());
       count += lines->size();
     }
@@ -502,6 +589,9 @@ TEST(BuildPhrases, LeavesOutWhatDoesNotConvert) {
   });
   EXPECT_THAT(phrases.fights, ElementsAre("FIGHT!", "BOJ!", "FEUER FREI!", "TAISTELE!", "BATS-TOI!",
                                           "HARC!", "COMBATTI!", "VECHT!", "WALKA!"));
+  EXPECT_THAT(phrases.timeLimits,
+              ElementsAre("Timelimit hit.", "Limite de temps atteint.", "Tempo limite raggiunto.",
+                          "Tijdslimiet verstreken."));
   EXPECT_THAT(ReadConsoleEvents("Geplant bij the Depot.\r\nMatch is PAUSED!", phrases).lines,
               ElementsAre(Planted("Depot."), kPause));
   EXPECT_THAT(ReadConsoleEvents("Plant?e ? the Depot.", phrases).lines, IsEmpty());

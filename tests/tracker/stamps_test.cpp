@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "[by Bob for Axis: - 2 Timeouts Remaining]\r\n   45050 Bob: go\r\n", 45050},
         FirstStampCase{"AnUnendedLastLine", "]echo\r\n   45050 Bob", 45050},
         FirstStampCase{"NineDigits", "123456789 Bob: go\r\n", 123456789},
+        // The client waiting for its first snapshot after dropping the map: no server time.
+        FirstStampCase{"AStampOfZeroIsPassedOver",
+                       "       0 CL_InitCGame: 1.23 seconds\r\n  150050 Bob entered the game\r\n",
+                       150050},
+        FirstStampCase{"OnlyStampsOfZero", "       0 a\r\n       0 b\r\n", std::nullopt},
         FirstStampCase{"TheOriginalClient", "Planted at the Depot.\r\nBob: hi\r\n", std::nullopt},
         FirstStampCase{"TooShortForAStamp", " 12345 Bob: go\r\n", std::nullopt},
         FirstStampCase{"Empty", "", std::nullopt}),
@@ -111,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Planted at the Bank.\r\n  100300 c\r\n",
                     {At(100000), At(100050, LineKind::kPlanted, "Depot."), At(100100),
                      At(100200, LineKind::kPlanted, "Bank."), At(100300)}},
+        // FindCandidates takes a stamp of 0 for no time: it stands as printed.
+        HistoryCase{
+            "AStampOfZeroStandsAsPrinted",
+            "  100000 Planted at the Depot.\r\n       0 RE_Shutdown( 0 )\r\n       0 "
+            "a\r\n  100500 b\r\n  100600 c\r\n",
+            {At(100000, LineKind::kPlanted, "Depot."), At(0, LineKind::kShutdown), At(100600)}},
         HistoryCase{"TwoEventsOfOnePrint",
                     "  100000 Planted at A\r\nPlanted at B\r\n",
                     {At(100000, LineKind::kPlanted, "A"), At(100000, LineKind::kPlanted, "B")}},

@@ -20,7 +20,8 @@ namespace boom {
 
 // So that a failing table case prints its events.
 inline void PrintTo(const ConsoleEvent& e, std::ostream* os) {
-  static const char* const kNames[] = {"planted", "defused", "pause", "unpause", "fight", "marker"};
+  static const char* const kNames[] = {"planted", "defused", "pause",    "unpause",
+                                       "fight",   "marker",  "shutdown", "time limit"};
   *os << kNames[static_cast<int>(e.kind)];
   if (e.kind == LineKind::kPlanted || e.kind == LineKind::kDefused) {
     *os << " '" << e.place << "'";
@@ -57,6 +58,8 @@ class TrackerTest : public ::testing::Test {
   Effects PauseLine() { return Line(LineKind::kPause); }
   Effects Unpause() { return Line(LineKind::kUnpause); }
   Effects Fight() { return Line(LineKind::kFight); }
+  Effects Shutdown() { return Line(LineKind::kShutdown); }
+  Effects TimeLimit() { return Line(LineKind::kTimeLimit); }
   Effects Line(LineKind kind, std::string_view place = {}) {
     return Events({{{kind, PlaceText(place)}}, std::nullopt});
   }

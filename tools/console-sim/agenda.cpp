@@ -1,6 +1,7 @@
 #include "tools/console-sim/agenda.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace boom::sim {
 namespace {
@@ -21,24 +22,36 @@ Action ActionOf(ScriptAction action) {
   return Action::kPrint;
 }
 
+Due Entry(std::int64_t atMs, Action action) {
+  Due due;
+  due.atMs = atMs;
+  due.action = action;
+  return due;
+}
+
 }  // namespace
 
 Agenda::Agenda(const Options& options, const std::vector<ScriptLine>& script)
     : reopenEveryMs_(options.reopenEveryMs), reopenGoneMs_(options.reopenGoneMs) {
-  Plan({options.startLateMs, Action::kOpen, {}, {}, 0});
+  Plan(Entry(options.startLateMs, Action::kOpen));
   // The reopen rhythm starts with the window, so a late start does not close a window that
   // was never opened.
   if (reopenEveryMs_ > 0) {
-    Plan({options.startLateMs + reopenEveryMs_, Action::kClose, {}, {}, 0});
+    Plan(Entry(options.startLateMs + reopenEveryMs_, Action::kClose));
   }
   for (const ScriptLine& line : script) {
-    Plan({line.atMs, ActionOf(line.action), line.text, line.pieces, 0});
+    Due due = Entry(line.atMs, ActionOf(line.action));
+    due.text = line.text;
+    due.pieces = line.pieces;
+    Plan(std::move(due));
   }
   for (const Hang& hang : options.hangs) {
-    Plan({hang.atMs, Action::kHang, {}, {}, hang.forMs});
+    Due due = Entry(hang.atMs, Action::kHang);
+    due.forMs = hang.forMs;
+    Plan(std::move(due));
   }
   if (options.quitAfterMs) {
-    Plan({*options.quitAfterMs, Action::kQuit, {}, {}, 0});
+    Plan(Entry(*options.quitAfterMs, Action::kQuit));
   }
 }
 
@@ -61,8 +74,8 @@ std::optional<Due> Agenda::TakeDue(std::int64_t nowMs) {
   // order, so that without a gap nothing planned for that moment finds the window missing.
   if (due.action == Action::kClose) {
     entries_.emplace(std::make_pair(due.atMs + reopenGoneMs_, order),
-                     Due{due.atMs + reopenGoneMs_, Action::kOpen, {}, {}, 0});
-    Plan({due.atMs + reopenEveryMs_, Action::kClose, {}, {}, 0});
+                     Entry(due.atMs + reopenGoneMs_, Action::kOpen));
+    Plan(Entry(due.atMs + reopenEveryMs_, Action::kClose));
   }
   return due;
 }

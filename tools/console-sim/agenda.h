@@ -10,14 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "tools/console-sim/console_text.h"
 #include "tools/console-sim/options.h"
 #include "tools/console-sim/script.h"
 
 namespace boom::sim {
 
-// kPrint to kEnter carry out the script's lines (ScriptAction); kMapRestart is a game event's
-// later step, the server's map restart and then the print of the restarted map, if any (a match
-// start's warm-up ends in one, and its "FIGHT!").
+// kPrint to kEnter carry out the script's lines (ScriptAction); kGameStep is a game event's
+// later step (a match start's "FIGHT!", a map's load); kServerTakes is a command reaching the
+// server a trip up after the console ran it, and kRelay the chat line the server relays back
+// reaching the client a trip down later.
 enum class Action {
   kOpen,
   kClose,
@@ -26,7 +28,9 @@ enum class Action {
   kPieces,
   kClear,
   kEnter,
-  kMapRestart,
+  kGameStep,
+  kServerTakes,
+  kRelay,
   kHang,
   kQuit
 };
@@ -34,9 +38,12 @@ enum class Action {
 struct Due {
   std::int64_t atMs = 0;
   Action action = Action::kOpen;
-  std::string text;                 // Print, Enter, MapRestart: the text; Event: its name
+  // Print, Enter, GameStep, Relay: the text; Event: its name; ServerTakes: the command.
+  std::string text;
   std::vector<std::string> pieces;  // Pieces
-  std::int64_t forMs = 0;           // Hang
+  std::int64_t forMs = 0;  // Hang: how long; Relay: the server time of the frame that relayed it
+  SnapshotStep snapshot = SnapshotStep::kNone;  // GameStep, before its print
+  std::optional<std::int64_t> joinServerMs;     // GameStep: another server's time
 };
 
 class Agenda {

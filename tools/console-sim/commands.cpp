@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "tools/console-sim/game_events.h"
+
 namespace boom::sim {
 
 namespace {
@@ -39,11 +41,11 @@ bool IsClearCommand(std::string_view command) {
   return EqualsInAnyCase(FirstWord(command), "clear");
 }
 
-std::optional<std::string> EchoedText(std::string_view command) {
-  const std::string_view word = FirstWord(command);
-  if (!EqualsInAnyCase(word, "echo")) {
-    return std::nullopt;
-  }
+namespace {
+
+// What follows the command word, as the console takes it apart: each argument (a quoted one
+// without its quotes, up to the next quote or the line's end) joined by one space.
+std::string ArgumentsOf(std::string_view command, std::string_view word) {
   std::string_view rest =
       command.substr(static_cast<std::size_t>(word.data() - command.data()) + word.size());
   std::string text;
@@ -57,7 +59,6 @@ std::optional<std::string> EchoedText(std::string_view command) {
     std::size_t end = 0;
     std::string_view argument;
     if (rest.front() == '"') {
-      // A quoted argument runs to the next quote, or to the end of the line.
       end = std::min(rest.find('"', 1), rest.size());
       argument = rest.substr(1, end - 1);
       end = std::min(end + 1, rest.size());
@@ -73,7 +74,39 @@ std::optional<std::string> EchoedText(std::string_view command) {
     text += argument;
     rest.remove_prefix(end);
   }
-  return text + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> EchoedText(std::string_view command) {
+  const std::string_view word = FirstWord(command);
+  if (!EqualsInAnyCase(word, "echo")) {
+    return std::nullopt;
+  }
+  return ArgumentsOf(command, word) + "\n";
+}
+
+std::optional<std::string> RelayedChat(std::string_view command, Flavour flavour) {
+  const std::string_view word = FirstWord(command);
+  const bool global = EqualsInAnyCase(word, "say");
+  const bool team = EqualsInAnyCase(word, "say_team");
+  const bool buddy = EqualsInAnyCase(word, "say_buddy");
+  const std::string text = ArgumentsOf(command, word);
+  if ((!global && !team && !buddy) || text.empty()) {
+    return std::nullopt;
+  }
+  const std::string name(kPlayerName);
+  const std::string place = "^3" + std::string(kPlayerPlace) + "^7";
+  if (global) {
+    return name + "^7: ^2" + text + "\n";
+  }
+  const std::string colour = team ? "^5" : "^3";
+  if (flavour == Flavour::kOriginal) {
+    return "(" + name + "^7) (" + place + "): " + colour + text + "\n";
+  }
+  return "(" + name + "^7)" + (team ? "(" + place + ")" : std::string()) + ": " + colour + text +
+         "\n";
 }
 
 bool FloodGate::Accepts(std::string_view command, std::int64_t atMs) {

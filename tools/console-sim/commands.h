@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/console-sim/console_text.h"
+
 namespace boom::sim {
 
 // The server ignores a client's text command that arrives within this time of the last one it
@@ -26,6 +28,17 @@ bool IsClearCommand(std::string_view command);
 // quotes), joined by one space, and a line break. The game prints it as any print: colour codes
 // stripped, stamped in the modern client.
 std::optional<std::string> EchoedText(std::string_view command);
+
+// The speaker's place in a team or fireteam chat line of the simulator's, as a map names it.
+inline constexpr std::string_view kPlayerPlace = "Command Post";
+
+// The chat line the server relays back to the player for `command`, if it is a chat command
+// (`say`, `say_team`, `say_buddy`, the first word in any case) that says something: what followed
+// the command word, taken apart as `echo` takes it, after the player's name as `flavour`'s game
+// code shapes it, coloured as it colours chat, and a line break. The original game code's shapes
+// are "NAME: TEXT" and "(NAME) (PLACE): TEXT" for its team and its fireteam; the modern one's
+// "NAME: TEXT", "(NAME)(PLACE): TEXT" for the team and, here, "(NAME): TEXT" for the fireteam.
+std::optional<std::string> RelayedChat(std::string_view command, Flavour flavour);
 
 // The server's flood rule applied to the commands the console executes.
 class FloodGate {

@@ -13,17 +13,17 @@
 namespace boom::sim {
 namespace {
 
-// A game event's step now: the server's map restart, then the print on the restarted map.
-void TakeStep(ConsoleState* state, ConsoleSetup& setup, bool mapRestart, std::string_view print) {
-  if (mapRestart) {
-    setup.serverClock.Restart(RunMs(setup));
-  }
+// A game event's step now: what it does to the client's snapshot, then its print.
+void TakeStep(ConsoleState* state, ConsoleSetup& setup, SnapshotStep snapshot,
+              std::optional<std::int64_t> joinServerMs, std::string_view print) {
+  setup.server.Step(snapshot, joinServerMs, RunMs(setup));
   if (state && !print.empty()) {
     LoggedPrint(*state, print);
   }
 }
 
-// The game event named by `due`: its steps now, and its later ones planned on the agenda.
+// The game event named by `due`: its steps now, and its later ones planned on the agenda. Its
+// packet left the server a trip down ago; a plant's server frame is logged for the bench.
 void PlayEvent(ConsoleState* state, ConsoleSetup& setup, const Due& due) {
   const std::optional<GameEvent> event = ParseGameEvent(due.text);
   if (!event) {
@@ -33,16 +33,23 @@ void PlayEvent(ConsoleState* state, ConsoleSetup& setup, const Due& due) {
     setup.log->Write(kLogEvent, due.text);
   }
   const std::int64_t nowMs = RunMs(setup);
-  for (GameStep& step : GameSteps(*event, setup.flavour, setup.language, setup.tagged)) {
+  const std::int64_t frameMs = setup.server.EventArrives(nowMs);
+  if (event->kind == GameEventKind::kPlant && setup.server.Remote()) {
+    setup.log->Write(kLogServerPlant, std::to_string(frameMs) + " " + event->track);
+  }
+  for (GameStep& step :
+       GameSteps(*event, setup.flavour, setup.language, setup.tagged, setup.renderer)) {
     if (step.afterMs == 0) {
-      TakeStep(state, setup, step.mapRestart, step.print);
-    } else {
-      setup.agenda->Plan({nowMs + step.afterMs,
-                          step.mapRestart ? Action::kMapRestart : Action::kPrint,
-                          std::move(step.print),
-                          {},
-                          0});
+      TakeStep(state, setup, step.snapshot, step.joinServerMs, step.print);
+      continue;
     }
+    Due later;
+    later.atMs = nowMs + step.afterMs;
+    later.action = Action::kGameStep;
+    later.text = std::move(step.print);
+    later.snapshot = step.snapshot;
+    later.joinServerMs = step.joinServerMs;
+    setup.agenda->Plan(std::move(later));
   }
 }
 
@@ -74,8 +81,20 @@ void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due) {
         PostMessageA(console, kMsgPlayerEnter, 0, 0);
       }
       return;
-    case Action::kMapRestart:
-      TakeStep(state, setup, true, due.text);
+    case Action::kGameStep:
+      TakeStep(state, setup, due.snapshot, due.joinServerMs, due.text);
+      return;
+    case Action::kServerTakes: {
+      const std::int64_t serverMs =
+          setup.server.Takes(due, RunMs(setup), setup.flavour, *setup.agenda);
+      setup.log->Write(kLogServerCommand, std::to_string(serverMs) + " " + due.text);
+      return;
+    }
+    case Action::kRelay:
+      setup.server.Relayed(due, RunMs(setup));
+      if (state) {
+        LoggedPrint(*state, due.text);
+      }
       return;
     default:
       return;
@@ -87,7 +106,7 @@ void RunEnteredCommands(HWND console, ConsoleSetup& setup) {
   while (!setup.entered.empty()) {
     const std::string command = std::move(setup.entered.front());
     setup.entered.pop_front();
-    const bool runs = !setup.floodGate || setup.floodGate->Accepts(command, RunMs(setup));
+    const bool runs = setup.server.Sent(command, RunMs(setup), *setup.agenda);
     setup.log->Write(runs ? kLogExec : kLogDropped, command);
     if (state && state->history) {
       AppendAnsi(state->history, state->unicode, (runs ? "" : "(dropped) ") + command + "\r\n");

@@ -43,8 +43,8 @@ struct ConsoleState {
 
 ConsoleState* StateOf(HWND hwnd);
 
-// The server's time now, which the modern client stamps.
-std::int64_t ServerMs(const ConsoleSetup& setup);
+// What the modern client stamps a print with now: the server's time of its newest snapshot.
+std::int64_t StampMs(ConsoleSetup& setup);
 
 // The engine prints `printed` into the output, as the game does, and logs it "print".
 void LoggedPrint(ConsoleState& state, std::string_view printed);

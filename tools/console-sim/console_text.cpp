@@ -1,5 +1,7 @@
 #include "tools/console-sim/console_text.h"
 
+#include <algorithm>
+
 namespace boom::sim {
 
 std::string_view ConsoleClass(Flavour flavour) {
@@ -138,6 +140,31 @@ std::string LineStamper::Stamp(std::string_view text, std::int64_t serverMs) {
 void LineStamper::Pass(std::string_view text) {
   if (!text.empty()) {
     atLineStart_ = text.back() == '\n';
+  }
+}
+
+std::int64_t ClientSnapshots::StampMs(std::int64_t serverMs) {
+  if (state_ == State::kLive) {
+    newestMs_ = std::max(newestMs_, serverMs - downMs_);
+  }
+  return newestMs_;
+}
+
+void ClientSnapshots::Step(SnapshotStep step, std::int64_t serverMs) {
+  switch (step) {
+    case SnapshotStep::kNone:
+      return;
+    case SnapshotStep::kDrop:
+      state_ = State::kDropped;
+      newestMs_ = 0;
+      return;
+    case SnapshotStep::kFreeze:
+      StampMs(serverMs);
+      state_ = state_ == State::kLive ? State::kFrozen : state_;
+      return;
+    case SnapshotStep::kResume:
+      state_ = State::kLive;
+      return;
   }
 }
 

@@ -75,20 +75,57 @@ class LineStamper {
   bool atLineStart_ = true;
 };
 
-// The server's game time, which the modern client's stamps show: it runs with the simulator's
+// The server's game time, the clock in which a dynamite's fuse runs: it runs with the simulator's
 // own clock, from the value it was given at the simulator's start (a server that has run a
-// while), and starts again from 0 at a map restart. The simulator's own schedule (the agenda,
-// the flood rule) keeps the simulator's clock.
+// while), and never goes back while the server runs: neither a map restart nor a change of map
+// starts it again. Only another server has another clock. The simulator's own schedule (the
+// agenda, the flood rule) keeps the simulator's clock.
 class ServerClock {
  public:
   explicit ServerClock(std::int64_t atStartMs = 0) : zeroAtRunMs_(-atStartMs) {}
   // The server's time `runMs` after the simulator's start.
   std::int64_t Ms(std::int64_t runMs) const { return runMs - zeroAtRunMs_; }
-  // A map restart at `runMs`: the server's time is 0 then.
-  void Restart(std::int64_t runMs) { zeroAtRunMs_ = runMs; }
+  // The client joined another server, whose time is `serverMs` at `runMs`.
+  void Join(std::int64_t runMs, std::int64_t serverMs) { zeroAtRunMs_ = runMs - serverMs; }
 
  private:
   std::int64_t zeroAtRunMs_;  // the simulator's time at which the server's time is (or was) 0
+};
+
+// What a game event does to the client's newest snapshot, before the print of its step.
+enum class SnapshotStep {
+  kNone,
+  // The client drops its state (a new map's load, a disconnect, a connection): no snapshot
+  // until the next kResume, and the stamps are 0 meanwhile.
+  kDrop,
+  // A video restart's load: the client keeps its state but takes no packet while it loads, so
+  // the stamps stay what they were.
+  kFreeze,
+  // The first snapshot after a drop or a load: the stamps run with the server's time again.
+  kResume,
+};
+
+// The modern client's stamp: the server's time of the newest snapshot the client received, which
+// left the server one trip down ago. It never goes back while the client keeps its state (a
+// snapshot older than the newest is dropped), is 0 from a drop to the next snapshot and stays
+// still through a video restart's load.
+class ClientSnapshots {
+ public:
+  // The stamp of a print at server time `serverMs`.
+  std::int64_t StampMs(std::int64_t serverMs);
+  // A packet of the server's reached the client `downMs` after it left: the newest snapshot is
+  // that far behind the server's time from now on.
+  void Arrived(std::int64_t downMs) { downMs_ = downMs; }
+  // The step `step` at server time `serverMs`.
+  void Step(SnapshotStep step, std::int64_t serverMs);
+  // From a drop to the next snapshot: the client has no server it plays on.
+  bool Dropped() const { return state_ == State::kDropped; }
+
+ private:
+  enum class State { kLive, kDropped, kFrozen };
+  State state_ = State::kLive;
+  std::int64_t downMs_ = 0;
+  std::int64_t newestMs_ = 0;
 };
 
 // The part of the output that no copy has taken yet. The tool copies and then clears with two

@@ -78,7 +78,7 @@ void Print(ConsoleState& state, std::string_view printed, bool engine) {
   std::string text = ConsoleText(EngineUtf8(printed), Flavour::kLegacy);
   LineStamper& stamper = *state.setup->stamper;
   if (engine) {
-    text = stamper.Stamp(text, ServerMs(*state.setup));
+    text = stamper.Stamp(text, StampMs(*state.setup));
   } else {
     stamper.Pass(text);
   }
@@ -307,8 +307,8 @@ std::int64_t RunMs(const ConsoleSetup& setup) {
   return QpcMs() - setup.simStartMs;
 }
 
-std::int64_t ServerMs(const ConsoleSetup& setup) {
-  return setup.serverClock.Ms(RunMs(setup));
+std::int64_t StampMs(ConsoleSetup& setup) {
+  return setup.server.StampMs(RunMs(setup));
 }
 
 void LoggedPrint(ConsoleState& state, std::string_view printed) {

@@ -17,6 +17,8 @@
 #include "tools/console-sim/console_text.h"
 #include "tools/console-sim/cost_meter.h"
 #include "tools/console-sim/event_log.h"
+#include "tools/console-sim/game_events.h"
+#include "tools/console-sim/game_server.h"
 
 namespace boom::sim {
 
@@ -29,12 +31,12 @@ struct ConsoleSetup {
   // Shown there when given, else kept hidden.
   std::optional<std::pair<std::int64_t, std::int64_t>> showAt;
   std::int64_t simStartMs = 0;  // QpcMs() at the start: the agenda and the flood rule count from it
-  ServerClock serverClock;      // what the modern client's stamps show
+  GameServer server;            // its clock, which the modern client's stamps show, and its link
   std::string language = "en";  // the modern game code's
-  bool tagged = true;           // the client's notify tag on server notices
+  Renderer renderer = Renderer::kFirst;  // the modern client's
+  bool tagged = true;                    // the client's notify tag on server notices
   EventLog* log = nullptr;
   LineStamper* stamper = nullptr;  // the modern client's time stamps; null for the original
-  FloodGate* floodGate = nullptr;  // null without --server
   CostMeter* cost = nullptr;       // the run's; never null
   Agenda* agenda = nullptr;        // the run's: what is to happen later goes there
   // In the frame loop what WM_COPYDATA asks for is planned for the frame's work, since the game

@@ -2,6 +2,7 @@
 //             [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]
 //             [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]
 //             [--cost-log FILE] [--language CODE] [--untagged] [--server-time MS]
+//             [--round-trip MS] [--jitter MS] [--seed N] [--no-relay] [--renderer 1|2]
 // Stands in for the game's console window in tests: same class, title, controls and answers.
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -42,6 +43,7 @@ const char kUsage[] =
     "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]\n"
     "                   [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]\n"
     "                   [--cost-log FILE] [--language CODE] [--untagged] [--server-time MS]\n"
+    "                   [--round-trip MS] [--jitter MS] [--seed N] [--no-relay] [--renderer 1|2]\n"
     "  --flavour legacy  the modern client's console: its class and title, Unicode controls\n"
     "                    fed UTF-8, a time stamp on each print, a 32768-character output\n"
     "  --title TEXT      the window's title instead of the flavour's own\n"
@@ -53,7 +55,12 @@ const char kUsage[] =
     "  --language CODE   the modern client's language (en, fr, pl, ru, ...) for its popups,\n"
     "                    referee notices and FIGHT!\n"
     "  --untagged        server notices without the [skipnotify] tag\n"
-    "  --server-time MS  the server's time at the start, which the modern client's stamps show\n";
+    "  --server-time MS  the server's time at the start, which the modern client's stamps show\n"
+    "  --round-trip MS   the server that far away: a popup comes half of it after its server\n"
+    "                    frame, a chat command's line comes back a round trip after it ran\n"
+    "  --jitter MS       each trip moved by up to half of it either way (from --seed N)\n"
+    "  --no-relay        the server relays no chat command back\n"
+    "  --renderer 2      the modern client's second renderer and its shutdown line\n";
 
 int Fail(int code, const std::string& message) {
   std::fprintf(stderr, "console-sim: %s\n", message.c_str());
@@ -81,7 +88,6 @@ struct Sim {
   std::int64_t startMs = 0;  // the same moment in QpcMs()
   EventLog log;
   LineStamper stamper;
-  FloodGate floodGate;
   std::unique_ptr<CostMeter> cost;
   std::unique_ptr<Agenda> agenda;
   ConsoleSetup setup;
@@ -111,7 +117,9 @@ bool CarryOut(Sim& sim, const Due& due) {
     case Action::kPieces:
     case Action::kClear:
     case Action::kEnter:
-    case Action::kMapRestart:
+    case Action::kGameStep:
+    case Action::kServerTakes:
+    case Action::kRelay:
       CarryOutOnConsole(sim.console, sim.setup, due);
       return true;
     case Action::kHang:
@@ -287,10 +295,17 @@ int main(int argc, char** argv) {
   setup.title = options.title.value_or(std::string(DefaultTitle(options.flavour)));
   setup.showAt = options.showAt;
   setup.simStartMs = sim.startMs;
-  setup.serverClock = ServerClock(options.serverTimeMs);
+  ServerSetup server;
+  server.atStartMs = options.serverTimeMs;
+  if (options.roundTripMs) {
+    server.link = Link(*options.roundTripMs, options.jitterMs, options.seed);
+  }
+  server.relaysChat = options.relaysChat;
+  server.floods = options.server;
+  setup.server = GameServer(server);
+  setup.renderer = options.renderer;
   setup.log = &sim.log;
   setup.stamper = options.flavour == Flavour::kLegacy ? &sim.stamper : nullptr;
-  setup.floodGate = options.server ? &sim.floodGate : nullptr;
   setup.cost = sim.cost.get();
   setup.language = options.language;
   setup.tagged = options.tagged;

@@ -51,6 +51,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.tagged = false;
       continue;
     }
+    if (name == "--no-relay") {
+      options.relaysChat = false;
+      continue;
+    }
     if (i + 1 == args.size()) {
       options.error = name.starts_with("--") ? name + ": missing value" : name + ": unknown option";
       return options;
@@ -90,6 +94,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.costLogPath = value;
     } else if (name == "--server-time") {
       valid = ReadMs(value, options.serverTimeMs);
+    } else if (name == "--round-trip") {
+      options.roundTripMs = ParseMs(value);
+      valid = options.roundTripMs.has_value();
+    } else if (name == "--renderer") {
+      valid = value == "1" || value == "2";
+      options.renderer = value == "2" ? Renderer::kSecond : Renderer::kFirst;
+    } else if (name == "--jitter") {
+      valid = ReadMs(value, options.jitterMs);
+    } else if (name == "--seed") {
+      std::int64_t seed = 0;
+      valid = ReadMs(value, seed);
+      options.seed = static_cast<std::uint64_t>(seed);
     } else if (name == "--language") {
       valid = IsLanguage(value);
       options.language = value;
@@ -101,6 +117,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.error = name + ": bad value '" + value + "'";
       return options;
     }
+  }
+  if (options.renderer == Renderer::kSecond && options.flavour != Flavour::kLegacy) {
+    options.error = "--renderer 2: only the modern client (--flavour legacy) has a second renderer";
+  } else if (options.jitterMs > 0 && !options.roundTripMs) {
+    options.error = "--jitter: only with --round-trip";
   }
   return options;
 }

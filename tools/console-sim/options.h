@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/console-sim/console_text.h"
+#include "tools/console-sim/game_events.h"
 
 namespace boom::sim {
 
@@ -41,7 +42,15 @@ struct Options {
   // The server's time at the simulator's start: a server that has run a while, whose stamps have
   // many digits.
   std::int64_t serverTimeMs = 0;
-  std::string error;  // empty when the command line is valid
+  // The server a round trip away: each way half of it, each trip moved by up to half the jitter
+  // either way, drawn from a sequence the seed fixes. Absent: the server relays nothing back.
+  std::optional<std::int64_t> roundTripMs;
+  std::int64_t jitterMs = 0;
+  std::uint64_t seed = 1;
+  // With a round trip, the server relays the console's chat commands back as chat lines.
+  bool relaysChat = true;
+  Renderer renderer = Renderer::kFirst;  // the modern client's
+  std::string error;                     // empty when the command line is valid
 };
 
 // The arguments after the program's name.

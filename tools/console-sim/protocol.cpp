@@ -6,9 +6,10 @@
 namespace boom::sim {
 namespace {
 
-constexpr std::array kLogKinds = {kLogReady, kLogOpen,  kLogClose,   kLogPrint,       kLogEvent,
-                                  kLogCopy,  kLogClear, kLogLost,    kLogPlayerClear, kLogRead,
-                                  kLogTyped, kLogExec,  kLogDropped, kLogCost};
+constexpr std::array kLogKinds = {kLogReady,       kLogOpen,        kLogClose,         kLogPrint,
+                                  kLogEvent,       kLogCopy,        kLogClear,         kLogLost,
+                                  kLogPlayerClear, kLogRead,        kLogTyped,         kLogExec,
+                                  kLogDropped,     kLogServerPlant, kLogServerCommand, kLogCost};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') {

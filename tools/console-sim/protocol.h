@@ -50,6 +50,10 @@ inline constexpr std::string_view kLogRead = "read";        // another program r
 inline constexpr std::string_view kLogTyped = "typed";      // another program set the input's text
 inline constexpr std::string_view kLogExec = "exec";        // an entered line ran
 inline constexpr std::string_view kLogDropped = "dropped";  // the server's flood rule dropped it
+// For a bench, on the server's clock: "SERVER_MS TRACK", the server frame of a plant's popup, and
+// "SERVER_MS LINE", the server taking a command the console sent it.
+inline constexpr std::string_view kLogServerPlant = "server-plant";
+inline constexpr std::string_view kLogServerCommand = "server-command";
 // The cost log's one kind (a file of its own, in the same line format).
 inline constexpr std::string_view kLogCost = "cost";
 

@@ -1,5 +1,5 @@
 // boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]
-//                  [--road inplace|clipboard] [SCENARIO]
+//                  [--road inplace|clipboard] [--round-trip MS] [SCENARIO]
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -21,13 +21,15 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]\n"
-    "                        [--road inplace|clipboard] [SCENARIO]\n"
+    "                        [--road inplace|clipboard] [--round-trip MS] [SCENARIO]\n"
     "Plays SCENARIO (or standard input when absent or '-') through the tracker in virtual time\n"
     "and prints every command it would type into the game console. N is the system's code page\n"
     "(1250 to 1258, default 1252), in which the scenario's texts are bytes. --console names the\n"
     "game's console whose output limit the prints meet, and whose stamps a history is read by\n"
-    "(default original, which stamps nothing). --road names the road the console is read by\n"
-    "(default inplace; a scenario of clip lines is read through the clipboard).\n";
+    "(default original, which stamps nothing). --round-trip puts the game server MS away from\n"
+    "the start: each chat command typed comes back as its chat line MS after it. --road names\n"
+    "the road the console is read by (default inplace; a scenario of clip lines is read through\n"
+    "the clipboard).\n";
 
 // The whole argument as a number, or none.
 std::optional<int> NumberOf(const std::string& text) {
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
   std::optional<std::string> templatesPath;
   int codePage = boom::replay::kDefaultCodePage;
   boom::replay::ConsoleFlavour console = boom::replay::ConsoleFlavour::kOriginal;
+  std::optional<int> roundTripMs;
   boom::Road road = boom::Road::kInPlace;
   std::string scenarioPath = "-";
   bool haveScenario = false;
@@ -99,6 +102,13 @@ int main(int argc, char** argv) {
         road = boom::Road::kClipboard;
       } else {
         std::cerr << "boomcount-replay: road '" << name << "' is not inplace or clipboard\n";
+        return kExitUsage;
+      }
+    } else if (arg == "--round-trip" && i + 1 < argc) {
+      const std::string number = argv[++i];
+      roundTripMs = NumberOf(number);
+      if (!roundTripMs || *roundTripMs < 0 || *roundTripMs > 10'000) {
+        std::cerr << "boomcount-replay: round trip '" << number << "' is not 0 to 10000 ms\n";
         return kExitUsage;
       }
     } else if (arg == "--help" || arg == "-h") {
@@ -136,9 +146,14 @@ int main(int argc, char** argv) {
               << '\n';
     return kExitUsage;
   }
+  boom::replay::Scenario scenario = std::get<boom::replay::Scenario>(parsed);
+  if (roundTripMs) {
+    // As a first line at 0: a round-trip line of the scenario's own counts after it.
+    scenario.lines.insert(scenario.lines.begin(),
+                          {0, boom::replay::RoundTripEvent{boom::replay::Millis{*roundTripMs}}});
+  }
   const boom::Phrases phrases = boom::BuildPhrases(boom::replay::ConverterFor(codePage));
-  const auto replay = boom::replay::Run(std::get<boom::replay::Scenario>(parsed), templates,
-                                        phrases, console, road);
+  const auto replay = boom::replay::Run(scenario, templates, phrases, console, road);
   std::string out;
   for (const auto& command : replay.sent) {
     out += boom::replay::FormatSent(command);

@@ -1,7 +1,10 @@
 #include "tools/replay/replay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,15 +12,16 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "console/clipboard_text.h"
 #include "console/reading.h"
 #include "console/road_reader.h"
 #include "console/roads.h"
 #include "runtime/app.h"
-#include "settings/settings_store.h"
-#include "settings/template_file.h"
+#include "tools/replay/replay_shell.h"
 #include "tools/replay/virtual_shell.h"
+#include "tracker/round_trip.h"
 
 namespace boom::replay {
 
@@ -87,8 +91,7 @@ class InPlace {
 // clipboard, then the output cleared), and a clipboard that another program may write.
 class ReplayLink final : public ConsoleLink {
  public:
-  ReplayLink(ConsoleFlavour flavour, const Millis& now)
-      : output(flavour), flavour_(flavour), now_(now) {}
+  explicit ReplayLink(ConsoleFlavour flavour) : output(flavour), flavour_(flavour) {}
 
   // Another program puts `text` on the clipboard.
   void Copies(std::string_view text) {
@@ -96,7 +99,7 @@ class ReplayLink final : public ConsoleLink {
     ++sequence_;
   }
 
-  std::int64_t Now() override { return now_; }
+  std::int64_t Now() override { return now; }
   void Pause(std::int64_t) override {}
   std::optional<FoundConsole> Find() override {
     return FoundConsole{Ref(kConsole),
@@ -128,6 +131,8 @@ class ReplayLink final : public ConsoleLink {
     take(UpToNul(clipboard_));
   }
 
+  // The replay's instant, set before each look.
+  Millis now = 0;
   ConsoleOutput output;
 
  private:
@@ -137,7 +142,6 @@ class ReplayLink final : public ConsoleLink {
   }
 
   const ConsoleFlavour flavour_;
-  const Millis& now_;
   std::string clipboard_;
   std::uint32_t sequence_ = 1;
 };
@@ -149,8 +153,8 @@ class ReplayLink final : public ConsoleLink {
 // own grid.
 class ThroughTheClipboard {
  public:
-  ThroughTheClipboard(ConsoleFlavour flavour, const Phrases& phrases, const Millis& now)
-      : phrases_(phrases), link_(flavour, now) {}
+  ThroughTheClipboard(ConsoleFlavour flavour, const Phrases& phrases)
+      : phrases_(phrases), link_(flavour) {}
 
   Millis NextLookMs() const { return nextLookMs_; }
   bool Unchanged() const { return false; }
@@ -162,6 +166,7 @@ class ThroughTheClipboard {
 
   std::vector<ReadText> Look(Millis now) {
     nextLookMs_ += kWatchPeriodMs;
+    link_.now = now;
     if (!reader_) {
       // The program starts at the first look: what the clipboard and the console hold then is
       // history.
@@ -177,64 +182,72 @@ class ThroughTheClipboard {
   Millis nextLookMs_ = 0;
 };
 
-// The settings file in memory: it holds the templates the run plays with, as the program's
-// start-up reads them.
-class SettingsInMemory final : public FileOps, public Boxes {
- public:
-  explicit SettingsInMemory(const TemplateSet& templates) : file_(FormatTemplateFile(templates)) {}
-
-  bool Exists(const std::string& path) override { return path == paths_.File; }
-  FileFailure ReadAll(const std::string&, std::string& text) override {
-    text = file_;
-    return std::nullopt;
+// The timers due at `now` wake the app, in the shell's order, each by its window timer.
+void WakeAt(runtime::App& app, ReplayShell& shell, Millis now) {
+  for (const TimerId timer : kWakeOrder) {
+    if (shell.effects.DueOf(timer) == now) {
+      app.OnTimer(ReplayShell::WindowIdOf(timer));
+    }
   }
-  // Only a save writes, and a run saves nothing.
-  FileFailure WriteFlushed(const std::string&, std::string_view) override { return std::nullopt; }
-  FileFailure Replace(const std::string&, const std::string&) override { return std::nullopt; }
-  void Remove(const std::string&) override {}
-  void MakeDirectory(const std::string&) override {}
-  // A file in memory never fails: no box is shown.
-  void ShowError(std::string_view) override {}
-  void ShowSaved() override {}
+}
 
-  const SettingsPaths& Paths() const { return paths_; }
-
- private:
-  const SettingsPaths paths_;
-  const std::string file_;
-};
-
-// The app's shell in virtual time: the clock is the run's, typed commands are recorded with it,
-// and the wakes the tracker asks for are kept for the run to call in when due (the virtual
-// shell's record; its own tracker stays unused, the app's decides).
-class ReplayShell final : public runtime::AppShell {
+// The game server a round trip away: each chat command typed comes back as its chat line, the
+// typed text after the speaker's name, colour codes stripped as `flavour`'s console strips them,
+// a round trip after its typing. The line has no stamp: the replay's server keeps no clock.
+class Server {
  public:
-  ReplayShell(const Millis& now, VirtualShell& record, SettingsInMemory& settings)
-      : now_(now), record_(record), settings_(settings) {}
+  explicit Server(ConsoleFlavour flavour)
+      : stripping_(flavour == ConsoleFlavour::kModern ? Stripping::kModern : Stripping::kOriginal) {
+  }
 
-  Millis Now() override { return now_; }
-  void Carry(const Effects& effects) override { record_.Carry(now_, effects); }
-  // A run reads by the one road its scenario names.
-  void UseRoad(Road) override {}
-  FileOps& Files() override { return settings_; }
-  Boxes& SettingsBoxes() override { return settings_; }
-  void KeepClockFine(bool) override {}
+  void SetRoundTrip(std::optional<Millis> ms) { roundTripMs_ = ms; }
+  // The commands typed since the last call, each relayed a round trip after it.
+  void Relay(const std::vector<SentCommand>& sent) {
+    for (; seen_ < sent.size(); ++seen_) {
+      const std::string& command = sent[seen_].command;
+      const std::size_t word = command.find(' ');
+      if (!roundTripMs_ || word == std::string::npos || !IsChatCommand(command.substr(0, word))) {
+        continue;
+      }
+      relays_.push_back({sent[seen_].at + *roundTripMs_,
+                         "Player: " + StripColours(command.substr(word + 1), stripping_) + "\n"});
+    }
+  }
+  std::optional<Millis> NextDue() const {
+    return relays_.empty() ? std::nullopt : std::optional<Millis>(relays_.front().at);
+  }
+  // The chat line due at `now`, if one is.
+  std::optional<PrintEvent> Due(Millis now) {
+    if (relays_.empty() || relays_.front().at != now) {
+      return std::nullopt;
+    }
+    PrintEvent line{std::move(relays_.front().line)};
+    relays_.pop_front();
+    return line;
+  }
 
  private:
-  const Millis& now_;
-  VirtualShell& record_;
-  SettingsInMemory& settings_;
+  struct Relayed {
+    Millis at;
+    std::string line;
+  };
+  const Stripping stripping_;
+  std::optional<Millis> roundTripMs_;
+  std::size_t seen_ = 0;
+  // In time order: one round trip for all that are on their way.
+  std::deque<Relayed> relays_;
 };
 
-// `now` is the run's clock, which the road's link reads too.
 template <typename ReadingRoad>
-Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad road, Millis& now) {
-  VirtualShell shell;
-  SettingsInMemory settings(templates);
-  runtime::App app(std::make_unique<ReplayShell>(now, shell, settings), settings.Paths());
+Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad road,
+            ConsoleFlavour console) {
+  auto owned = std::make_unique<ReplayShell>(templates);
+  ReplayShell& shell = *owned;
+  const VirtualEffects& effects = shell.effects;
+  runtime::App app(std::move(owned));
+  Server server(console);
 
-  // Start-up, as the window makes it: the launch line goes out, then the fields are filled with
-  // the templates read, each a change of its field.
+  // Start-up, as the window's creation runs it: the fields then take the templates read.
   if (const std::optional<TemplateSet> read = app.StartUp()) {
     for (std::size_t i = 0; i < kTemplateCount; ++i) {
       app.TemplateEdited(i, (*read)[i]);
@@ -244,22 +257,25 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad 
   const auto& lines = scenario.lines;
   const Millis lastLineAt = lines.empty() ? 0 : lines.back().at;
   std::size_t next = 0;
+  Millis now = 0;
 
   for (;;) {
-    // A look at an unchanged console changes nothing while nothing counts or waits, so idle
-    // stretches before the next scenario line are skipped rather than looked through.
-    if (!shell.Counting() && !shell.DueOf(TimerId::kPacer) && next < lines.size() &&
-        road.Unchanged()) {
+    // A look at an unchanged console changes nothing while nothing counts or waits (no wake is
+    // asked for, no chat line is on its way back), so idle stretches before the next scenario
+    // line are skipped rather than looked through.
+    if (!effects.NextDue() && !server.NextDue() && next < lines.size() && road.Unchanged()) {
       road.SkipTo(lines[next].at);
     }
     now = road.NextLookMs();
     if (next < lines.size())
       now = std::min(now, lines[next].at);
-    if (const auto due = shell.NextDue())
+    if (const auto due = effects.NextDue())
       now = std::min(now, *due);
+    if (const auto relay = server.NextDue())
+      now = std::min(now, *relay);
+    shell.now = now;
 
-    // At one instant: the scenario's lines, the look at the console, what waited for the chat
-    // spacing, then Dynamit1 and Dynamit2.
+    // At one instant: the scenario's lines, the look at the console, then the timers' wakes.
     bool ending = false;
     for (; next < lines.size() && lines[next].at == now; ++next) {
       std::visit(
@@ -271,6 +287,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad 
               app.TemplateEdited(event.index, event.text);
             } else if constexpr (std::is_same_v<E, EndEvent>) {
               ending = true;
+            } else if constexpr (std::is_same_v<E, RoundTripEvent>) {
+              server.SetRoundTrip(event.ms);
             } else {
               road.Take(now, event);
             }
@@ -280,41 +298,37 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad 
         break;
     }
 
+    // The server's relays after the scenario's prints of the same instant.
+    while (std::optional<PrintEvent> relayed = server.Due(now)) {
+      road.Take(now, *relayed);
+    }
+
     const bool looked = road.NextLookMs() == now;
     if (looked) {
       for (ReadText& read : road.Look(now)) {
         app.ConsoleRead(std::move(read));
       }
     }
-    // As the shell's timers wake the window: the pacer (what waited for the chat spacing), then
-    // Dynamit1, then Dynamit2. Each wake is taken before its handler runs, so that what the
-    // handler asks for (the next tick, or none) stands.
-    for (const TimerId timer : {TimerId::kPacer, TimerId::kDynamit1, TimerId::kDynamit2}) {
-      if (shell.DueOf(timer) == now) {
-        shell.DueOf(timer).reset();
-        app.TimerDue(timer);
-      }
-    }
+    WakeAt(app, shell, now);
+    server.Relay(effects.sent);
 
     if (ending)
       break;
-    if (next == lines.size() && now > lastLineAt && looked && !shell.Counting() &&
-        !shell.DueOf(TimerId::kPacer)) {
+    if (next == lines.size() && now > lastLineAt && looked && !effects.NextDue()) {
       break;
     }
   }
-  return {std::move(shell.sent), now};
+  return {std::move(shell.effects.sent), now};
 }
 
 }  // namespace
 
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
            ConsoleFlavour console, Road road) {
-  Millis now = 0;
   if (scenario.throughClipboard || road == Road::kClipboard) {
-    return Play(scenario, templates, ThroughTheClipboard(console, phrases, now), now);
+    return Play(scenario, templates, ThroughTheClipboard(console, phrases), console);
   }
-  return Play(scenario, templates, InPlace(console, phrases), now);
+  return Play(scenario, templates, InPlace(console, phrases), console);
 }
 
 std::string FormatSent(const SentCommand& sent) {

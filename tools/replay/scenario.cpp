@@ -16,6 +16,8 @@ constexpr char kOneRoad[] =
 
 // Nine digits of seconds keep every sum of times far from overflow.
 constexpr std::size_t kMaxSecondDigits = 9;
+// No server is farther: a longer one would only be a typing error.
+constexpr int kLongestRoundTripMs = 10'000;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -143,6 +145,16 @@ ParseResult ParseScenario(std::string_view text) {
       if (!decoded)
         return fail("bad escape in template text");
       parsed.event = TemplateEvent{static_cast<std::size_t>(index), std::move(*decoded)};
+    } else if (kind == "round-trip") {
+      int ms = 0;
+      if (rest == "none") {
+        parsed.event = RoundTripEvent{std::nullopt};
+      } else if (ParseInt(rest, ms) && ms >= 0 && ms <= kLongestRoundTripMs) {
+        parsed.event = RoundTripEvent{ms};
+      } else {
+        return fail("round trip '" + std::string(rest) + "' is not none or 0 to " +
+                    std::to_string(kLongestRoundTripMs) + " ms");
+      }
     } else if (kind == "end") {
       if (!rest.empty())
         return fail("unexpected text after 'end'");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -27,10 +28,17 @@ struct TemplateEvent {
   std::string text;
 };
 struct EndEvent {};
+// From this line on the game server is `ms` away (none: it relays nothing): each chat command
+// typed comes back as the game's chat line that long after its typing.
+struct RoundTripEvent {
+  std::optional<Millis> ms;
+};
 
 struct ScenarioLine {
   Millis at;
-  std::variant<ClipEvent, PrintEvent, ClearEvent, ChannelEvent, TemplateEvent, EndEvent> event;
+  std::variant<ClipEvent, PrintEvent, ClearEvent, ChannelEvent, TemplateEvent, EndEvent,
+               RoundTripEvent>
+      event;
 };
 
 struct Scenario {

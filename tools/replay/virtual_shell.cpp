@@ -1,10 +1,8 @@
 #include "tools/replay/virtual_shell.h"
 
-#include <algorithm>
-
 namespace boom {
 
-void VirtualShell::Carry(Millis now, const Effects& effects) {
+void VirtualEffects::Record(Millis now, const Effects& effects) {
   for (const Effect& effect : effects) {
     if (const auto* type = std::get_if<TypeCommand>(&effect)) {
       sent.push_back({now, type->command});
@@ -16,7 +14,7 @@ void VirtualShell::Carry(Millis now, const Effects& effects) {
   }
 }
 
-std::optional<Millis> VirtualShell::NextDue() const {
+std::optional<Millis> VirtualEffects::NextDue() const {
   std::optional<Millis> next;
   for (const auto& at : due) {
     if (at && (!next || *at < *next)) {
@@ -26,8 +24,18 @@ std::optional<Millis> VirtualShell::NextDue() const {
   return next;
 }
 
+void VirtualShell::Carry(Millis now, const Effects& effects) {
+  Record(now, effects);
+  for (const Effect& effect : effects) {
+    if (const auto* type = std::get_if<TypeCommand>(&effect)) {
+      // Typed at once, as the typing thread would report it.
+      tracker.CommandTyped(now, type->command);
+    }
+  }
+}
+
 void VirtualShell::RunTimersAt(Millis now) {
-  for (const TimerId timer : {TimerId::kPacer, TimerId::kDynamit1, TimerId::kDynamit2}) {
+  for (const TimerId timer : kWakeOrder) {
     if (DueOf(timer) == now) {
       DueOf(timer).reset();
       Carry(now, tracker.TimerDue(now, timer));
