@@ -325,7 +325,8 @@ TEST_F(ReaderTest, TheOriginalConsolesLinesAreNeverTakenForStamps) {
   EXPECT_EQ(histories[0].fuses.newestStamp, std::nullopt);
   console.Print("   12000 Bob: hi\r\n");
   AFewLooks();
-  EXPECT_THAT(posts, IsEmpty());
+  // Handed on as a chat line, which may be the echo of a typed command, and as nothing else.
+  EXPECT_THAT(AllNamed(), IsEmpty());
 }
 
 // A modern client's console that appears while the reader runs: what it holds is its history,
