@@ -13,7 +13,7 @@ std::optional<ReadText> InPlaceRoad::Read(std::string_view text, bool whole) {
   if (printed->history) {
     return handOver_.History(printed->text, printed->printedMs, stamped_, phrases_);
   }
-  return handOver_.News(ReadConsoleEvents(printed->text, phrases_), printed->printedMs);
+  return handOver_.News(ReadConsoleEvents(printed->text, phrases_), printed->printedMs, stamped_);
 }
 
 ClipboardRoad::ClipboardRoad(const Phrases& phrases, std::uint32_t sequence)
@@ -121,7 +121,7 @@ std::optional<ReadText> ClipboardRoad::Handed(std::int64_t readMs) {
   }
   ConsoleEvents events = std::move(*events_);
   events_.reset();
-  return handOver_.News(std::move(events), printedMs);
+  return handOver_.News(std::move(events), printedMs, stamped_);
 }
 
 }  // namespace boom

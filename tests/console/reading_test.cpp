@@ -480,7 +480,7 @@ TEST_P(HandOverNews, HandsOnEveryEventAndWhileAPickupWaitsTheFirstStampedRead) {
       continue;
     }
     const ConsoleEvents events = ReadConsoleEvents(s.text, WesternPhrases());
-    const std::optional<ReadText> read = handOver.News(events, at);
+    const std::optional<ReadText> read = handOver.News(events, at, /*stamped=*/true);
     ASSERT_EQ(read.has_value(), s.handed) << "step " << step << ": " << s.text;
     if (read) {
       EXPECT_EQ(read->printedMs, at);
@@ -534,6 +534,25 @@ INSTANTIATE_TEST_SUITE_P(
                       HandCase{"AnEmptyHistoryEndsTheWaitOfTheOneBefore",
                                {History(kStampedHistory), History(""), Dropped(kKill)}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// On the original game's console a line shaped like a stamp (a player's name may begin so) tells
+// no server time: neither the read's, nor a plant's, nor a chat line's, which may be the echo of a
+// typed command.
+TEST(HandOverNewsOnTheOriginalsConsole, TakesNoLineShapedLikeAStampForTheServersTime) {
+  HandOver handOver;
+  handOver.History(kStampedHistory, 0, /*stamped=*/false, WesternPhrases());
+  const ConsoleEvents events =
+      ReadConsoleEvents(std::string(kChat) + std::string(kStampedPlant), WesternPhrases());
+  ASSERT_TRUE(events.firstStamp) << "the recogniser reads the shape alone";
+  const std::optional<ReadText> read = handOver.News(events, 100, /*stamped=*/false);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->events.firstStamp, std::nullopt);
+  ASSERT_EQ(read->events.lines.size(), 1u);
+  EXPECT_EQ(read->events.lines[0].kind, LineKind::kPlanted);
+  EXPECT_EQ(read->events.lines[0].stamp, std::nullopt);
+  ASSERT_EQ(read->events.chats.size(), 1u);
+  EXPECT_EQ(read->events.chats[0].stamp, std::nullopt);
+}
 
 }  // namespace
 }  // namespace boom
