@@ -98,7 +98,8 @@ class ConsoleSim {
 
   // The game's side, so that tests never spell the game's texts: plays the game event `name`
   // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000",
-  // "kill Bob Alice", "chat Bob hi", "map restart", ...; tools/console-sim/README.md lists them)
+  // "kill Bob Alice", "chat Bob hi", "map change", "disconnect", "time limit", ...;
+  // tools/console-sim/README.md lists them)
   // in the console's flavour and language (kCopyDataEvent). Whether the console knew the event.
   bool Event(std::string_view name) const;
   // Plays the game events `names` one after another in one handling of the console's (in the
