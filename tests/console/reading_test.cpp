@@ -543,9 +543,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HandOverNewsOnTheOriginalsConsole, TakesNoLineShapedLikeAStampForTheServersTime) {
   HandOver handOver;
   handOver.History(kStampedHistory, 0, /*stamped=*/false, WesternPhrases());
-  const ConsoleEvents events =
-      ReadConsoleEvents(std::string(kChat) + std::string(kStampedPlant), WesternPhrases());
+  const ConsoleEvents events = ReadConsoleEvents(
+      "   19000 " + std::string(kOwnChat) + std::string(kStampedPlant), WesternPhrases());
   ASSERT_TRUE(events.firstStamp) << "the recogniser reads the shape alone";
+  ASSERT_EQ(events.chats.size(), 1u);
+  ASSERT_TRUE(events.chats[0].stamp);
   const std::optional<ReadText> read = handOver.News(events, 100, /*stamped=*/false);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->events.firstStamp, std::nullopt);
