@@ -1,4 +1,6 @@
-// The whole tool in virtual time, without windows: scenario in, typed commands out.
+// The whole tool in virtual time, without windows: scenario in, typed commands out. The program's
+// own App decides (replay_shell.h); the replay plays the console, the clipboard, the game server
+// and the clock.
 #pragma once
 
 #include <string>
@@ -19,8 +21,9 @@ struct Replay {
   Millis endedAtMs = 0;
 };
 
-// `phrases` as the program builds them at start-up on the system the run stands for; `console`
-// the console whose output limit the scenario's prints meet.
+// `templates` as the settings file holds them, which the start-up reads (no template read from a
+// file holds a line break); `phrases` as the program builds them at start-up on the system the run
+// stands for; `console` the console whose output limit the scenario's prints meet.
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
            ConsoleFlavour console = ConsoleFlavour::kOriginal);
 
