@@ -79,4 +79,8 @@ class ReplayShell final : public runtime::AppShell {
   NoBoxes boxes_;
 };
 
+// The timers due at the shell's instant wake the app, in kWakeOrder, each by its window timer as
+// the window hands a WM_TIMER on.
+void WakeDue(runtime::App& app, ReplayShell& shell);
+
 }  // namespace boom::replay
