@@ -13,6 +13,8 @@ import re
 import sys
 from pathlib import Path
 
+import round_trip
+
 work = Path(sys.argv[1])
 latency_runs = int(sys.argv[2])
 
@@ -686,6 +688,9 @@ rows.append(f"Natively, for comparison (the 64-bit Linux build, {native_kernel} 
             "Benchmark, median of 3; glibc's memchr): no goal is judged on it.\n")
 text_path_table(lambda name, size: bench[f"{name}/{size}"]["bytes_per_second"]
                 if f"{name}/{size}" in bench else None)
+
+# 10. Announcements at the server a round trip away.
+rows += round_trip.rows(work, goal, "10. ")
 
 print("# Benchmark results\n")
 print("Written by `tools/bench.sh` from one run on the machine below; every ratio is against a "

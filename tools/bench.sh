@@ -4,12 +4,16 @@
 # under Wine against the console simulator, the detection latency in the game's frame loop and
 # with a console answering at once, the countdown's precision, what the tool's messages cost the
 # console's thread, whether the clipboard is left alone, the tool's own CPU time with a console
-# open and with none, the window's answers beside a hung or vanishing console and the footprint;
+# open and with none, the window's answers beside a hung or vanishing console and the footprint,
+# the announcements at a server a round trip away;
 # the text path in the Windows build under Wine, and natively beside it; the late-tick clock
 # natively. Writes the table to bench/RESULTS.md and prints it. About eight minutes; each Wine
 # run has its own prefix and display, and ends only what it started.
 set -uo pipefail
 
+# `tools/bench.sh round-trip` runs only the announcements at the server a round trip away and
+# prints their table, without writing bench/RESULTS.md.
+only=${1:-}
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 "$root/tools/setup.sh" || exit 1
 build=${BOOMCOUNT_BUILD_DIR:-$root/build}
@@ -30,7 +34,7 @@ build_tree() {
   shift 2
   if ! cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBOOMCOUNT_BENCH=ON \
     -DBOOMCOUNT_TESTS=OFF -DBOOMCOUNT_WERROR=ON "$@" >"$dir.configure.log" 2>&1 ||
-    ! cmake --build "$dir" --target $target >"$dir.build.log" 2>&1; then
+    ! cmake --build "$dir" -j8 --target $target >"$dir.build.log" 2>&1; then
     tail -n 40 "$dir.configure.log" "$dir.build.log" >&2
     exit 1
   fi
@@ -38,10 +42,14 @@ build_tree() {
 
 step "build"
 mkdir -p "$build" "$work"
-build_tree "$native" "text_path_bench tick_clock_bench"
-build_tree "$win" "Boomcount console-sim bench-plain-counter bench-idle-timer bench-min-window
-  bench-cpu-load bench-clip-fill bench-measure bench-answer-probe bench-road-switch
-  bench-text-path" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+if [[ $only == round-trip ]]; then
+  build_tree "$win" "Boomcount console-sim" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+else
+  build_tree "$native" "text_path_bench tick_clock_bench"
+  build_tree "$win" "Boomcount console-sim bench-plain-counter bench-idle-timer bench-min-window
+    bench-cpu-load bench-clip-fill bench-measure bench-answer-probe bench-road-switch
+    bench-text-path" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
+fi
 bin=$win/bin
 tool=$bin/Boomcount.exe
 # The two roads: the program as it starts (in place), and the same program switched to the
@@ -253,6 +261,27 @@ precision_script() {
 }
 precision_quit_ms=116000
 
+# The same six dynamites played as the server's plants, for the round trip's runs: the server
+# logs each one's frame.
+round_trip_script() {
+  local at
+  for at in 5017 17541 38563 51089 72031 84577; do
+    echo "$at:event plant the Gate $at"
+  done
+}
+# Beside a server a round trip away, each client at 40, 100 and 200 ms, a quarter of it jitter.
+round_trip_runs() {
+  local flavour rtt
+  for flavour in original legacy; do
+    for rtt in 40 100 200; do
+      sim_run --tool "$tool" --script "$work/round-trip/script.txt" \
+        --log "$work/round-trip/$flavour-$rtt.log" --quit "$precision_quit_ms" -- \
+        --flavour "$flavour" --server --round-trip "$rtt" --jitter $((rtt / 4)) --seed "$rtt" &
+    done
+  done
+  wait
+}
+
 # Plants into stopped slots, two every 12 s at random phases (seeded by run, so every run of the
 # benchmark prints at the same times): each is defused 10.6 s after its print, after its first
 # announcement, so that the next plant into that slot starts a new countdown. A re-armed slot
@@ -287,7 +316,14 @@ busy_script() {
 cost_quit_ms=40000
 
 mkdir -p "$work/latency" "$work/frames" "$work/precision" "$work/cost" "$work/probe" \
-  "$work/cpu" "$work/footprint" "$work/text"
+  "$work/cpu" "$work/footprint" "$work/text" "$work/round-trip"
+round_trip_script >"$work/round-trip/script.txt"
+if [[ $only == round-trip ]]; then
+  step "announcements at the server, typed ahead by the round trip, both clients (~120 s)"
+  round_trip_runs
+  python3 "$root/bench/round_trip.py" "$work"
+  exit
+fi
 for ((k = 0; k < latency_runs; k++)); do
   latency_script "$k" >"$work/latency/script-$k.txt"
 done
@@ -374,6 +410,9 @@ for c in idle countdowns busy; do
   done
 done
 wait
+
+step "announcements at the server, typed ahead by the round trip, both clients (~120 s)"
+round_trip_runs
 
 step "text path in the Windows build under Wine, then natively; late-tick clock (~55 s)"
 # Nothing else of this run beside it; a prefix of its own, with no display.

@@ -215,7 +215,9 @@ ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrase
         return;
       }
     }
-    if (Contains(rest, kChatNameEnd)) {
+    // The tool's own lines end with a place, and every place with the popup's period: a chat
+    // line that does not is not handed on for it.
+    if (rest.ends_with(kPlaceEnd) && Contains(rest, kChatNameEnd)) {
       found.chats.push_back(
           {std::string(rest), stamped ? TimeStampOf(line) : std::optional<ServerMillis>()});
     }

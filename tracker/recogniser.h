@@ -62,8 +62,9 @@ struct ConsoleEvent {
   std::optional<ServerMillis> stamp = std::nullopt;
 };
 
-// A line that may be a chat line (it holds the ": " after a speaker's name), after its time
-// stamp, and that stamp: the tool's own chat lines come back so from the server.
+// A line that may be one of the tool's own chat lines come back from the server (it holds the
+// ": " after a speaker's name, and ends with a place's period), after its time stamp, and that
+// stamp.
 struct ChatLine {
   std::string text;
   std::optional<ServerMillis> stamp;

@@ -357,10 +357,11 @@ TEST(GameEventsWine, AMatchStartsFightIsStampedOnTheSameClock) {
   EXPECT_EQ(SimUnstamped(SimLinesOf(OutputOf(sim)).back()), "[skipnotify]FIGHT!");
 }
 
-// The server's log lines: "SERVER_MS TEXT".
+// The server's log line of `event`: its time and text, none when malformed.
 std::pair<std::int64_t, std::string> ServerLogged(const LogEvent& event) {
-  const std::size_t space = event.text.find(' ');
-  return {std::stoll(event.text.substr(0, space)), event.text.substr(space + 1)};
+  const std::optional<SimServerLine> line = SimServerLineOf(event);
+  EXPECT_TRUE(line) << event.text;
+  return line ? std::pair{line->serverMs, line->text} : std::pair{std::int64_t{-1}, std::string()};
 }
 
 struct RoundTripCase {
@@ -368,6 +369,8 @@ struct RoundTripCase {
   std::vector<std::string> args;
   bool modern;
   const char* relayed;  // the chat line as shown, without a stamp
+  std::int64_t jitterMs;
+  std::int64_t serverFrameMs;  // 0: none
 };
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
@@ -380,8 +383,18 @@ TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
   constexpr std::int64_t kRoundTripMs = 200;
   constexpr std::int64_t kServerAtStartMs = 50000;
   std::vector<std::string> args = GetParam().args;
-  args.insert(args.end(), {"--round-trip", std::to_string(kRoundTripMs), "--server",
-                           "--server-time", std::to_string(kServerAtStartMs)});
+  const std::int64_t jitterMs = GetParam().jitterMs;
+  // How far each trip may stray from half the round trip.
+  const std::int64_t strayMs = jitterMs / 2;
+  // How much earlier a popup's frame may have started, and how much later a command may be taken
+  // than it arrived.
+  const std::int64_t frameMs = GetParam().serverFrameMs;
+  args.insert(args.end(),
+              {"--round-trip", std::to_string(kRoundTripMs), "--jitter", std::to_string(jitterMs),
+               "--server", "--server-time", std::to_string(kServerAtStartMs)});
+  if (frameMs > 0) {
+    args.insert(args.end(), {"--server-frame", std::to_string(frameMs)});
+  }
   ConsoleSim sim(args);
   ASSERT_TRUE(sim.Ready()) << sim.Describe();
   const std::optional<std::int64_t> plantedMs = sim.PlayedAt("plant the Depot");
@@ -391,9 +404,12 @@ TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
   const auto [plantServerMs, track] = ServerLogged(*plant);
   EXPECT_EQ(track, "the Depot");
   EXPECT_LE(plantServerMs, kServerAtStartMs + *plantedMs - sim.StartedMs() - kRoundTripMs / 2 +
-                               kStampBesideItsLogLineMs);
+                               strayMs + kStampBesideItsLogLineMs);
   EXPECT_GE(plantServerMs, kServerAtStartMs + *plantedMs - sim.ReadyMs() - kRoundTripMs / 2 -
-                               kStampBesideItsLogLineMs);
+                               strayMs - frameMs - kStampBesideItsLogLineMs);
+  if (frameMs > 0) {
+    EXPECT_EQ(plantServerMs % frameMs, 0) << "a frame's start";
+  }
 
   ASSERT_TRUE(TypeAsTool(sim, "say_team ^310 sec to Explosion ^7the Depot.")) << sim.Describe();
   ASSERT_TRUE(TypeAsTool(sim, "say_team too soon")) << sim.Describe();
@@ -410,10 +426,13 @@ TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
   ASSERT_EQ(taken.size(), 1u) << "only the chat command reaches the server: " << sim.Describe();
   const auto [takenServerMs, command] = ServerLogged(taken[0]);
   EXPECT_EQ(command, "say_team ^310 sec to Explosion ^7the Depot.");
-  EXPECT_GE(taken[0].ms - execs[0].ms, kRoundTripMs / 2 - 1);
-  EXPECT_LE(taken[0].ms - execs[0].ms, kRoundTripMs / 2 + kTripLateMs);
-  EXPECT_GE(*relayedMs - execs[0].ms, kRoundTripMs - 1);
-  EXPECT_LE(*relayedMs - execs[0].ms, kRoundTripMs + kTripLateMs);
+  EXPECT_GE(taken[0].ms - execs[0].ms, kRoundTripMs / 2 - strayMs - 1);
+  EXPECT_LE(taken[0].ms - execs[0].ms, kRoundTripMs / 2 + strayMs + frameMs + kTripLateMs);
+  EXPECT_GE(*relayedMs - execs[0].ms, kRoundTripMs - 2 * strayMs - 1);
+  EXPECT_LE(*relayedMs - execs[0].ms, kRoundTripMs + 2 * strayMs + frameMs + kTripLateMs);
+  if (frameMs > 0) {
+    EXPECT_EQ(takenServerMs % frameMs, 0) << "taken at a frame's start";
+  }
 
   StampedLines out = StampedLinesOf(sim);
   // The chat line comes back after its command, among what the console printed meanwhile.
@@ -433,7 +452,8 @@ TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
     EXPECT_EQ(relayedStamp, takenServerMs) << "the chat line's is the frame that relayed it";
     ASSERT_TRUE(out.stamps[4]);
     EXPECT_NEAR(static_cast<double>(*out.stamps[4] - plantServerMs),
-                static_cast<double>(execs[1].ms - *plantedMs), kStampBesideItsLogLineMs)
+                static_cast<double>(execs[1].ms - *plantedMs),
+                static_cast<double>(kStampBesideItsLogLineMs + 2 * strayMs + frameMs))
         << "the echo's print is stamped half a round trip behind the server, as the popup was";
   } else {
     EXPECT_FALSE(relayedStamp.has_value());
@@ -445,14 +465,27 @@ TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flavours, RoundTrip,
-    ::testing::Values(RoundTripCase{"Original",
-                                    {},
-                                    false,
-                                    "(Player) (Command Post): 10 sec to Explosion the Depot."},
-                      RoundTripCase{"Legacy",
-                                    {"--flavour", "legacy"},
-                                    true,
-                                    "(Player)(Command Post): 10 sec to Explosion the Depot."}),
+    ::testing::Values(
+        RoundTripCase{
+            "Original", {}, false, "(Player) (Command Post): 10 sec to Explosion the Depot.", 0, 0},
+        RoundTripCase{"Legacy",
+                      {"--flavour", "legacy"},
+                      true,
+                      "(Player)(Command Post): 10 sec to Explosion the Depot.",
+                      0,
+                      0},
+        RoundTripCase{"LegacyJittered",
+                      {"--flavour", "legacy", "--seed", "4"},
+                      true,
+                      "(Player)(Command Post): 10 sec to Explosion the Depot.",
+                      60,
+                      0},
+        RoundTripCase{"LegacyInServerFrames",
+                      {"--flavour", "legacy"},
+                      true,
+                      "(Player)(Command Post): 10 sec to Explosion the Depot.",
+                      0,
+                      50}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // The game's costs in the frame loop: every message another program sends is held to what the

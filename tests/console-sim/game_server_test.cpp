@@ -98,7 +98,8 @@ TEST(ConsoleSimGameServer, AChatCommandIsTakenATripUpLaterAndItsLineComesBackATr
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due[0].action, Action::kServerTakes);
   EXPECT_EQ(due[0].atMs, 1060);
-  EXPECT_EQ(server.Takes(due[0], 1060, Flavour::kLegacy, agenda), 21060);
+  EXPECT_EQ(due[0].forMs, 21060) << "its server time";
+  EXPECT_EQ(server.Takes(due[0], Flavour::kLegacy, agenda), 21060);
   due = Drain(agenda, 100000);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due[0].action, Action::kRelay);
@@ -121,12 +122,12 @@ TEST(ConsoleSimGameServer, WhatStaysOnTheConsoleNeverTravelsAndNothingIsRelayedU
   EXPECT_TRUE(silent.Sent("say_team hi", 0, agenda));
   const std::vector<Due> due = Drain(agenda, 100000);
   ASSERT_EQ(due.size(), 1u);
-  silent.Takes(due[0], due[0].atMs, Flavour::kOriginal, agenda);
+  silent.Takes(due[0], Flavour::kOriginal, agenda);
   EXPECT_TRUE(Drain(agenda, 100000).empty()) << "a server that relays nothing";
   EXPECT_TRUE(server.Sent("kill", 0, agenda));
   const std::vector<Due> other = Drain(agenda, 100000);
   ASSERT_EQ(other.size(), 1u);
-  server.Takes(other[0], other[0].atMs, Flavour::kOriginal, agenda);
+  server.Takes(other[0], Flavour::kOriginal, agenda);
   EXPECT_TRUE(Drain(agenda, 100000).empty()) << "only chat comes back as a line";
 }
 
@@ -185,6 +186,64 @@ TEST(ConsoleSimGameServer, CommandsArriveInTheOrderSentWhateverTheirTrips) {
   EXPECT_GT(heldBehind, 0) << "a short trip waits behind a long one";
 }
 
+TEST(ConsoleSimServerFrame, ATimeFallsInTheFrameThatStartsAtOrBeforeIt) {
+  const struct {
+    std::int64_t serverMs;
+    std::int64_t frameMs;
+    std::int64_t before;
+    std::int64_t after;
+  } cases[] = {
+      {1000, 50, 1000, 1000}, {1001, 50, 1000, 1050}, {1049, 50, 1000, 1050},
+      {0, 50, 0, 0},          {-1, 50, -50, 0},       {-50, 50, -50, -50},
+      {1234, 0, 1234, 1234},  {1234, 1, 1234, 1234},  {123456789, 50, 123456750, 123456800},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FrameAtOrBefore(c.serverMs, c.frameMs), c.before) << c.serverMs << "/" << c.frameMs;
+    EXPECT_EQ(FrameAtOrAfter(c.serverMs, c.frameMs), c.after) << c.serverMs << "/" << c.frameMs;
+  }
+}
+
+// In server frames: a popup's and a snapshot's time is a frame's, a command is taken at the start
+// of the first frame after it arrived, and its line is relayed in that frame.
+TEST(ConsoleSimServerFrame, PopupsSnapshotsAndCommandsKeepToTheServersFrames) {
+  GameServer server({.link = Link(100), .frameMs = 50});
+  Agenda agenda(Options{}, {});
+  const struct {
+    std::int64_t runMs;
+    std::int64_t takenAtMs;
+  } sent[] = {{1000, 1050}, {1010, 1100}, {1049, 1100}, {1051, 1150}};
+  for (const auto& c : sent) {
+    EXPECT_TRUE(server.Sent("say_team x", c.runMs, agenda));
+    std::vector<Due> due = Drain(agenda, 1000000);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].atMs, c.takenAtMs) << c.runMs;
+    EXPECT_EQ(server.Takes(due[0], Flavour::kLegacy, agenda), c.takenAtMs) << c.runMs;
+    due = Drain(agenda, 1000000);
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].atMs, c.takenAtMs + 50) << "a trip down after its frame";
+    server.Relayed(due[0], due[0].atMs + 3);
+    EXPECT_EQ(server.StampMs(due[0].atMs + 3), c.takenAtMs) << "the frame that relayed it";
+  }
+  EXPECT_EQ(server.EventArrives(5030), 4950) << "left in the frame of 4980";
+  EXPECT_EQ(server.StampMs(5030), 4950);
+  EXPECT_EQ(server.StampMs(5049), 4950);
+  EXPECT_EQ(server.StampMs(5050), 5000) << "the next frame's snapshot";
+}
+
+// The flood rule counts the frames that take the commands: two sent 760 ms apart may be taken
+// 800 ms apart.
+TEST(ConsoleSimServerFrame, TheFloodRuleCountsTheFramesThatTakeTheCommands) {
+  ServerSetup framed;
+  framed.floods = true;
+  framed.frameMs = 50;
+  GameServer server(framed);
+  Agenda agenda(Options{}, {});
+  EXPECT_TRUE(server.Sent("say_team a", 0, agenda));
+  EXPECT_TRUE(server.Sent("say_team b", 760, agenda)) << "taken at 800";
+  EXPECT_FALSE(server.Sent("say_team c", 1550, agenda)) << "taken at 1550, 750 after";
+  EXPECT_TRUE(server.Sent("say_team d", 1560, agenda)) << "taken at 1600";
+}
+
 // Without a round trip the server is its clock and its flood rule only: a command reaches it as
 // the console runs it, and nothing is planned, taken or relayed.
 TEST(ConsoleSimGameServer, ANearServerFloodsAtTheConsolesPaceAndPlansNothing) {
@@ -200,6 +259,28 @@ TEST(ConsoleSimGameServer, ANearServerFloodsAtTheConsolesPaceAndPlansNothing) {
   GameServer open;
   EXPECT_TRUE(open.Sent("say_team a", 0, agenda));
   EXPECT_TRUE(open.Sent("say_team b", 1, agenda)) << "no flood rule without --server";
+}
+
+// From the client dropping its state to its next snapshot it plays on no server: a command goes
+// nowhere, comes back as nothing and starts no flood interval.
+TEST(ConsoleSimGameServer, ACommandWhileTheClientHasDroppedItsStateGoesNowhere) {
+  GameServer server({.link = Link(100), .floods = true});
+  Agenda agenda(Options{}, {});
+  server.Step(SnapshotStep::kDrop, std::nullopt, 0);
+  EXPECT_TRUE(server.Sent("say_team lost", 100, agenda));
+  EXPECT_TRUE(Drain(agenda, 100000).empty());
+  server.Step(SnapshotStep::kFreeze, std::nullopt, 200);
+  EXPECT_TRUE(server.Sent("say_team lost too", 300, agenda)) << "a load after the drop";
+  EXPECT_TRUE(Drain(agenda, 100000).empty());
+  server.Step(SnapshotStep::kResume, std::nullopt, 400);
+  EXPECT_TRUE(server.Sent("say_team heard", 500, agenda)) << "no interval from the lost ones";
+  const std::vector<Due> due = Drain(agenda, 100000);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].text, "say_team heard");
+  GameServer restarting({.link = Link(100)});
+  restarting.Step(SnapshotStep::kFreeze, std::nullopt, 0);
+  EXPECT_TRUE(restarting.Sent("say_team during a video restart", 100, agenda));
+  EXPECT_EQ(Drain(agenda, 100000).size(), 1u) << "a video restart keeps the client's server";
 }
 
 TEST(ConsoleSimGameServer, AnotherServerHasTakenNothingOfTheClientsYet) {

@@ -121,6 +121,8 @@ TEST(ConsoleSimModeOptions, BadModeOptionsAreRefused) {
       {"--jitter", "10"},      {"--round-trip", "100", "--jitter", "x"},
       {"--seed", "-3"},        {"--renderer", "3"},
       {"--renderer", "2"},     {"--no-relay", "yes"},
+      {"--server-frame", "0"}, {"--server-frame", "1001"},
+      {"--server-frame"},
   };
   for (const auto& args : bad) {
     EXPECT_NE(ParseOptions(args).error, "") << ::testing::PrintToString(args);

@@ -205,6 +205,17 @@ TEST(SendToConsoleSim, CommandsAreExecutedInOrder) {
   }
   ASSERT_TRUE(sim.WaitForCount("exec", commands.size(), testing::kReplyWithinMs));
   EXPECT_EQ(sim.TextsOf("exec"), commands);
+  // Each reported typed, in order, no later than the console ran it: a chat line's round trip
+  // counts from there.
+  const std::vector<TypedCommand> typed = sender.TakeTyped();
+  const std::vector<testing::LogEvent> execs = sim.EventsOf("exec");
+  ASSERT_EQ(typed.size(), commands.size());
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    EXPECT_EQ(typed[i].command, commands[i]);
+    EXPECT_LE(typed[i].typedMs, execs[i].ms) << commands[i];
+    EXPECT_GE(typed[i].typedMs, execs[i].ms - testing::kReplyWithinMs) << commands[i];
+  }
+  EXPECT_THAT(sender.TakeTyped(), IsEmpty()) << "each reported once";
 }
 
 TEST(SendToConsoleSim, CommandsSentBackToBackAllRunOnceInOrder) {
@@ -269,6 +280,9 @@ TEST(SendToConsoleSim, AHungConsoleCostsItsCommandsASecondEachAndNothingAfterIt)
   EXPECT_EQ(execs[0].text, "say_team after the hang") << "a dropped command ran after all";
   EXPECT_LE(execs[0].ms - afterDue, testing::kGiveUpSlackMs);
   EXPECT_EQ(sender.Dropped(), 2);
+  const std::vector<TypedCommand> typed = sender.TakeTyped();
+  ASSERT_EQ(typed.size(), 1u) << "a dropped command was reported typed";
+  EXPECT_EQ(typed[0].command, "say_team after the hang");
 }
 
 TEST(SendToConsoleSim, AConsoleClosedAndReopenedIsFoundAgain) {

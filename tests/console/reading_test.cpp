@@ -488,6 +488,8 @@ TEST_P(HandOverNews, HandsOnEveryEventAndWhileAPickupWaitsTheFirstStampedRead) {
 constexpr std::string_view kKill = "   18500 Bob was killed by Alice\r\n";
 constexpr std::string_view kChat = "   19000 Alice: go go\r\n";
 constexpr std::string_view kUnstampedChat = "Alice: go go\r\n";
+// A chat line that may be the tool's own come back: it ends with a place.
+constexpr std::string_view kOwnChat = "(Player) (Depot): 20 sec to Explosion Depot.\r\n";
 constexpr std::string_view kStampedPlant = "   19500 Planted at the Bank.\r\n";
 constexpr std::string_view kPlant = "Planted at the Bank.\r\n";
 constexpr HandStep History(std::string_view text, bool stamped = true) {
@@ -503,10 +505,10 @@ constexpr HandStep Dropped(std::string_view text) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandOverNews,
     ::testing::Values(HandCase{"WithoutAHistoryOnlyEventsAndChatLines",
-                               {Dropped(kKill), Handed(kPlant), Handed(kChat)}},
+                               {Dropped(kKill), Handed(kPlant), Dropped(kChat), Handed(kOwnChat)}},
                       HandCase{"AStampedHistoryWaitsForOneStampedRead",
-                               {History(kStampedHistory), Handed(kUnstampedChat), Handed(kKill),
-                                Dropped(kKill), Handed(kStampedPlant)}},
+                               {History(kStampedHistory), Dropped(kUnstampedChat), Handed(kKill),
+                                Dropped(kChat), Handed(kStampedPlant)}},
                       HandCase{"AStampedReadWithEventsEndsTheWait",
                                {History(kStampedHistory), Handed(kStampedPlant), Dropped(kKill)}},
                       HandCase{"AnUnstampedReadWithEventsDoesNot",

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/end_to_end.h"
@@ -198,6 +200,55 @@ TEST_F(Pacing, OnTheEchoChannelEveryAnnouncementGoesOutAloneOnTime) {
   }
   EXPECT_EQ(execs.size(), expected) << sim_->Describe();
 }
+
+// A server a round trip away, on each client: Boomcount measures the round trip on its own
+// 20-second line coming back and types every later line that far ahead, so that each reaches the
+// server within one server frame of its moment on the fuse.
+class AheadOfTheRoundTrip : public ToolThenConsole,
+                            public ::testing::WithParamInterface<const char*> {
+ protected:
+  static constexpr std::int64_t kRoundTripMs = 100;
+  std::vector<std::string> ConsoleArgs() const override {
+    return {"--server", "--round-trip", std::to_string(kRoundTripMs), "--flavour", GetParam()};
+  }
+};
+
+// The server's time and the rest of a `server-plant` or `server-command` line.
+std::pair<std::int64_t, std::string> AtTheServer(const LogEvent& event) {
+  const std::size_t space = event.text.find(' ');
+  return {std::stoll(event.text.substr(0, space)), event.text.substr(space + 1)};
+}
+
+TEST_P(AheadOfTheRoundTrip, EveryLineAfterTheFirstReachesTheServerOnItsMoment) {
+  // One server frame: what the bench allows each announcement after the first.
+  constexpr std::int64_t kAtTheServerMs = 50;
+  const Dynamite dynamite = Plant(*sim_, "Depot");
+  ASSERT_FALSE(HasFailure());
+  PumpMessagesUntil(dynamite.printedMs + kLastAnnouncementMs + 2000);
+
+  EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
+  const std::vector<LogEvent> plants = sim_->EventsOf("server-plant");
+  ASSERT_EQ(plants.size(), 1u) << sim_->Describe();
+  const std::int64_t plantedMs = AtTheServer(plants[0]).first;
+  const std::vector<LogEvent> taken = sim_->EventsOf("server-command");
+  const std::vector<Expected> countdown =
+      Countdown(kDefaultTexts, dynamite.place, kLastAnnouncementMs);
+  ASSERT_EQ(taken.size(), countdown.size()) << sim_->Describe();
+  for (std::size_t i = 0; i < taken.size(); ++i) {
+    const auto [serverMs, command] = AtTheServer(taken[i]);
+    EXPECT_EQ(command, countdown[i].command);
+    const std::int64_t errorMs = serverMs - plantedMs - countdown[i].afterMs;
+    if (i == 0) {
+      // Typed at its own second, with no round trip to go by yet: a trip up and more late.
+      EXPECT_GE(errorMs, kRoundTripMs / 2) << command;
+    } else {
+      EXPECT_LE(std::abs(errorMs), kAtTheServerMs) << command << "\n" << sim_->Describe();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, AheadOfTheRoundTrip, ::testing::Values("original", "legacy"),
+                         [](const auto& flavour) { return std::string(flavour.param); });
 
 }  // namespace
 }  // namespace boom::e2e

@@ -402,6 +402,16 @@ std::string_view SimUnstamped(std::string_view line) {
   return end ? line.substr(*end + 1) : line;
 }
 
+std::optional<SimServerLine> SimServerLineOf(const LogEvent& event) {
+  const std::size_t space = event.text.find(' ');
+  const std::optional<std::int64_t> serverMs =
+      sim::ParseMs(std::string_view(event.text).substr(0, space));
+  if (space == std::string::npos || !serverMs) {
+    return std::nullopt;
+  }
+  return SimServerLine{*serverMs, event.text.substr(space + 1)};
+}
+
 std::string AnsiOf(std::wstring_view wide) {
   std::string ansi(
       static_cast<std::size_t>(WideCharToMultiByte(

@@ -98,7 +98,8 @@ class ConsoleSim {
 
   // The game's side, so that tests never spell the game's texts: plays the game event `name`
   // ("plant the Depot", "pause team Axis 2", "unpause referee", "fight", "match start 3000",
-  // "kill Bob Alice", "chat Bob hi", "map restart", ...; tools/console-sim/README.md lists them)
+  // "kill Bob Alice", "chat Bob hi", "map change", "disconnect", "time limit", ...;
+  // tools/console-sim/README.md lists them)
   // in the console's flavour and language (kCopyDataEvent). Whether the console knew the event.
   bool Event(std::string_view name) const;
   // Plays the game events `names` one after another in one handling of the console's (in the
@@ -166,6 +167,13 @@ inline constexpr std::size_t kSimStampSize = 9;
 std::optional<std::int64_t> SimStampOf(std::string_view line);
 // `line` after its stamp, or all of it when it has none.
 std::string_view SimUnstamped(std::string_view line);
+// A line the simulator's server logged on its own clock (sim::kLogServerPlant,
+// sim::kLogServerCommand, "SERVER_MS TEXT"): the server's time and the track or the command.
+struct SimServerLine {
+  std::int64_t serverMs = 0;
+  std::string text;
+};
+std::optional<SimServerLine> SimServerLineOf(const LogEvent& event);
 // A Unicode window's text as an ANSI program reads it: in the system's ANSI code page.
 std::string AnsiOf(std::wstring_view wide);
 // The lines of an output or a copy, split at CR LF; a last line without a break counts.

@@ -174,6 +174,32 @@ INSTANTIATE_TEST_SUITE_P(
                  200}),
     [](const auto& p) { return std::string(p.param.name); });
 
+struct ChatReadCase {
+  const char* text;
+  std::vector<std::pair<std::string, std::optional<ServerMillis>>> chats;
+};
+
+class ChatLinesTest : public ::testing::TestWithParam<ChatReadCase> {};
+
+// What a read hands on of the lines that may be the tool's own come back, with their stamps.
+TEST_P(ChatLinesTest, AreTheLinesWithASpeakerThatEndWithAPlace) {
+  const ConsoleEvents events = ReadConsoleEvents(GetParam().text, testing::WesternPhrases());
+  std::vector<std::pair<std::string, std::optional<ServerMillis>>> chats;
+  for (const ChatLine& chat : events.chats) chats.emplace_back(chat.text, chat.stamp);
+  EXPECT_EQ(chats, GetParam().chats);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ChatLinesTest,
+    ::testing::Values(ChatReadCase{"(Bob) (Depot): 20 sec to Explosion Depot.\r\n",
+                                   {{"(Bob) (Depot): 20 sec to Explosion Depot.", std::nullopt}}},
+                      ChatReadCase{
+                          "   45050 (Bob)(Depot): 20 sec to Explosion Depot.\r\nmore: of it.\r\n",
+                          {{"(Bob)(Depot): 20 sec to Explosion Depot.", 45050},
+                           {"more: of it.", std::nullopt}}},
+                      ChatReadCase{"Alice: go go\r\nBob was killed by Alice.\r\n", {}},
+                      ChatReadCase{"Planted at the Depot: West.\r\n", {}}));
+
 struct StripCase {
   const char* typed;
   const char* original;

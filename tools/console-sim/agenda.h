@@ -41,7 +41,9 @@ struct Due {
   // Print, Enter, GameStep, Relay: the text; Event: its name; ServerTakes: the command.
   std::string text;
   std::vector<std::string> pieces;  // Pieces
-  std::int64_t forMs = 0;  // Hang: how long; Relay: the server time of the frame that relayed it
+  // Hang: how long; ServerTakes: the server time it is taken at; Relay: that of the frame that
+  // relayed it.
+  std::int64_t forMs = 0;
   SnapshotStep snapshot = SnapshotStep::kNone;  // GameStep, before its print
   std::optional<std::int64_t> joinServerMs;     // GameStep: another server's time
 };

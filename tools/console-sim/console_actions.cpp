@@ -85,8 +85,7 @@ void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due) {
       TakeStep(state, setup, due.snapshot, due.joinServerMs, due.text);
       return;
     case Action::kServerTakes: {
-      const std::int64_t serverMs =
-          setup.server.Takes(due, RunMs(setup), setup.flavour, *setup.agenda);
+      const std::int64_t serverMs = setup.server.Takes(due, setup.flavour, *setup.agenda);
       setup.log->Write(kLogServerCommand, std::to_string(serverMs) + " " + due.text);
       return;
     }

@@ -143,9 +143,22 @@ void LineStamper::Pass(std::string_view text) {
   }
 }
 
+std::int64_t FrameAtOrBefore(std::int64_t serverMs, std::int64_t frameMs) {
+  if (frameMs <= 0) {
+    return serverMs;
+  }
+  const std::int64_t into = serverMs % frameMs;
+  return serverMs - (into < 0 ? into + frameMs : into);
+}
+
+std::int64_t FrameAtOrAfter(std::int64_t serverMs, std::int64_t frameMs) {
+  const std::int64_t start = FrameAtOrBefore(serverMs, frameMs);
+  return start == serverMs ? start : start + frameMs;
+}
+
 std::int64_t ClientSnapshots::StampMs(std::int64_t serverMs) {
   if (state_ == State::kLive) {
-    newestMs_ = std::max(newestMs_, serverMs - downMs_);
+    newestMs_ = std::max(newestMs_, FrameAtOrBefore(serverMs - downMs_, frameMs_));
   }
   return newestMs_;
 }

@@ -75,6 +75,11 @@ class LineStamper {
   bool atLineStart_ = true;
 };
 
+// The start of the server frame of length `frameMs` (0: every millisecond is one) that holds
+// `serverMs`, and the first frame that starts at or after it.
+std::int64_t FrameAtOrBefore(std::int64_t serverMs, std::int64_t frameMs);
+std::int64_t FrameAtOrAfter(std::int64_t serverMs, std::int64_t frameMs);
+
 // The server's game time, the clock in which a dynamite's fuse runs: it runs with the simulator's
 // own clock, from the value it was given at the simulator's start (a server that has run a
 // while), and never goes back while the server runs: neither a map restart nor a change of map
@@ -111,6 +116,9 @@ enum class SnapshotStep {
 // still through a video restart's load.
 class ClientSnapshots {
  public:
+  // Snapshots of a server whose frames are `frameMs` long (0: one every millisecond), each the
+  // time of its frame.
+  explicit ClientSnapshots(std::int64_t frameMs = 0) : frameMs_(frameMs) {}
   // The stamp of a print at server time `serverMs`.
   std::int64_t StampMs(std::int64_t serverMs);
   // A packet of the server's reached the client `downMs` after it left: the newest snapshot is
@@ -118,10 +126,13 @@ class ClientSnapshots {
   void Arrived(std::int64_t downMs) { downMs_ = downMs; }
   // The step `step` at server time `serverMs`.
   void Step(SnapshotStep step, std::int64_t serverMs);
+  // From a drop to the next snapshot: the client has no server it plays on.
+  bool Dropped() const { return state_ == State::kDropped; }
 
  private:
   enum class State { kLive, kDropped, kFrozen };
   State state_ = State::kLive;
+  std::int64_t frameMs_;
   std::int64_t downMs_ = 0;
   std::int64_t newestMs_ = 0;
 };

@@ -22,7 +22,7 @@ std::int64_t Link::Trip(std::int64_t halfMs) {
 std::int64_t GameServer::EventArrives(std::int64_t runMs) {
   const std::int64_t downMs = link_.DownMs();
   snapshots_.Arrived(downMs);
-  return ServerMs(runMs) - downMs;
+  return FrameAtOrBefore(ServerMs(runMs) - downMs, frameMs_);
 }
 
 void GameServer::Step(SnapshotStep step, std::optional<std::int64_t> joinServerMs,
@@ -35,37 +35,39 @@ void GameServer::Step(SnapshotStep step, std::optional<std::int64_t> joinServerM
 }
 
 bool GameServer::Sent(std::string_view command, std::int64_t runMs, Agenda& agenda) {
-  if (!SentToServer(command)) {
+  if (!SentToServer(command) || snapshots_.Dropped()) {
     return true;
   }
   lastArrivalMs_ = std::max(lastArrivalMs_, runMs + link_.UpMs());
-  if (floods_ && !floodGate_.Accepts(command, lastArrivalMs_)) {
+  const std::int64_t arrivedMs = ServerMs(lastArrivalMs_);
+  const std::int64_t takenMs = FrameAtOrAfter(arrivedMs, frameMs_);
+  if (floods_ && !floodGate_.Accepts(command, takenMs)) {
     return false;
   }
   if (!remote_) {
     return true;
   }
   Due due;
-  due.atMs = lastArrivalMs_;
+  due.atMs = lastArrivalMs_ + (takenMs - arrivedMs);
+  due.forMs = takenMs;
   due.action = Action::kServerTakes;
   due.text = command;
   agenda.Plan(std::move(due));
   return true;
 }
 
-std::int64_t GameServer::Takes(const Due& due, std::int64_t runMs, Flavour flavour,
-                               Agenda& agenda) {
+std::int64_t GameServer::Takes(const Due& due, Flavour flavour, Agenda& agenda) {
   if (relaysChat_) {
     if (std::optional<std::string> line = RelayedChat(due.text, flavour)) {
       Due relay;
-      relay.forMs = ServerMs(runMs);
-      relay.atMs = runMs + link_.DownMs();
+      relay.forMs = due.forMs;
+      relay.atMs = due.atMs + link_.DownMs();
       relay.action = Action::kRelay;
       relay.text = std::move(*line);
       agenda.Plan(std::move(relay));
     }
   }
-  return ServerMs(runMs);
+  return due.forMs;
 }
 
 }  // namespace boom::sim

@@ -42,16 +42,21 @@ struct ServerSetup {
   std::optional<Link> link;
   bool relaysChat = true;  // with a link
   bool floods = false;     // its flood rule drops a command that arrives too soon
+  // Its frame: a snapshot, a popup and a relayed line are a frame's, and a command that arrives
+  // is taken at the next frame's start. 0: every millisecond is a frame.
+  std::int64_t frameMs = 0;
 };
 
 class GameServer {
  public:
   explicit GameServer(const ServerSetup& setup = {})
       : clock_(setup.atStartMs),
+        snapshots_(setup.frameMs),
         link_(setup.link.value_or(Link())),
         remote_(setup.link.has_value()),
         relaysChat_(setup.link.has_value() && setup.relaysChat),
-        floods_(setup.floods) {}
+        floods_(setup.floods),
+        frameMs_(setup.frameMs) {}
 
   // Whether it is a round trip away, and logs what it does on its clock.
   bool Remote() const { return remote_; }
@@ -68,17 +73,19 @@ class GameServer {
   // `joinServerMs` the client is on another server, whose time that is now.
   void Step(SnapshotStep step, std::optional<std::int64_t> joinServerMs, std::int64_t runMs);
 
-  // The console ran `command` at `runMs` and sent it to the server: when it arrives there, planned
-  // on `agenda` (Action::kServerTakes). Commands travel in order, as the client's reliable
+  // The console ran `command` at `runMs` and sent it to the server: when the server takes it, at
+  // the start of the first frame after it arrived, planned on `agenda` (Action::kServerTakes, the
+  // frame's server time its forMs). Commands travel in order, as the client's reliable
   // commands do, so none arrives before the one sent ahead of it. False when the server's flood
   // rule will drop it on arrival, which is known now: nothing sent earlier can arrive later.
-  // Nothing planned, and true, for a command that stays on the console; nothing planned either
+  // Nothing planned, and true, for a command that stays on the console, and for one the client
+  // sends nowhere, having dropped its state (a disconnect, a map's load); nothing planned either
   // for a server that is not Remote().
   bool Sent(std::string_view command, std::int64_t runMs, Agenda& agenda);
-  // The server takes the command of `due` at `runMs`: its server time then. A chat command's
-  // line is relayed back to the client in the same frame, planned on `agenda` a trip down later
-  // (Action::kRelay) in `flavour`'s game code.
-  std::int64_t Takes(const Due& due, std::int64_t runMs, Flavour flavour, Agenda& agenda);
+  // The server takes the command of `due`: its server time then. A chat command's line is relayed
+  // back to the client in the same frame, planned on `agenda` a trip down later (Action::kRelay)
+  // in `flavour`'s game code. Both on the times planned, however late the simulator got to them.
+  std::int64_t Takes(const Due& due, Flavour flavour, Agenda& agenda);
   // The relayed line of `due` reaches the client at `runMs`: the newest snapshot is the frame
   // that relayed it, however late the simulator got to it.
   void Relayed(const Due& due, std::int64_t runMs) {
@@ -92,7 +99,8 @@ class GameServer {
   bool remote_;
   bool relaysChat_;
   bool floods_;
-  FloodGate floodGate_;  // on the times commands arrive
+  std::int64_t frameMs_;
+  FloodGate floodGate_;  // on the times the server takes commands
   std::int64_t lastArrivalMs_ = 0;
 };
 

@@ -2,7 +2,8 @@
 //             [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]
 //             [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]
 //             [--cost-log FILE] [--language CODE] [--untagged] [--server-time MS]
-//             [--round-trip MS] [--jitter MS] [--seed N] [--no-relay] [--renderer 1|2]
+//             [--round-trip MS] [--jitter MS] [--seed N] [--no-relay] [--server-frame MS]
+//             [--renderer 1|2]
 // Stands in for the game's console window in tests: same class, title, controls and answers.
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -43,12 +44,14 @@ const char kUsage[] =
     "                   [--reopen-every MS[:GONE_MS]] [--quit-after MS] [--show X:Y]\n"
     "                   [--flavour original|legacy] [--title TEXT] [--server] [--frame-ms N]\n"
     "                   [--cost-log FILE] [--language CODE] [--untagged] [--server-time MS]\n"
-    "                   [--round-trip MS] [--jitter MS] [--seed N] [--no-relay] [--renderer 1|2]\n"
+    "                   [--round-trip MS] [--jitter MS] [--seed N] [--no-relay]\n"
+    "                   [--server-frame MS] [--renderer 1|2]\n"
     "  --flavour legacy  the modern client's console: its class and title, Unicode controls\n"
     "                    fed UTF-8, a time stamp on each print, a 32768-character output\n"
     "  --title TEXT      the window's title instead of the flavour's own\n"
-    "  --server          the server's flood rule: a command other than echo or clear less than\n"
-    "                    800 ms after the last accepted one is logged 'dropped', not 'exec'\n"
+    "  --server          the server's flood rule: a command other than echo or clear reaching\n"
+    "                    it less than 800 ms after the last it accepted is logged 'dropped',\n"
+    "                    not 'exec'\n"
     "  --frame-ms N      the game's frame loop: messages are handled once a frame, every N ms\n"
     "                    (1 to 1000), each of the tool's held to what the game's takes\n"
     "  --cost-log FILE   one line a second: time spent on the tool's messages and pumping\n"
@@ -60,6 +63,8 @@ const char kUsage[] =
     "                    frame, a chat command's line comes back a round trip after it ran\n"
     "  --jitter MS       each trip moved by up to half of it either way (from --seed N)\n"
     "  --no-relay        the server relays no chat command back\n"
+    "  --server-frame MS the server's frame (the game's is 50): snapshots, popups and relayed\n"
+    "                    lines are a frame's, a command is taken at the next frame's start\n"
     "  --renderer 2      the modern client's second renderer and its shutdown line\n";
 
 int Fail(int code, const std::string& message) {
@@ -302,6 +307,7 @@ int main(int argc, char** argv) {
   }
   server.relaysChat = options.relaysChat;
   server.floods = options.server;
+  server.frameMs = options.serverFrameMs;
   setup.server = GameServer(server);
   setup.renderer = options.renderer;
   setup.log = &sim.log;

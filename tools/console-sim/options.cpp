@@ -97,6 +97,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (name == "--round-trip") {
       options.roundTripMs = ParseMs(value);
       valid = options.roundTripMs.has_value();
+    } else if (name == "--server-frame") {
+      valid = ReadMs(value, options.serverFrameMs) && options.serverFrameMs >= 1 &&
+              options.serverFrameMs <= kMaxFrameMs;
     } else if (name == "--renderer") {
       valid = value == "1" || value == "2";
       options.renderer = value == "2" ? Renderer::kSecond : Renderer::kFirst;

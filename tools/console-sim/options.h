@@ -49,6 +49,8 @@ struct Options {
   std::uint64_t seed = 1;
   // With a round trip, the server relays the console's chat commands back as chat lines.
   bool relaysChat = true;
+  // The server's frame (the game's default is 50 ms); 0: every millisecond is one.
+  std::int64_t serverFrameMs = 0;
   Renderer renderer = Renderer::kFirst;  // the modern client's
   std::string error;                     // empty when the command line is valid
 };
