@@ -1,12 +1,14 @@
 // The few calls the reading and typing threads make into the game's console, behind one small
 // interface: find the console and its fields, ask the line count, read a field's text, type a
-// command and press Enter, ask for a copy, and whether its process runs elevated. What the
+// command and press Enter, ask for a copy, and whether its process runs elevated; and the
+// clipboard the clipboard road reads the console's copies from. What the
 // threads decide from the answers (a console refused, gone or slow) is then plain code that the
 // native tests drive with a console of their own; on Windows the calls are messages to the
 // console's windows (WindowsConsole, console/console_window.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,6 +89,14 @@ class ConsoleLink {
   virtual Reply Type(WindowRef input, const std::string& command, unsigned withinMs) = 0;
   // Asks the console to copy its whole output to the clipboard, then to clear it, without waiting.
   virtual Reply PostCopyAndClear(WindowRef console) = 0;
+
+  // The clipboard's sequence number, which changes with every write to it; 0 when not available.
+  // Asking it does not open the clipboard.
+  virtual std::uint32_t ClipboardSequence() = 0;
+  // Opens the clipboard and hands `take` its text while it is open (up to its first NUL, read in
+  // place; empty when it holds no text), or none when another program holds it open or its text
+  // could not be read.
+  virtual void ReadClipboard(const std::function<void(std::optional<std::string_view>)>& take) = 0;
 };
 
 }  // namespace boom

@@ -6,12 +6,13 @@
 // - through the clipboard (the player's choice): ten times a second, and at once when the output
 //   has grown, it asks the console to copy its output to the clipboard and to clear it, and reads
 //   the clipboard.
-// It finds the events in what is new, dates them by when the console printed them and posts them
-// to the window, hands it each text it takes as history (see HandOver) before anything read after
-// it, and posts what it sees of the console (console/console_sight.h) whenever that changes. It
-// may wait on a hung console or a clipboard owner that does not answer; the window's thread never
-// does. Its grid is a high-resolution waitable timer (timers/grid_timer.h), and a road switch or a
-// stop wakes it at once.
+// Each look is the portable step of console/road_reader.h, which the native tests and the replay
+// drive too; this thread keeps its grid and posts. It finds the events in what is new, dates them
+// by when the console printed them and posts them to the window, hands it each text it takes as
+// history (see HandOver) before anything read after it, and posts what it sees of the console
+// (console/console_sight.h) whenever that changes. It may wait on a hung console or a clipboard
+// owner that does not answer; the window's thread never does. Its grid is a high-resolution
+// waitable timer (timers/grid_timer.h), and a road switch or a stop wakes it at once.
 #pragma once
 
 #include <windows.h>

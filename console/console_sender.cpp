@@ -55,13 +55,13 @@ Reply AwaitPreviousEnter(ConsoleLink& link, const LastTyped& last, WindowRef fie
 
 }  // namespace
 
-Handover SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand& command,
-                       std::int64_t deadlineMs) {
+TypingOutcome SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand& command,
+                            std::int64_t deadlineMs) {
   // A missing console or input line is the normal state while the game is not running: the
   // command is lost without notice.
   const std::optional<FoundConsole> console = link.Find();
   if (!console) {
-    return Handover::kNoConsole;
+    return TypingOutcome::kNoConsole;
   }
   if (console->window != last.checked) {
     last.checked = console->window;
@@ -69,11 +69,11 @@ Handover SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand&
     last.outOfReach = link.ElevationOf(console->window) == Elevation::kAbove;
   }
   if (last.outOfReach) {
-    return Handover::kRefused;
+    return TypingOutcome::kRefused;
   }
   const WindowRef field = link.InputField(console->window);
   if (!field) {
-    return Handover::kNoConsole;
+    return TypingOutcome::kNoConsole;
   }
   Reply reply = AwaitPreviousEnter(link, last, field, deadlineMs);
   if (reply != Reply::kRefused && reply != Reply::kGone) {
@@ -85,16 +85,17 @@ Handover SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand&
       last.field = field;
       last.command = command;
       last.atMs = link.Now();
-      return Handover::kTyped;
+      return TypingOutcome::kTyped;
     case Reply::kGone:
-      return Handover::kNoConsole;  // it closed in between: no console is not a console too slow
+      return TypingOutcome::kNoConsole;  // it closed in between: no console is not a console too
+                                         // slow
     case Reply::kRefused:
       last.outOfReach = true;
-      return Handover::kRefused;
+      return TypingOutcome::kRefused;
     case Reply::kTimedOut:
       break;
   }
-  return Handover::kTooLate;
+  return TypingOutcome::kTooLate;
 }
 
 ConsoleSender::ConsoleSender(std::unique_ptr<ConsoleLink> link)
@@ -138,13 +139,10 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
       shared->queue.pop_front();
     }
     switch (SendToConsole(*shared->link, last, next.command, next.dueMs + kCommandLateLimitMs)) {
-      case Handover::kTooLate:
+      case TypingOutcome::kTooLate:
         ++shared->dropped;
         break;
-      case Handover::kRefused:
-        ++shared->refused;
-        break;
-      case Handover::kTyped: {
+      case TypingOutcome::kTyped: {
         const std::lock_guard lock(shared->mutex);
         if (shared->typed.size() == kTypedKept) {
           shared->typed.erase(shared->typed.begin());
@@ -152,7 +150,9 @@ void ConsoleSender::Run(const std::shared_ptr<Shared>& shared) {
         shared->typed.push_back({std::move(next.command), last.atMs});
         break;
       }
-      case Handover::kNoConsole:
+      // A console out of reach is told to the player by the reading thread's sight of it.
+      case TypingOutcome::kRefused:
+      case TypingOutcome::kNoConsole:
         break;
     }
   }

@@ -36,12 +36,13 @@ struct LastTyped {
   bool outOfReach = false;
 };
 
-enum class Handover {
+// How one command's typing ended.
+enum class TypingOutcome {
   kTyped,
   kNoConsole,  // no console or no input line, or it closed meanwhile: the normal state while the
                // game is not running
   kTooLate,    // the console did not take the text by the deadline
-  kRefused,    // Windows keeps this program from the console (an elevated game)
+  kRefused,    // Windows keeps this program from the console (out of reach)
 };
 
 // Replaces the console input line's text by `command` and posts Enter. Drops the command without
@@ -50,8 +51,8 @@ enum class Handover {
 // link's clock): no Enter is posted then, so a half-taken text never runs. When the line still
 // holds the command typed just before, first waits for the console to run it, up to kEnterWaitMs
 // in all and never past the deadline.
-Handover SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand& command,
-                       std::int64_t deadlineMs);
+TypingOutcome SendToConsole(ConsoleLink& link, LastTyped& last, const ConsoleCommand& command,
+                            std::int64_t deadlineMs);
 
 // Owns the thread that types. Commands are typed one after another in the order given; one that
 // could not be typed by its due time plus kCommandLateLimitMs is dropped, never typed late, and
@@ -73,8 +74,6 @@ class ConsoleSender {
   static constexpr std::size_t kTypedKept = 16;
   // How many commands were dropped because the console did not take them in time.
   int Dropped() const { return shared_->dropped; }
-  // How many were not typed because Windows keeps this program from the console.
-  int Refused() const { return shared_->refused; }
 
  private:
   // Shared with the thread, which may outlive this object (see WorkerThread).
@@ -87,7 +86,6 @@ class ConsoleSender {
     std::vector<TypedCommand> typed;
     bool stopping = false;
     std::atomic<int> dropped{0};
-    std::atomic<int> refused{0};
   };
   static void Run(const std::shared_ptr<Shared>& shared);
 

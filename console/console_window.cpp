@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/clipboard.h"
 #include "console/window_text.h"
 #include "timers/monotonic_clock.h"
 
@@ -136,6 +137,15 @@ Reply WindowsConsole::Type(WindowRef input, const std::string& command, unsigned
     return FailureOf(field);
   }
   return Reply::kAnswered;
+}
+
+std::uint32_t WindowsConsole::ClipboardSequence() {
+  return GetClipboardSequenceNumber();
+}
+
+void WindowsConsole::ReadClipboard(
+    const std::function<void(std::optional<std::string_view>)>& take) {
+  ReadClipboardText(take);
 }
 
 }  // namespace boom

@@ -51,7 +51,8 @@ CountReply AskLineCount(HWND output, UINT withinMs);
 // ask (another user's) is unknown: access denied there tells of the account, not of elevation.
 Elevation ElevationOf(HWND console);
 
-// The console link on Windows: the calls above, and the messages of console/window_text.h.
+// The console link on Windows: the calls above, the messages of console/window_text.h, and the
+// clipboard's read of console/clipboard.h.
 class WindowsConsole final : public ConsoleLink {
  public:
   std::int64_t Now() override;
@@ -68,6 +69,8 @@ class WindowsConsole final : public ConsoleLink {
   Reply PostCopyAndClear(WindowRef console) override {
     return boom::PostCopyAndClear(Hwnd(console));
   }
+  std::uint32_t ClipboardSequence() override;
+  void ReadClipboard(const std::function<void(std::optional<std::string_view>)>& take) override;
 
  private:
   static HWND Hwnd(WindowRef window) { return static_cast<HWND>(window); }

@@ -42,13 +42,18 @@ class FollowedConsole {
   // checked for reach first; one out of reach, or one still there at the look after it refused a
   // question, is asked nothing more, and the looks go on, for a console that replaces it.
   Look LookAt(std::int64_t nowMs);
-  // The output field's text, for a count that called for it; none when it did not answer.
+  // The output field's text, for a count that called for it; none when it did not answer. The
+  // whole text: WM_GETTEXT of another program's edit field is answered across processes, and
+  // EM_GETLINE is not (under Wine it returns at most 20 characters of a line).
   std::optional<BoundedText> ReadOutput(std::span<char> buffer);
   // Asks the console for a copy and a clear; false when there is none in reach to ask.
   bool AskForCopy();
 
   bool Found() const { return console_ != nullptr; }
   bool OutOfReach() const { return console_ != nullptr && outOfReach_; }
+  // Out of reach, or refused a question since the last look, which tells a console out of reach
+  // from one closing: either way nothing read of it now could be typed.
+  bool Refusing() const { return console_ != nullptr && (outOfReach_ || refused_); }
   // The modern client stamps its prints with the server's time; the original's lines carry none.
   bool StampsItsPrints() const { return console_ != nullptr && client_ == Client::kModern; }
   // When the next look is due, the watch's grid moved on to `gridMs`: with a console to ask, at

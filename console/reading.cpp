@@ -150,7 +150,16 @@ ReadText HandOver::History(std::string_view crlfText, std::int64_t readMs, bool 
   return ReadText{{}, readMs, std::move(fuses)};
 }
 
-std::optional<ReadText> HandOver::News(ConsoleEvents events, std::int64_t printedMs) {
+std::optional<ReadText> HandOver::News(ConsoleEvents events, std::int64_t printedMs, bool stamped) {
+  if (!stamped) {
+    events.firstStamp.reset();
+    for (ConsoleEvent& line : events.lines) {
+      line.stamp.reset();
+    }
+    for (ChatLine& chat : events.chats) {
+      chat.stamp.reset();
+    }
+  }
   if (events.Empty() && !(pickupWaits_ && events.firstStamp)) {
     return std::nullopt;
   }

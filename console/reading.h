@@ -231,8 +231,9 @@ class HandOver {
   ReadText History(std::string_view crlfText, std::int64_t readMs, bool stamped,
                    const Phrases& phrases);
   // The events of what the console printed at `printedMs`: none when they are nothing for the
-  // window.
-  std::optional<ReadText> News(ConsoleEvents events, std::int64_t printedMs);
+  // window. Only the modern client's console (`stamped`) tells the server's time: on the
+  // original's, a line shaped like a stamp (a player's name may begin so) is taken for none.
+  std::optional<ReadText> News(ConsoleEvents events, std::int64_t printedMs, bool stamped);
 
  private:
   bool pickupWaits_ = false;

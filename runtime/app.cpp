@@ -15,10 +15,11 @@ std::optional<TemplateSet> App::StartUp() {
   CreateSettingsDirectory(shell_->Files(), paths_);
   // The launch line goes out before the file is read, which may take long or show a box.
   Carry(tracker_.StartUp(shell_->Now()));
-  if (!LoadOrCreateTemplates(shell_->Files(), paths_, memo_, shell_->SettingsBoxes())) {
+  TemplateSet templates = DefaultTemplates();
+  if (!LoadOrCreateTemplates(shell_->Files(), paths_, templates, shell_->SettingsBoxes())) {
     return std::nullopt;
   }
-  return memo_;
+  return templates;
 }
 
 void App::TakeTyped() {
@@ -92,7 +93,7 @@ void App::ChannelPicked(int itemIndex) {
 }
 
 void App::Save(const TemplateSet& fields) {
-  SaveTemplates(shell_->Files(), paths_, fields, memo_, shell_->SettingsBoxes());
+  SaveTemplates(shell_->Files(), paths_, fields, shell_->SettingsBoxes());
 }
 
 bool App::SwitchRoad() {

@@ -66,10 +66,10 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Start-up, in this order: the status line, the settings directory, the start-up chat command and
-  // the launch line, then the templates read from the settings file (or the file written with the
-  // defaults). The templates for the fields to show; none when an error box was shown instead, and
-  // the fields keep their defaults.
+  // Start-up, in this order: the settings directory, the start-up chat command and the launch
+  // line, then the templates read from the settings file (or the file written with the defaults).
+  // The templates for the fields to show; none when an error box was shown instead, and the
+  // fields keep their defaults. The status line is shown first.
   std::optional<TemplateSet> StartUp();
   // The reading thread found these events in what the console printed: they count from when it
   // printed them. Or it took the console's text as history: what that left on its fuse waits for
@@ -110,8 +110,6 @@ class App {
   // The decisions, made on the window's thread alone.
   Tracker tracker_;
   SettingsPaths paths_;
-  // The template list on its way between the file and the fields.
-  TemplateSet memo_ = DefaultTemplates();
   bool throughTheClipboard_ = false;
   ConsoleSight sight_;
   bool clockFine_ = false;

@@ -29,8 +29,6 @@ class EffectRunner {
   bool Pending(TimerId timer) const { return TimerOf(timer).Pending(); }
   // What the typing thread typed since the last call, and when.
   std::vector<TypedCommand> TakeTyped() { return sender_.TakeTyped(); }
-  // Commands the typing thread dropped because the console did not take them in time.
-  int Dropped() const { return sender_.Dropped(); }
 
  private:
   WakeTimer& TimerOf(TimerId timer) { return timers_[static_cast<std::size_t>(timer)]; }

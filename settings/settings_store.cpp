@@ -16,7 +16,7 @@ void CreateSettingsDirectory(FileOps& files, const SettingsPaths& paths) {
   files.MakeDirectory(paths.Directory);
 }
 
-bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateSet& memo,
+bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateSet& templates,
                            Boxes& boxes) {
   if (files.Exists(paths.File)) {
     std::string text;
@@ -24,10 +24,11 @@ bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateS
       boxes.ShowError(CannotReadText(paths.File, *failure));
       return false;
     }
-    memo = ParseTemplateFile(text);
+    templates = ParseTemplateFile(text);
     return true;
   }
-  if (const FileFailure failure = WriteFileInOneStep(files, paths.File, FormatTemplateFile(memo))) {
+  if (const FileFailure failure =
+          WriteFileInOneStep(files, paths.File, FormatTemplateFile(templates))) {
     boxes.ShowError(CannotWriteText(paths.File, *failure));
     return false;
   }
@@ -35,9 +36,9 @@ bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateS
 }
 
 bool SaveTemplates(FileOps& files, const SettingsPaths& paths, const TemplateSet& fields,
-                   TemplateSet& memo, Boxes& boxes) {
-  memo = fields;
-  if (const FileFailure failure = WriteFileInOneStep(files, paths.File, FormatTemplateFile(memo))) {
+                   Boxes& boxes) {
+  if (const FileFailure failure =
+          WriteFileInOneStep(files, paths.File, FormatTemplateFile(fields))) {
     boxes.ShowError(CannotWriteText(paths.File, *failure));
     return false;
   }

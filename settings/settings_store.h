@@ -32,27 +32,20 @@ class Boxes {
 };
 
 // An existing directory or a failure is not reported.
-void CreateSettingsDirectory(const SettingsPaths& paths);
 void CreateSettingsDirectory(FileOps& files, const SettingsPaths& paths);
 
 // The texts of the error boxes: the file's name and the reason.
 std::string CannotReadText(const std::string& file, const std::string& reason);
 std::string CannotWriteText(const std::string& file, const std::string& reason);
 
-// Reads the file into `memo`, or writes `memo` (still the defaults) when there is no file.
-// False when an error box was shown; `memo` then holds what it held before.
-bool LoadOrCreateTemplates(const SettingsPaths& paths, TemplateSet& memo, Boxes& boxes);
-
-// `memo` becomes `fields`, is written to the file in one step and the confirmation is shown.
-// False when an error box was shown instead; the file on disk is then as it was.
-bool SaveTemplates(const SettingsPaths& paths, const TemplateSet& fields, TemplateSet& memo,
-                   Boxes& boxes);
-
-// The same over given file operations; the two above, and CreateSettingsDirectory without them,
-// use the Windows file system.
-bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateSet& memo,
+// Reads the file into `templates`, or writes `templates` (still the defaults) when there is no
+// file. False when an error box was shown; `templates` then holds what it held before.
+bool LoadOrCreateTemplates(FileOps& files, const SettingsPaths& paths, TemplateSet& templates,
                            Boxes& boxes);
+
+// `fields` written to the file in one step and the confirmation shown. False when an error box was
+// shown instead; the file on disk is then as it was.
 bool SaveTemplates(FileOps& files, const SettingsPaths& paths, const TemplateSet& fields,
-                   TemplateSet& memo, Boxes& boxes);
+                   Boxes& boxes);
 
 }  // namespace boom

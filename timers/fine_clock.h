@@ -20,7 +20,6 @@ class FineClock {
   // Asks for the fine clock, or gives it back; asking twice holds it once, so every
   // timeBeginPeriod has its timeEndPeriod.
   void Hold(bool fine);
-  bool Held() const { return held_; }
 
  private:
   bool held_ = false;

@@ -21,7 +21,6 @@ LARGE_INTEGER RelativeDue(std::int64_t ms) {
 GridTimer::GridTimer() {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, kCreateWaitableTimerHighResolution,
                                   TIMER_ALL_ACCESS);
-  highResolution_ = timer_ != nullptr;
   if (timer_ == nullptr) {
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
   }

@@ -20,14 +20,11 @@ class GridTimer {
   GridTimer(const GridTimer&) = delete;
   GridTimer& operator=(const GridTimer&) = delete;
 
-  bool HighResolution() const { return highResolution_; }
-
   // Waits `ms` milliseconds, or until `wake` (an event) is set; at once for none left.
   void Wait(std::int64_t ms, HANDLE wake);
 
  private:
   HANDLE timer_ = nullptr;
-  bool highResolution_ = false;
 };
 
 }  // namespace boom

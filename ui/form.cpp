@@ -65,6 +65,8 @@ void XiButton1Click(Form1& form) {
   form.Runtime->Save(form.Controls.TemplateTexts());
 }
 
+// A read of the console. Named, as every handler here is, after the original program's form
+// (whose hidden Memo2 held the console's text), so that a maintainer can map one onto the other.
 void Memo2Change(Form1& form, LPARAM posted) {
   form.Runtime->ConsoleRead(WindowsShell::ReadPosted(posted));
 }

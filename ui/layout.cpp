@@ -111,24 +111,6 @@ constexpr std::array kControls{
 
 }  // namespace
 
-std::string_view WindowClassOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::kComboBox:
-      return "ComboBox";
-    case ControlKind::kGroupBox:
-    case ControlKind::kXiButton:
-      return "Button";
-    case ControlKind::kLabel:
-    case ControlKind::kStaticText:
-      return "Static";
-    case ControlKind::kEdit:
-      return "Edit";
-    case ControlKind::kStatusBar:
-      return "msctls_statusbar32";
-  }
-  return {};
-}
-
 std::span<const ControlRow> Controls() {
   return kControls;
 }

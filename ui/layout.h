@@ -46,9 +46,6 @@ inline constexpr int kLastControlId = kStaticText1;
 // changes (the status line's, runtime/status_text.h).
 enum class ControlKind { kComboBox, kGroupBox, kLabel, kEdit, kXiButton, kStatusBar, kStaticText };
 
-// The window class each kind is made of.
-std::string_view WindowClassOf(ControlKind kind);
-
 // System colour indexes, with the values of the Windows COLOR_* constants they stand for.
 enum class SysColour : int {
   kDesktop = 1,     // COLOR_BACKGROUND

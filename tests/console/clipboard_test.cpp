@@ -1,67 +1,56 @@
-// The clipboard road's read: the clipboard's text read from another program's memory block, up to
-// its first NUL and never past its end, and examined once per change.
+// The clipboard road's read: the clipboard's text read from another program's memory block while
+// the clipboard is open, up to its first NUL and never past its end; none while another program
+// holds it open. What a read is to the road is the native tests' (tests/console/roads_test.cpp).
 #include "console/clipboard.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "console/system_code_page.h"
 #include "tests/support/processes.h"
 #include "tests/support/tolerances.h"
 
 namespace boom {
 namespace {
 
-using ::testing::ElementsAre;
 using testing::Hex;
-using ::testing::IsEmpty;
 using ::testing::Optional;
 using testing::RunHelper;
 
-const Phrases kPhrases = BuildPhrases(ToSystemCodePage);
-
-// The places planted in a text's events, in order.
-std::vector<std::string> Planted(const ConsoleEvents& events) {
-  std::vector<std::string> places;
-  for (const ConsoleEvent& e : events.lines) {
-    if (e.kind == LineKind::kPlanted)
-      places.push_back(e.place);
-  }
-  return places;
+// Another program puts `text` (and a NUL) on the clipboard.
+void OtherProgramCopies(const std::string& text) {
+  ASSERT_THAT(RunHelper({"text", Hex(text)}), Optional(0u));
 }
 
-class PollerTest : public ::testing::Test {
- protected:
-  // Another program puts `text` (and a NUL) on the clipboard.
-  static void OtherProgramCopies(const std::string& text) {
-    ASSERT_THAT(RunHelper({"text", Hex(text)}), Optional(0u));
-  }
+// What a read of the clipboard handed on, kept past the clipboard's closing; none for a read
+// that found it busy or unreadable.
+std::optional<std::string> ReadClipboard() {
+  std::optional<std::string> read;
+  int calls = 0;
+  ReadClipboardText([&](std::optional<std::string_view> text) {
+    ++calls;
+    if (text) {
+      read = std::string(*text);
+    }
+  });
+  EXPECT_EQ(calls, 1) << "each read hands on once";
+  return read;
+}
 
-  ClipboardPoll poll;
-};
-
-TEST_F(PollerTest, AnotherProgramsTextIsExaminedLikeConsoleOutput) {
+TEST(ReadClipboardText, HandsOnAnotherProgramsTextAsItWasPut) {
   OtherProgramCopies("Planted at the North Gate.\n");
-  const auto events = ExamineClipboard(poll, false, kPhrases).events;
-  ASSERT_TRUE(events.has_value());
-  EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
-  EXPECT_EQ(poll.Text.LastRead, "Planted at the North Gate.\r\n");
+  EXPECT_THAT(ReadClipboard(), Optional(std::string("Planted at the North Gate.\n")));
 }
 
-TEST_F(PollerTest, APictureOnlyClipboardReadsAsEmptyText) {
+TEST(ReadClipboardText, APictureOnlyClipboardReadsAsEmptyText) {
   OtherProgramCopies("Defused at the Depot.");
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
-  ASSERT_EQ(poll.Text.LastRead, "Defused at the Depot.");
+  ASSERT_THAT(ReadClipboard(), Optional(std::string("Defused at the Depot.")));
   ASSERT_THAT(RunHelper({"bitmap"}), Optional(0u));
-  const auto events = ExamineClipboard(poll, false, kPhrases).events;
-  ASSERT_TRUE(events.has_value()) << "an empty text after another is a change";
-  EXPECT_TRUE(events->Empty());
-  EXPECT_EQ(poll.Text.LastRead, "");
+  EXPECT_THAT(ReadClipboard(), Optional(std::string()));
 }
 
 struct BlockCase {
@@ -125,21 +114,16 @@ class ClipboardBlockFromAnotherProgram : public ::testing::TestWithParam<BlockCa
 TEST_P(ClipboardBlockFromAnotherProgram, IsReadUpToItsFirstNul) {
   const BlockCase& c = GetParam();
   ASSERT_THAT(RunHelper({"raw", Hex(c.bytes)}), Optional(0u));
-  ClipboardPoll poll;
-  poll.Text.LastRead = "something else";
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events.has_value());
-  EXPECT_EQ(poll.Text.LastRead, c.expected);
+  EXPECT_THAT(ReadClipboard(), Optional(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockFromAnotherProgram,
                          ::testing::Values(kBlocks[2], kBlocks[3], kBlocks[4]),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
+TEST(ReadClipboardText, AClipboardAnotherProgramHoldsOpenIsNotRead) {
   OtherProgramCopies("first text");
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
-  ASSERT_EQ(poll.Text.LastRead, "first text");
-  const DWORD sequenceBefore = poll.LastSequence;
+  ASSERT_THAT(ReadClipboard(), Optional(std::string("first text")));
 
   // Another program fills the clipboard and keeps it open.
   const std::string readyName = "boom-clipboard-ready-" + std::to_string(GetCurrentProcessId());
@@ -152,93 +136,15 @@ TEST_F(PollerTest, ABusyClipboardSkipsThePoll) {
   ASSERT_EQ(WaitForSingleObject(ready, testing::kHelperEndsWithinMs), WAIT_OBJECT_0);
 
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases).events);
+    EXPECT_EQ(ReadClipboard(), std::nullopt);
   }
-  EXPECT_EQ(poll.Text.LastRead, "first text");
-  EXPECT_EQ(poll.LastSequence, sequenceBefore) << "a skipped read must not count as read";
 
   SetEvent(release);
   EXPECT_THAT(holder.WaitExit(testing::kHelperEndsWithinMs), Optional(0u));
-  const auto events = ExamineClipboard(poll, false, kPhrases).events;
-  ASSERT_TRUE(events.has_value()) << "the next poll after the busy ones reads it";
-  EXPECT_THAT(Planted(*events), ElementsAre("North Gate."));
+  EXPECT_THAT(ReadClipboard(), Optional(std::string("Planted at the North Gate.")))
+      << "the next read after the busy ones reads it";
   CloseHandle(ready);
   CloseHandle(release);
-}
-
-struct TwoReadsCase {
-  const char* name;
-  std::string first;
-  std::string second;
-  bool secondRuns;  // whether the recogniser runs again on the second read
-};
-
-void PrintTo(const TwoReadsCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class TwoReads : public PollerTest, public ::testing::WithParamInterface<TwoReadsCase> {};
-
-TEST_P(TwoReads, RunTheRecogniserOncePerChangedText) {
-  const TwoReadsCase& c = GetParam();
-  OtherProgramCopies(c.first);
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
-  OtherProgramCopies(c.second);
-  EXPECT_EQ(ExamineClipboard(poll, false, kPhrases).events.has_value(), c.secondRuns);
-  EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases).events)
-      << "an unchanged clipboard changes nothing";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TwoReads,
-    ::testing::Values(
-        TwoReadsCase{"SameTextTwice", "Planted at the A.\r\n", "Planted at the A.\r\n", false},
-        TwoReadsCase{"LfAgainstCrLf", "Planted at the A.\nx\n", "Planted at the A.\r\nx\r\n",
-                     false},
-        TwoReadsCase{"CrAgainstLf", "Planted at the A.\r", "Planted at the A.\n", false},
-        TwoReadsCase{"ChangedText", "Planted at the A.\n", "Planted at the B.\n", true},
-        TwoReadsCase{"ChangedTail", "Planted at the A.\n", "Planted at the A.\nsaid hi\n", true}),
-    [](const auto& param) { return std::string(param.param.name); });
-
-TEST_F(PollerTest, ReadingTheSameClipboardAgainChangesNothing) {
-  OtherProgramCopies("Planted at the A.");
-  ASSERT_TRUE(ExamineClipboard(poll, false, kPhrases).events);
-  const DWORD sequence = poll.LastSequence;
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_FALSE(ExamineClipboard(poll, false, kPhrases).events);
-  }
-  EXPECT_EQ(poll.LastSequence, sequence);
-  EXPECT_EQ(poll.Text.LastRead, "Planted at the A.");
-}
-
-// What the clipboard held when the road began is history: it is taken unexamined, and only a text
-// that differs from it is examined. It is another program's, not the console's history.
-TEST_F(PollerTest, AReadThatIsHistoryIsTakenAndNotExamined) {
-  OtherProgramCopies("Planted at the North Gate.\r\n");
-  poll.History.Restart();
-  const ClipboardFinding found = ExamineClipboard(poll, false, kPhrases);
-  EXPECT_EQ(found.events, std::nullopt);
-  EXPECT_EQ(found.history, std::nullopt);
-  EXPECT_EQ(poll.Text.LastRead, "Planted at the North Gate.\r\n");
-  OtherProgramCopies("Planted at the North Gate.\r\nPlanted at the Depot.\r\n");
-  const auto events = ExamineClipboard(poll, false, kPhrases).events;
-  ASSERT_TRUE(events.has_value());
-  EXPECT_THAT(Planted(*events), ElementsAre("North Gate.", "Depot."));
-}
-
-// The console's first copy after it appeared is its history: taken unexamined, and its text
-// handed on in normal form.
-TEST_F(PollerTest, TheConsolesFirstCopyIsHandedOnAsItsHistory) {
-  poll.History.ConsoleFound();
-  OtherProgramCopies("   10000 Planted at the North Gate.\n");
-  const ClipboardFinding found = ExamineClipboard(poll, true, kPhrases);
-  EXPECT_EQ(found.events, std::nullopt);
-  EXPECT_THAT(found.history, Optional(std::string_view("   10000 Planted at the North Gate.\r\n")));
-  OtherProgramCopies("   12000 Planted at the Depot.\n");
-  const ClipboardFinding next = ExamineClipboard(poll, true, kPhrases);
-  EXPECT_EQ(next.history, std::nullopt);
-  ASSERT_TRUE(next.events);
-  EXPECT_THAT(Planted(*next.events), ElementsAre("Depot."));
 }
 
 }  // namespace

@@ -325,7 +325,15 @@ TEST_F(ReaderTest, TheOriginalConsolesLinesAreNeverTakenForStamps) {
   EXPECT_EQ(histories[0].fuses.newestStamp, std::nullopt);
   console.Print("   12000 Bob: hi\r\n");
   AFewLooks();
-  EXPECT_THAT(posts, IsEmpty());
+  // Handed on as a chat line, which may be the echo of a typed command, and as nothing else:
+  // with no time told by it.
+  EXPECT_THAT(AllNamed(), IsEmpty());
+  for (const ReadText& post : posts) {
+    EXPECT_EQ(post.events.firstStamp, std::nullopt);
+    for (const ChatLine& chat : post.events.chats) {
+      EXPECT_EQ(chat.stamp, std::nullopt) << chat.text;
+    }
+  }
 }
 
 // A modern client's console that appears while the reader runs: what it holds is its history,

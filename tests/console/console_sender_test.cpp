@@ -109,7 +109,7 @@ TEST(SendToConsole, ReplacesTheFirstEditFieldsTextAndPostsOnlyEnterKeyDown) {
   WindowsConsole link;
   LastTyped last;
   EXPECT_EQ(SendToConsole(link, last, "say_team ^320 sec to Explosion ^7North Gate.", InASecond()),
-            Handover::kTyped);
+            TypingOutcome::kTyped);
   console.Drain();
   using Seen = FakeConsole::Seen;
   EXPECT_THAT(console.seen,
@@ -130,7 +130,7 @@ TEST(SendToConsole, LooksTheConsoleUpAgainForEveryCommand) {
     EXPECT_EQ(first.seen.size(), 2u);
   }
   FakeConsole second(true);
-  EXPECT_EQ(SendToConsole(link, last, "echo two", InASecond()), Handover::kTyped);
+  EXPECT_EQ(SendToConsole(link, last, "echo two", InASecond()), TypingOutcome::kTyped);
   second.Drain();
   ASSERT_EQ(second.seen.size(), 2u);
   EXPECT_EQ(second.seen[0].text, "echo two");
@@ -140,7 +140,7 @@ TEST(SendToConsole, AConsoleWithoutInputFieldGetsNothingTyped) {
   FakeConsole console(false);
   WindowsConsole link;
   LastTyped last;
-  EXPECT_EQ(SendToConsole(link, last, "echo lost", InASecond()), Handover::kNoConsole);
+  EXPECT_EQ(SendToConsole(link, last, "echo lost", InASecond()), TypingOutcome::kNoConsole);
   console.Drain();
   EXPECT_THAT(console.seen, IsEmpty()) << "typed into a child that is not an edit field";
   EXPECT_EQ(OwnText(console.Input()), "held text");
@@ -153,7 +153,7 @@ TEST(SendToConsole, NoConsoleDropsTheCommandSilentlyAndFast) {
   const std::int64_t start = MonotonicMs();
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(SendToConsole(link, last, "say_team ^35 sec to Explosion ^7North Gate.", InASecond()),
-              Handover::kNoConsole);
+              TypingOutcome::kNoConsole);
   }
   EXPECT_LT(MonotonicMs() - start, 500) << "fifty dropped commands";
 }
@@ -162,7 +162,7 @@ TEST(SendToConsole, ACommandPastItsDeadlineIsNotTyped) {
   FakeConsole console(true);
   WindowsConsole link;
   LastTyped last;
-  EXPECT_EQ(SendToConsole(link, last, "say_team late", MonotonicMs() - 1), Handover::kTooLate);
+  EXPECT_EQ(SendToConsole(link, last, "say_team late", MonotonicMs() - 1), TypingOutcome::kTooLate);
   console.Drain();
   EXPECT_THAT(console.seen, IsEmpty());
   EXPECT_EQ(OwnText(console.Input()), "held text");

@@ -1,11 +1,13 @@
 // A game console of the test's own behind the console link, in virtual time: an output field and
 // an input line the test sets and reads, a process that may run elevated, and calls that fail as
 // the test says (refused, gone, or not answered), each call recorded, so that the native tests
-// drive the reading and typing decisions through every way a console can fail them.
+// drive the reading and typing decisions through every way a console can fail them; and a
+// clipboard beside it, which the console's copy fills and another program may hold open.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -23,7 +25,7 @@ namespace boom::testing {
 
 class FakeConsole final : public ConsoleLink {
  public:
-  enum class Call { kFind, kReach, kLineCount, kText, kType, kCopy };
+  enum class Call { kFind, kReach, kLineCount, kText, kType, kCopy, kClipboardRead };
 
   // The virtual clock, and how long an answered question takes on it; an unanswered one takes
   // its whole timeout.
@@ -45,8 +47,20 @@ class FakeConsole final : public ConsoleLink {
   bool runsAtOnce = true;
   // The calls that fail, and how.
   std::map<Call, Reply> failing;
-  // Every call made into the console, in order.
+  // Every call made into the console, in order, and the clipboard's reads.
   std::vector<Call> calls;
+
+  // The clipboard's text (none for a clipboard without text) and its sequence number, which each
+  // write moves on; `clipboardHeld` while another program holds it open. A copy the console
+  // takes lands at once: the console's output on the clipboard, then the output cleared.
+  std::optional<std::string> clipboard;
+  std::uint32_t clipboardSequence = 1;
+  bool clipboardHeld = false;
+  // Another program puts `text` on the clipboard.
+  void Copies(std::string text) {
+    clipboard = std::move(text);
+    ++clipboardSequence;
+  }
 
   // Another console window replaces this one, ordinary, open and empty.
   void Replace() {
@@ -123,8 +137,21 @@ class FakeConsole final : public ConsoleLink {
     if (elevated) {
       return Reply::kRefused;
     }
-    output.clear();
+    // A console with an empty output copies nothing, and the clipboard is left as it was.
+    if (!output.empty()) {
+      Copies(std::exchange(output, {}));
+    }
     return Reply::kAnswered;
+  }
+
+  std::uint32_t ClipboardSequence() override { return clipboardSequence; }
+  void ReadClipboard(const std::function<void(std::optional<std::string_view>)>& take) override {
+    calls.push_back(Call::kClipboardRead);
+    if (clipboardHeld) {
+      take(std::nullopt);
+      return;
+    }
+    take(clipboard ? std::string_view(*clipboard) : std::string_view());
   }
 
  private:

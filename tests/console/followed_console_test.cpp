@@ -13,6 +13,7 @@
 
 #include "console/reading.h"
 #include "tests/console/fake_console.h"
+#include "tests/console/thread_step.h"
 
 namespace boom {
 namespace {
@@ -24,44 +25,21 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// The reading thread's default road over the fake console, on its grid in virtual time, as the
-// thread drives it: a count that changed asks for the text, and what is new is handed on.
-class InPlace {
+// The reading thread's default road over the fake console, as the thread drives it.
+class InPlace : public testing::ThreadStep {
  public:
-  explicit InPlace(FakeConsole& fake) : fake_(fake), console_(fake) {}
-
-  // Looks until `untilMs` on the fake's clock: the news each look handed on.
-  std::vector<std::string> LookUntil(std::int64_t untilMs) {
-    std::vector<std::string> handed;
-    while (fake_.now < untilMs) {
-      const std::int64_t nowMs = fake_.now;
-      const FollowedConsole::Look look = console_.LookAt(nowMs);
-      if (look.changed) {
-        field_.Restart();
-      }
-      if (look.count && field_.Counted(look.count->printedMs, look.count->lines)) {
-        if (const std::optional<BoundedText> read = console_.ReadOutput(buffer_)) {
-          const std::optional<PrintedLines> printed = field_.Read(read->text, read->whole);
-          if (printed && !printed->history) {
-            handed.push_back(printed->text);
-          }
-        }
-      }
-      nextMs_ = std::max(console_.NextTickMs(nextMs_ + kWatchPeriodMs), nowMs);
-      fake_.now = std::max(fake_.now, nextMs_);
-    }
-    return handed;
-  }
-  ConsoleSight Sight() const { return console_.Sight(Road::kInPlace, fake_.now); }
-  FollowedConsole& Console() { return console_; }
-
- private:
-  FakeConsole& fake_;
-  FollowedConsole console_;
-  FieldReading field_;
-  std::vector<char> buffer_ = std::vector<char>(4096);
-  std::int64_t nextMs_ = 0;
+  explicit InPlace(FakeConsole& fake) : ThreadStep(fake, Road::kInPlace) {}
 };
+
+// A news the road handed on holding the plant at `place`.
+auto NewsOfPlant(const std::string& place) {
+  return ::testing::AllOf(::testing::StartsWith("news@"), ::testing::EndsWith(" +" + place));
+}
+// What a look handed on, the histories left out.
+std::vector<std::string> News(std::vector<std::string> handed) {
+  std::erase_if(handed, [](const std::string& h) { return h.starts_with("history@"); });
+  return handed;
+}
 
 constexpr ConsoleSight kFollowedInPlace{Seen::kFollowed, Client::kOriginal, Road::kInPlace};
 
@@ -75,7 +53,7 @@ TEST_P(ARefusingConsole, IsOutOfReachAskedNothingMoreAndItsReplacementIsRead) {
   fake.output = "a line of the session\r\n";
   GetParam().refuse(fake);
   InPlace road(fake);
-  EXPECT_THAT(road.LookUntil(200), IsEmpty());
+  EXPECT_THAT(News(road.LookUntil(200)), IsEmpty());
   // Only a token read as elevated tells why.
   const Seen seen = fake.elevated && !fake.unopenable ? Seen::kElevated : Seen::kOutOfReach;
   EXPECT_EQ(road.Sight(), (ConsoleSight{seen, Client::kOriginal, Road::kInPlace}));
@@ -86,14 +64,13 @@ TEST_P(ARefusingConsole, IsOutOfReachAskedNothingMoreAndItsReplacementIsRead) {
   const std::vector<Call> calls = fake.TakeCalls();
   EXPECT_THAT(calls, Each(Call::kFind)) << "only looked for a console that replaces it";
   EXPECT_LE(calls.size(), 11u) << "looked for every 100 ms, not on the 10 ms grid";
-  EXPECT_FALSE(road.Console().AskForCopy());
 
   fake.Replace();
   fake.output = "the new session's history\r\n";
-  EXPECT_THAT(road.LookUntil(1'500), IsEmpty());
+  EXPECT_THAT(News(road.LookUntil(1'500)), IsEmpty());
   EXPECT_EQ(road.Sight(), kFollowedInPlace);
   fake.output += "Planted at the Bank.\r\n";
-  EXPECT_THAT(road.LookUntil(1'700), ElementsAre("Planted at the Bank.\r\n"));
+  EXPECT_THAT(road.LookUntil(1'700), ElementsAre(NewsOfPlant("Bank.")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,10 +97,17 @@ TEST(FollowedConsole, AConsoleWhoseProcessCannotBeOpenedIsFollowed) {
   road.LookUntil(100);
   EXPECT_EQ(road.Sight(), kFollowedInPlace);
   fake.output += "Planted at the Depot.\r\n";
-  EXPECT_THAT(road.LookUntil(200), ElementsAre("Planted at the Depot.\r\n"));
-  EXPECT_TRUE(road.Console().AskForCopy());
-  road.LookUntil(300);
-  EXPECT_FALSE(road.Console().OutOfReach());
+  EXPECT_THAT(road.LookUntil(200), ElementsAre(NewsOfPlant("Depot.")));
+
+  FakeConsole copied;
+  copied.unopenable = true;
+  copied.output = "a line of the session\r\n";
+  testing::ThreadStep clipboard(copied, Road::kClipboard);
+  clipboard.LookUntil(300);
+  copied.output += "Planted at the Depot.\r\n";
+  EXPECT_THAT(clipboard.LookUntil(600), ElementsAre(NewsOfPlant("Depot.")));
+  EXPECT_EQ(clipboard.Sight(),
+            (ConsoleSight{Seen::kFollowed, Client::kOriginal, Road::kClipboard}));
 }
 
 // A console that answers again after its refusal was taken is not: refusal holds for that
@@ -133,7 +117,7 @@ TEST(FollowedConsole, ARefusalLaterInTheSessionPutsTheConsoleOutOfReach) {
   InPlace road(fake);
   road.LookUntil(100);
   fake.output += "Planted at the Depot.\r\n";
-  ASSERT_THAT(road.LookUntil(200), ElementsAre("Planted at the Depot.\r\n"));
+  ASSERT_THAT(road.LookUntil(200), ElementsAre(NewsOfPlant("Depot.")));
   fake.failing[Call::kLineCount] = Reply::kRefused;
   road.LookUntil(300);
   fake.failing.clear();
@@ -179,7 +163,7 @@ TEST(FollowedConsole, AConsoleThatStopsAnsweringIsSaidToAfterASecond) {
 
   fake.failing.clear();
   fake.output += "Planted at the Depot.\r\n";
-  EXPECT_THAT(road.LookUntil(fake.now + 100), ElementsAre("Planted at the Depot.\r\n"))
+  EXPECT_THAT(road.LookUntil(fake.now + 100), ElementsAre(NewsOfPlant("Depot.")))
       << "what it printed while hung is news";
   EXPECT_EQ(road.Sight(), followed);
 }
@@ -195,7 +179,8 @@ TEST(FollowedConsole, AConsoleThatGoesIsNoConsoleAndOneThatComesIsNew) {
   EXPECT_EQ(road.Sight(), ConsoleSight{});
   fake.Replace();
   fake.output = "Planted at the Depot.\r\n";
-  EXPECT_THAT(road.LookUntil(400), IsEmpty()) << "its history was handed on";
+  EXPECT_THAT(road.LookUntil(400), ElementsAre(::testing::StartsWith("history@")))
+      << "its history was handed on";
   EXPECT_EQ(road.Sight(), kFollowedInPlace);
 }
 
@@ -203,10 +188,9 @@ TEST(FollowedConsole, AConsoleThatGoesIsNoConsoleAndOneThatComesIsNew) {
 // destroying) is gone, never out of reach.
 TEST(FollowedConsole, ARefusalFromAConsoleThatClosesIsNoConsole) {
   FakeConsole fake;
-  InPlace road(fake);
-  road.LookUntil(100);
+  FollowedConsole console(fake);
+  console.LookAt(0);
   fake.failing[Call::kLineCount] = Reply::kRefused;
-  FollowedConsole& console = road.Console();
   console.LookAt(fake.now);
   fake.open = false;
   console.LookAt(fake.now + 10);

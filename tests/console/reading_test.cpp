@@ -92,19 +92,20 @@ struct ReadsCase {
   const char* name;
   // What the field holds at each read after the first, which is history.
   std::vector<std::string> texts;
-  std::string handed;  // all that was handed on, in order
+  // What each of those reads handed on, one entry a read ("" for nothing): joined, the pieces of
+  // a line handed on before its break would read the same as the whole line.
+  std::vector<std::string> handed;
 };
 
 class FieldReads : public FieldReadingTest, public ::testing::WithParamInterface<ReadsCase> {};
 
 TEST_P(FieldReads, HandEveryWholeLineOnOnce) {
   Holds(0, "old\r\n");
-  std::string handed;
+  std::vector<std::string> handed;
   std::int64_t at = 10;
   for (const std::string& text : GetParam().texts) {
-    if (const auto printed = Holds(at, text)) {
-      handed += printed->text;
-    }
+    const std::optional<PrintedLines> printed = Holds(at, text);
+    handed.push_back(printed ? printed->text : "");
     at += 10;
   }
   EXPECT_EQ(handed, GetParam().handed);
@@ -113,30 +114,36 @@ TEST_P(FieldReads, HandEveryWholeLineOnOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldReads,
     ::testing::Values(
-        ReadsCase{"LinesAppended", {"old\r\na\r\n", "old\r\na\r\nb\r\nc\r\n"}, "a\r\nb\r\nc\r\n"},
+        ReadsCase{
+            "LinesAppended", {"old\r\na\r\n", "old\r\na\r\nb\r\nc\r\n"}, {"a\r\n", "b\r\nc\r\n"}},
         // A print in pieces: its line is handed on once its line break is there, whole.
         ReadsCase{
             "ALineInPieces",
             {"old\r\nPlanted at ", "old\r\nPlanted at the Dep", "old\r\nPlanted at the Depot.\r\n"},
-            "Planted at the Depot.\r\n"},
+            {"", "", "Planted at the Depot.\r\n"}},
+        // One print ends a line and begins the next: the whole one goes on, the open one waits.
+        ReadsCase{"ALineEndedAndTheNextBegun",
+                  {"old\r\nAlice: go\r\nPlanted at the Dep",
+                   "old\r\nAlice: go\r\nPlanted at the Depot.\r\n"},
+                  {"Alice: go\r\n", "Planted at the Depot.\r\n"}},
         // The same line printed again with nothing between is a line of its own.
         ReadsCase{"TheSameLineTwice",
                   {"old\r\nPlanted at the Depot.\r\n",
                    "old\r\nPlanted at the Depot.\r\nPlanted at the Depot.\r\n"},
-                  "Planted at the Depot.\r\nPlanted at the Depot.\r\n"},
+                  {"Planted at the Depot.\r\n", "Planted at the Depot.\r\n"}},
         // The console replaced its whole text by its newest print, which held the plant.
         ReadsCase{"ReplacedByTheNewestPrint",
                   {"old\r\na\r\n", "Planted at the Depot.\r\n", "Planted at the Depot.\r\nb\r\n"},
-                  "a\r\nPlanted at the Depot.\r\nb\r\n"},
+                  {"a\r\n", "Planted at the Depot.\r\n", "b\r\n"}},
         // The player cleared the output: what stands after the clear is all new.
         ReadsCase{"ClearedThenPrinted",
                   {"old\r\na\r\n", "", "Defused at the Depot.\r\n"},
-                  "a\r\nDefused at the Depot.\r\n"},
+                  {"a\r\n", "", "Defused at the Depot.\r\n"}},
         ReadsCase{"ClearedWhileALineGrew",
                   {"old\r\nPlanted at ", "", "the Depot.\r\n"},
-                  "the Depot.\r\n"},
+                  {"", "", "the Depot.\r\n"}},
         // Lone breaks of a field that holds them are handed on as CR LF.
-        ReadsCase{"LoneBreaks", {"old\r\na\nb\r\n"}, "a\r\nb\r\n"}),
+        ReadsCase{"LoneBreaks", {"old\r\na\nb\r\n"}, {"a\r\nb\r\n"}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FieldReadingTest, TheRestOfALineGrowingAtTheFirstReadIsHandedAsALineOfItsOwn) {
@@ -473,12 +480,17 @@ TEST_P(HandOverNews, HandsOnEveryEventAndWhileAPickupWaitsTheFirstStampedRead) {
       continue;
     }
     const ConsoleEvents events = ReadConsoleEvents(s.text, WesternPhrases());
-    const std::optional<ReadText> read = handOver.News(events, at);
+    const std::optional<ReadText> read = handOver.News(events, at, /*stamped=*/true);
     ASSERT_EQ(read.has_value(), s.handed) << "step " << step << ": " << s.text;
     if (read) {
       EXPECT_EQ(read->printedMs, at);
-      EXPECT_EQ(read->events.lines.size(), events.lines.size());
-      EXPECT_EQ(read->events.chats.size(), events.chats.size());
+      // What was read, unchanged: each line's kind and place, and the stamp that tells the time.
+      EXPECT_EQ(read->events.lines, events.lines);
+      ASSERT_EQ(read->events.chats.size(), events.chats.size());
+      for (std::size_t i = 0; i < events.chats.size(); ++i) {
+        EXPECT_EQ(read->events.chats[i].text, events.chats[i].text);
+        EXPECT_EQ(read->events.chats[i].stamp, events.chats[i].stamp);
+      }
       EXPECT_EQ(read->events.firstStamp, events.firstStamp);
       EXPECT_FALSE(read->history);
     }
@@ -490,6 +502,8 @@ constexpr std::string_view kChat = "   19000 Alice: go go\r\n";
 constexpr std::string_view kUnstampedChat = "Alice: go go\r\n";
 // A chat line that may be the tool's own come back: it ends with a place.
 constexpr std::string_view kOwnChat = "(Player) (Depot): 20 sec to Explosion Depot.\r\n";
+constexpr std::string_view kStampedOwnChat =
+    "   19000 (Player) (Depot): 20 sec to Explosion Depot.\r\n";
 constexpr std::string_view kStampedPlant = "   19500 Planted at the Bank.\r\n";
 constexpr std::string_view kPlant = "Planted at the Bank.\r\n";
 constexpr HandStep History(std::string_view text, bool stamped = true) {
@@ -524,6 +538,25 @@ INSTANTIATE_TEST_SUITE_P(
                       HandCase{"AnEmptyHistoryEndsTheWaitOfTheOneBefore",
                                {History(kStampedHistory), History(""), Dropped(kKill)}}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// On the original game's console a line shaped like a stamp (a player's name may begin so) tells
+// no server time: neither the read's, nor a plant's, nor a chat line's, which may be the echo of a
+// typed command.
+TEST(HandOverNewsOnTheOriginalsConsole, TakesNoLineShapedLikeAStampForTheServersTime) {
+  HandOver handOver;
+  handOver.History(kStampedHistory, 0, /*stamped=*/false, WesternPhrases());
+  const ConsoleEvents events = ReadConsoleEvents(
+      std::string(kStampedOwnChat) + std::string(kStampedPlant), WesternPhrases());
+  ASSERT_TRUE(events.firstStamp) << "the recogniser reads the shape alone";
+  const std::optional<ReadText> read = handOver.News(events, 100, /*stamped=*/false);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->events.firstStamp, std::nullopt);
+  ASSERT_EQ(read->events.lines.size(), 1u);
+  EXPECT_EQ(read->events.lines[0].kind, LineKind::kPlanted);
+  EXPECT_EQ(read->events.lines[0].stamp, std::nullopt);
+  ASSERT_EQ(read->events.chats.size(), 1u);
+  EXPECT_EQ(read->events.chats[0].stamp, std::nullopt);
+}
 
 }  // namespace
 }  // namespace boom

@@ -30,25 +30,25 @@ TEST_P(TypingIntoARefusingConsole, TypesNothingAndAsksItNothingMore) {
   LastTyped last;
   // A command typed just before, whose Enter the console has not run yet.
   fake.runsAtOnce = false;
-  ASSERT_EQ(SendToConsole(fake, last, "echo before", fake.now + 1'000), Handover::kTyped);
+  ASSERT_EQ(SendToConsole(fake, last, "echo before", fake.now + 1'000), TypingOutcome::kTyped);
   fake.entered.clear();
   GetParam().refuse(fake);
   fake.now += 50;
   EXPECT_EQ(SendToConsole(fake, last, "say_team ^320 sec to Explosion ^7Depot.", fake.now + 1'000),
-            Handover::kRefused);
+            TypingOutcome::kRefused);
   EXPECT_THAT(fake.entered, IsEmpty());
 
   fake.TakeCalls();
   fake.now += 1'000;
   EXPECT_EQ(SendToConsole(fake, last, "say_team ^310 sec to Explosion ^7Depot.", fake.now + 1'000),
-            Handover::kRefused);
+            TypingOutcome::kRefused);
   EXPECT_THAT(fake.TakeCalls(), ElementsAre(Call::kFind));
   EXPECT_THAT(fake.entered, IsEmpty());
 
   fake.Replace();
   fake.runsAtOnce = true;
   EXPECT_EQ(SendToConsole(fake, last, "say_team ^35 sec to Explosion ^7Depot.", fake.now + 1'000),
-            Handover::kTyped);
+            TypingOutcome::kTyped);
   EXPECT_THAT(fake.entered, ElementsAre("say_team ^35 sec to Explosion ^7Depot."));
 }
 
@@ -78,12 +78,12 @@ TEST(SendToConsole, TellsAConsoleGoneFromOneTooSlowAndOneThatRefuses) {
   const struct {
     const char* name;
     Reply typing;
-    Handover handover;
+    TypingOutcome outcome;
   } cases[] = {
-      {"typed", Reply::kAnswered, Handover::kTyped},
-      {"gone", Reply::kGone, Handover::kNoConsole},
-      {"not in time", Reply::kTimedOut, Handover::kTooLate},
-      {"refused", Reply::kRefused, Handover::kRefused},
+      {"typed", Reply::kAnswered, TypingOutcome::kTyped},
+      {"gone", Reply::kGone, TypingOutcome::kNoConsole},
+      {"not in time", Reply::kTimedOut, TypingOutcome::kTooLate},
+      {"refused", Reply::kRefused, TypingOutcome::kRefused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +92,7 @@ TEST(SendToConsole, TellsAConsoleGoneFromOneTooSlowAndOneThatRefuses) {
       fake.failing[Call::kType] = c.typing;
     }
     LastTyped last;
-    EXPECT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), c.handover);
+    EXPECT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), c.outcome);
   }
 }
 
@@ -102,8 +102,8 @@ TEST(SendToConsole, TypesIntoAConsoleWhoseProcessCannotBeOpened) {
   FakeConsole fake;
   fake.unopenable = true;
   LastTyped last;
-  EXPECT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), Handover::kTyped);
-  EXPECT_EQ(SendToConsole(fake, last, "echo two", fake.now + 1'000), Handover::kTyped);
+  EXPECT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), TypingOutcome::kTyped);
+  EXPECT_EQ(SendToConsole(fake, last, "echo two", fake.now + 1'000), TypingOutcome::kTyped);
   EXPECT_THAT(fake.entered, ElementsAre("echo one", "echo two"));
 }
 
@@ -111,10 +111,10 @@ TEST(SendToConsole, NoConsoleOrAPassedDeadlineTypesNothing) {
   FakeConsole fake;
   LastTyped last;
   fake.open = false;
-  EXPECT_EQ(SendToConsole(fake, last, "echo lost", fake.now + 1'000), Handover::kNoConsole);
+  EXPECT_EQ(SendToConsole(fake, last, "echo lost", fake.now + 1'000), TypingOutcome::kNoConsole);
   fake.open = true;
   fake.TakeCalls();
-  EXPECT_EQ(SendToConsole(fake, last, "echo late", fake.now - 1), Handover::kTooLate);
+  EXPECT_EQ(SendToConsole(fake, last, "echo late", fake.now - 1), TypingOutcome::kTooLate);
   EXPECT_THAT(fake.TakeCalls(), ElementsAre(Call::kFind, Call::kReach));
   EXPECT_THAT(fake.entered, IsEmpty());
 }
@@ -125,10 +125,10 @@ TEST(SendToConsole, WaitsForTheCommandBeforeToRunAndAsksTheReachOnce) {
   FakeConsole fake;
   fake.runsAtOnce = false;
   LastTyped last;
-  ASSERT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), Handover::kTyped);
+  ASSERT_EQ(SendToConsole(fake, last, "echo one", fake.now + 1'000), TypingOutcome::kTyped);
   const std::int64_t typedMs = fake.now;
   fake.TakeCalls();
-  EXPECT_EQ(SendToConsole(fake, last, "echo two", fake.now + 1'000), Handover::kTyped);
+  EXPECT_EQ(SendToConsole(fake, last, "echo two", fake.now + 1'000), TypingOutcome::kTyped);
   EXPECT_GE(fake.now - typedMs, kEnterWaitMs) << "the first never ran: waited in full";
   EXPECT_LT(fake.now - typedMs, kEnterWaitMs + 50);
   const std::vector<Call> calls = fake.TakeCalls();

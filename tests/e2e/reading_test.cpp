@@ -175,6 +175,21 @@ TEST_P(InPlace, APlantPrintedInPiecesIsReadOnceWhole) {
       << sim_->Describe();
 }
 
+// One print ends a chat line and begins the plant's, whose rest the game prints a character a
+// frame: the line count that grew with the chat line has the text read while the plant's line is
+// open. The plant is read once its break is there, as its whole line, never as "Planted at the
+// Dep", and its announcement names the Depot.
+TEST_P(InPlace, AnOpenLineReadWithTheLineBeforeItWaitsForItsBreak) {
+  const std::optional<std::int64_t> wholeMs =
+      sim_->PlayedOpenAfterLineAt("plant the Depot", "Alice: go go\n", "Dep");
+  ASSERT_TRUE(wholeMs) << sim_->Describe();
+  PumpMessagesUntil(*wholeMs + 10000 + 1500);
+  EXPECT_EQ(CheckExecs(sim_->EventsOf("exec"), *wholeMs, {{10000, TwentyOf("Depot.")}},
+                       kAnnouncedAfterPrint),
+            "")
+      << sim_->Describe();
+}
+
 // The player empties the console mid-match with its Clear button, as it holds a match's lines: a
 // defusal printed right after is read, and ends the countdown.
 TEST_P(InPlace, ThePlayersClearMidMatchLosesNothingPrintedAfterIt) {

@@ -53,14 +53,16 @@ TEST(Replay, LongIdleStretchKeepsEachRoadsExactInstants) {
   EXPECT_EQ(Play("5000.055 print Planted at X\\n\n").at(1),
             "5010.060 say_team ^320 sec to Explosion ^7X")
       << "the line count every 10 ms";
+  // Another program's text is dated by the poll's copy asked just before it, as the program dates
+  // it: the clipboard's change cannot tell that copy's landing from another program's write.
   EXPECT_EQ(Play("5000.05 clip Planted at X\n").at(1),
-            "5010.100 say_team ^320 sec to Explosion ^7X")
+            "5010.000 say_team ^320 sec to Explosion ^7X")
       << "the clipboard's poll every 100 ms";
 }
 
 TEST(Replay, ClipboardTextIsTakenUpToItsFirstNul) {
-  const auto out = Play("0.05 clip Planted at X\\x00Y\n");
-  EXPECT_EQ(out.at(1), "10.100 say_team ^320 sec to Explosion ^7X");
+  const auto out = Play("1.05 clip Planted at X\\x00Y\n");
+  EXPECT_EQ(out.at(1), "11.000 say_team ^320 sec to Explosion ^7X");
 }
 
 // A print of more than the reading thread reads is not followed: once the Clear shrinks the
@@ -86,15 +88,15 @@ TEST_P(RunEndTest, WithoutAnEndLineARunStopsAtTheFirstLookAfterTheLastLineWithNo
   EXPECT_EQ(EndOfRun(GetParam().scenario), GetParam().endedAtMs);
 }
 
-// Armed at 0.050 (0.100 on the clipboard road), slot 1's tick at 31.050 (31.100) finds the fuse
-// ended and stops it: that instant has a look at the console too, so the run ends there. With
-// nothing counting, the first look after the last line ends it.
+// Armed at 0.050 (on the clipboard road at 1.000, the poll's copy before the text), slot 1's tick
+// at 31.050 (32.000) finds the fuse ended and stops it: that instant has a look at the console
+// too, so the run ends there. With nothing counting, the first look after the last line ends it.
 INSTANTIATE_TEST_SUITE_P(
     Runs, RunEndTest,
     ::testing::Values(EndCase{"PlantInPlace", "0.05 print Planted at X\\n\n", 31050},
-                      EndCase{"PlantThroughTheClipboard", "0.05 clip Planted at X\n", 31100},
+                      EndCase{"PlantThroughTheClipboard", "1.05 clip Planted at X\n", 32000},
                       EndCase{"NothingInPlace", "0.05 channel 1\n", 60},
-                      EndCase{"NothingThroughTheClipboard", "0.05 clip x\n", 100},
+                      EndCase{"NothingThroughTheClipboard", "0.05 clip x\n", 60},
                       EndCase{"Empty", "", 10}),
     [](const ::testing::TestParamInfo<EndCase>& c) { return std::string(c.param.name); });
 

@@ -80,7 +80,6 @@ TEST_P(Countdown, OneDynamiteIsAnnouncedInTheConsoleAtItsSevenSeconds) {
                 static_cast<double>(expected[i].afterMs), testing::kAnnouncedOffArmingMs)
         << execs[i].text;
   }
-  EXPECT_EQ(runner.Dropped(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, Countdown, ::testing::Values(Road::kInPlace, Road::kClipboard),

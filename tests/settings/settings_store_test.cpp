@@ -55,10 +55,10 @@ class SettingsStoreTest : public ::testing::Test {
 };
 
 TEST_F(SettingsStoreTest, FirstStartWritesTheDefaultFileByteForByte) {
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_TRUE(LoadOrCreateTemplates(files_, paths_, memo, boxes_));
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_TRUE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
   EXPECT_EQ(FileText(), kDefaultFile);
-  EXPECT_EQ(memo, DefaultTemplates());
+  EXPECT_EQ(templates, DefaultTemplates());
   EXPECT_TRUE(boxes_.errors.empty());
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Boomcount.boom"});
 }
@@ -75,11 +75,11 @@ void PrintTo(const LoadCase& c, std::ostream* out) {
 
 class LoadFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(LoadFileTest, FillsTheMemoFromLines0To7AndLeavesTheFileAlone) {
+TEST_P(LoadFileTest, FillsTheTemplatesFromLines0To7AndLeavesTheFileAlone) {
   PutFile(GetParam().file);
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_TRUE(LoadOrCreateTemplates(files_, paths_, memo, boxes_));
-  EXPECT_EQ(memo, GetParam().expected);
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_TRUE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
+  EXPECT_EQ(templates, GetParam().expected);
   EXPECT_EQ(FileText(), GetParam().file);
   EXPECT_TRUE(boxes_.errors.empty());
 }
@@ -111,20 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsStoreTest, TenLineFileSavesBackAsEight) {
   PutFile("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
-  TemplateSet memo = DefaultTemplates();
-  ASSERT_TRUE(LoadOrCreateTemplates(files_, paths_, memo, boxes_));
-  const TemplateSet fields = memo;
-  EXPECT_TRUE(SaveTemplates(files_, paths_, fields, memo, boxes_));
+  TemplateSet templates = DefaultTemplates();
+  ASSERT_TRUE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
+  const TemplateSet fields = templates;
+  EXPECT_TRUE(SaveTemplates(files_, paths_, fields, boxes_));
   EXPECT_EQ(FileText(), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
 }
 
 TEST_F(SettingsStoreTest, SaveWritesTheFieldsAndConfirms) {
   PutFile(kDefaultFile);
-  TemplateSet memo = DefaultTemplates();
   const TemplateSet fields{"", "b", kLong, "d", "", "f", "g", "h"};
-  EXPECT_TRUE(SaveTemplates(files_, paths_, fields, memo, boxes_));
+  EXPECT_TRUE(SaveTemplates(files_, paths_, fields, boxes_));
   EXPECT_EQ(FileText(), "\r\nb\r\n" + kLong + "\r\nd\r\n\r\nf\r\ng\r\nh\r\n");
-  EXPECT_EQ(memo, fields);
   EXPECT_EQ(boxes_.saved, 1);
   EXPECT_TRUE(boxes_.errors.empty());
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Boomcount.boom"});
@@ -137,13 +135,12 @@ TEST_F(SettingsStoreTest, SaveWritesTheFieldsAndConfirms) {
 TEST_F(SettingsStoreTest, SaveReplacesATemporaryFileLeftByAKilledSave) {
   PutFile(kDefaultFile);
   ASSERT_FALSE(files_.WriteFlushed(TemporaryPathFor(paths_.File), "half of a fi"));
-  TemplateSet memo = DefaultTemplates();
   TemplateSet readBack = DefaultTemplates();
   EXPECT_TRUE(LoadOrCreateTemplates(files_, paths_, readBack, boxes_));
   EXPECT_EQ(readBack, DefaultTemplates());
 
   const TemplateSet fields{"1", "2", "3", "4", "5", "6", "7", "8"};
-  EXPECT_TRUE(SaveTemplates(files_, paths_, fields, memo, boxes_));
+  EXPECT_TRUE(SaveTemplates(files_, paths_, fields, boxes_));
   EXPECT_EQ(FileText(), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Boomcount.boom"});
 }
@@ -164,18 +161,16 @@ TEST_P(FailedSaveTest, LeavesTheOldFileIntactAndRemovesTheTemporaryFile) {
   const std::string before = "old 1\r\nold 2\r\nold 3\r\n";
   PutFile(before);
   FailingFileOps failing(GetParam().fail);
-  TemplateSet memo = ParseTemplateFile(before);
   const TemplateSet fields{"typed 1", "typed 2", "typed 3", "typed 4",
                            "typed 5", "typed 6", "typed 7", "typed 8"};
 
-  EXPECT_FALSE(SaveTemplates(failing, paths_, fields, memo, boxes_));
+  EXPECT_FALSE(SaveTemplates(failing, paths_, fields, boxes_));
 
   EXPECT_EQ(FileText(), before);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"Boomcount.boom"});
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Cannot write \"" + paths_.File +
                                                     "\": " + FailingFileOps::kReason});
   EXPECT_EQ(boxes_.saved, 0);
-  EXPECT_EQ(memo, fields);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsStoreTest, FirstStartThatCannotWriteKeepsTheDefaultsAndLeavesNoFile) {
   FailingFileOps failing(FailingFileOps::Fail::kWriteHalfway);
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_FALSE(LoadOrCreateTemplates(failing, paths_, memo, boxes_));
-  EXPECT_EQ(memo, DefaultTemplates());
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(failing, paths_, templates, boxes_));
+  EXPECT_EQ(templates, DefaultTemplates());
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Cannot write \"" + paths_.File +
                                                     "\": " + FailingFileOps::kReason});
   EXPECT_TRUE(FolderEntries().empty());
@@ -197,9 +192,9 @@ TEST_F(SettingsStoreTest, FirstStartThatCannotWriteKeepsTheDefaultsAndLeavesNoFi
 TEST_F(SettingsStoreTest, StartUpThatCannotReadKeepsTheDefaults) {
   PutFile("a\r\nb\r\n");
   FailingFileOps failing(FailingFileOps::Fail::kRead);
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_FALSE(LoadOrCreateTemplates(failing, paths_, memo, boxes_));
-  EXPECT_EQ(memo, DefaultTemplates());
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(failing, paths_, templates, boxes_));
+  EXPECT_EQ(templates, DefaultTemplates());
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Cannot read \"" + paths_.File +
                                                     "\": " + FailingFileOps::kReason});
   EXPECT_EQ(FileText(), "a\r\nb\r\n");
@@ -207,9 +202,9 @@ TEST_F(SettingsStoreTest, StartUpThatCannotReadKeepsTheDefaults) {
 
 TEST_F(SettingsStoreTest, StartUpWithADirectoryWhereTheFileShouldBeShowsTheReason) {
   fs::create_directory(paths_.File);
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_FALSE(LoadOrCreateTemplates(files_, paths_, memo, boxes_));
-  EXPECT_EQ(memo, DefaultTemplates());
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
+  EXPECT_EQ(templates, DefaultTemplates());
   ASSERT_EQ(boxes_.errors.size(), 1u);
   EXPECT_EQ(boxes_.errors[0], "Cannot read \"" + paths_.File + "\": " + std::strerror(EISDIR));
   EXPECT_TRUE(fs::is_directory(paths_.File));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/settings_store.h"
+#include "settings/win32_file_ops.h"
 #include "tests/settings/recording_boxes.h"
 #include "tests/support/files.h"
 
@@ -77,6 +78,7 @@ class SettingsWin32Test : public ::testing::Test {
   void TearDown() override { RemoveFolder(folder_); }
 
   std::string folder_;
+  Win32FileOps files_;
   SettingsPaths paths_;
   RecordingBoxes boxes_;
 };
@@ -88,22 +90,23 @@ TEST(SettingsFirstStart, CreatesTheDirectoryAndTheDefaultFileByteForByte) {
   RemoveFolder(paths.Directory);
   ASSERT_EQ(GetFileAttributesA(paths.Directory.c_str()), INVALID_FILE_ATTRIBUTES);
 
+  Win32FileOps files;
   RecordingBoxes boxes;
-  CreateSettingsDirectory(paths);
+  CreateSettingsDirectory(files, paths);
   ASSERT_TRUE(IsDirectory(paths.Directory));
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_TRUE(LoadOrCreateTemplates(paths, memo, boxes));
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_TRUE(LoadOrCreateTemplates(files, paths, templates, boxes));
 
   EXPECT_EQ(ReadFileBytes(paths.File), kDefaultFile);
   EXPECT_EQ(FolderNames(paths.Directory), std::vector<std::string>{"Boomcount.boom"});
-  EXPECT_EQ(memo, DefaultTemplates());
+  EXPECT_EQ(templates, DefaultTemplates());
   EXPECT_TRUE(boxes.errors.empty());
   EXPECT_EQ(boxes.saved, 0);
 
   // The next start reads the file it wrote, and an existing directory is not reported.
-  CreateSettingsDirectory(paths);
+  CreateSettingsDirectory(files, paths);
   TemplateSet again{};
-  EXPECT_TRUE(LoadOrCreateTemplates(paths, again, boxes));
+  EXPECT_TRUE(LoadOrCreateTemplates(files, paths, again, boxes));
   EXPECT_EQ(again, DefaultTemplates());
   EXPECT_TRUE(boxes.errors.empty());
   RemoveFolder(paths.Directory);
@@ -112,7 +115,7 @@ TEST(SettingsFirstStart, CreatesTheDirectoryAndTheDefaultFileByteForByte) {
 TEST_F(SettingsWin32Test, CreatingTheDirectoryIgnoresFailure) {
   SettingsPaths nowhere;
   nowhere.Directory = folder_ + "\\no such folder\\Zapisywane";
-  CreateSettingsDirectory(nowhere);
+  CreateSettingsDirectory(files_, nowhere);
   EXPECT_EQ(GetFileAttributesA(nowhere.Directory.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -129,11 +132,11 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
 class ExistingFileTest : public SettingsWin32Test,
                          public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ExistingFileTest, IsReadIntoTheMemoAndLeftAsItWas) {
+TEST_P(ExistingFileTest, IsReadIntoTheTemplatesAndLeftAsItWas) {
   ASSERT_TRUE(WriteFileBytes(paths_.File, GetParam().file));
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_TRUE(LoadOrCreateTemplates(paths_, memo, boxes_));
-  EXPECT_EQ(memo, GetParam().expected);
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_TRUE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
+  EXPECT_EQ(templates, GetParam().expected);
   EXPECT_TRUE(ReadFileBytes(paths_.File) == GetParam().file);
   EXPECT_TRUE(boxes_.errors.empty());
 }
@@ -157,14 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsWin32Test, SaveWritesEightLinesAndConfirms) {
   ASSERT_TRUE(WriteFileBytes(paths_.File, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n"));
-  TemplateSet memo = DefaultTemplates();
-  ASSERT_TRUE(LoadOrCreateTemplates(paths_, memo, boxes_));
-  TemplateSet fields = memo;
+  TemplateSet templates = DefaultTemplates();
+  ASSERT_TRUE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
+  TemplateSet fields = templates;
   fields[7] = "defused " + std::string(100 << 10, 'd');
-  EXPECT_TRUE(SaveTemplates(paths_, fields, memo, boxes_));
+  EXPECT_TRUE(SaveTemplates(files_, paths_, fields, boxes_));
   EXPECT_EQ(ReadFileBytes(paths_.File), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + fields[7] + "\r\n");
   EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"Boomcount.boom"});
-  EXPECT_EQ(memo, fields);
   EXPECT_EQ(boxes_.saved, 1);
   EXPECT_TRUE(boxes_.errors.empty());
 }
@@ -225,20 +227,18 @@ class BlockedFileTest : public SettingsWin32Test, public ::testing::WithParamInt
 };
 
 TEST_P(BlockedFileTest, SaveShowsTheReasonAndTheNameAndKeepsTheFile) {
-  TemplateSet memo = DefaultTemplates();
   const TemplateSet fields{"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8"};
-  EXPECT_FALSE(SaveTemplates(paths_, fields, memo, boxes_));
+  EXPECT_FALSE(SaveTemplates(files_, paths_, fields, boxes_));
   ExpectOneErrorBox("Cannot write");
   EXPECT_EQ(boxes_.saved, 0);
-  EXPECT_EQ(memo, fields);
   ExpectFileAsBefore();
 }
 
 TEST_P(BlockedFileTest, StartUpShowsTheReasonAndTheNameAndKeepsTheDefaults) {
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_FALSE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
   ExpectOneErrorBox("Cannot read");
-  EXPECT_EQ(memo, DefaultTemplates());
+  EXPECT_EQ(templates, DefaultTemplates());
   ExpectFileAsBefore();
 }
 
@@ -254,11 +254,11 @@ INSTANTIATE_TEST_SUITE_P(Blocks, BlockedFileTest,
 
 TEST_F(SettingsWin32Test, StartUpThatCannotCreateTheFileKeepsTheDefaults) {
   paths_.File = folder_ + "\\no such folder\\Boomcount.boom";
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_FALSE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
   EXPECT_EQ(boxes_.errors, std::vector<std::string>{"Cannot write \"" + paths_.File +
                                                     "\": " + SystemMessage(ERROR_PATH_NOT_FOUND)});
-  EXPECT_EQ(memo, DefaultTemplates());
+  EXPECT_EQ(templates, DefaultTemplates());
   EXPECT_TRUE(FolderNames(folder_).empty());
 }
 
@@ -273,12 +273,12 @@ TEST_F(SettingsWin32Test, StartUpRefusesAFileTooLargeForTheAddressSpace) {
   ASSERT_TRUE(SetEndOfFile(file));
   CloseHandle(file);
 
-  TemplateSet memo = DefaultTemplates();
-  EXPECT_FALSE(LoadOrCreateTemplates(paths_, memo, boxes_));
+  TemplateSet templates = DefaultTemplates();
+  EXPECT_FALSE(LoadOrCreateTemplates(files_, paths_, templates, boxes_));
   ASSERT_EQ(boxes_.errors.size(), 1u);
   EXPECT_TRUE(boxes_.errors[0].starts_with("Cannot read \"" + paths_.File + "\": "))
       << boxes_.errors[0];
-  EXPECT_EQ(memo, DefaultTemplates());
+  EXPECT_EQ(templates, DefaultTemplates());
 }
 
 }  // namespace

@@ -358,6 +358,27 @@ std::optional<std::int64_t> ConsoleSim::PlayedInPiecesAt(std::string_view name,
   return WaitForLogged(kLogPrint, pieces.back(), printsBefore + count - 1);
 }
 
+std::optional<std::int64_t> ConsoleSim::PlayedOpenAfterLineAt(std::string_view name,
+                                                              std::string_view lineBefore,
+                                                              std::string_view upTo) const {
+  const std::string print = FirstPrintOf(name);
+  const std::size_t at = print.find(upTo);
+  if (at == std::string::npos || print.size() < at + upTo.size() + 2) {
+    return std::nullopt;
+  }
+  std::size_t from = at + upTo.size();
+  std::vector<std::string> pieces{std::string(lineBefore) + print.substr(0, from)};
+  for (; from + 2 < print.size(); ++from) {
+    pieces.push_back(print.substr(from, 1));
+  }
+  pieces.push_back(print.substr(from));
+  const std::size_t printsBefore = EventsOf(kLogPrint).size();
+  if (!PrintPieces(pieces)) {
+    return std::nullopt;
+  }
+  return WaitForLogged(kLogPrint, pieces.back(), printsBefore + pieces.size() - 1);
+}
+
 bool ConsoleSim::PressClear() const {
   return SendCopyData(sim::kCopyDataClear, {}, kReplyWithinMs);
 }

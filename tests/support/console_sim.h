@@ -124,6 +124,13 @@ class ConsoleSim {
   // game prints a line that reaches it in parts, and waits until the last landed: when it did,
   // or none.
   std::optional<std::int64_t> PlayedInPiecesAt(std::string_view name, std::size_t count) const;
+  // Prints `lineBefore`, a whole line, and the game event `name`'s one print up to the end of
+  // `upTo` in it together, as one piece, then the print's rest a character a frame, its break with
+  // the last: the line count grows with the first piece while the event's line is still open.
+  // Waits until the last landed: when it did, or none.
+  std::optional<std::int64_t> PlayedOpenAfterLineAt(std::string_view name,
+                                                    std::string_view lineBefore,
+                                                    std::string_view upTo) const;
   // The player's own input, which the console's thread handles as a click or a key of its own
   // (not the tool's, for the cost log): Clear pressed (kCopyDataClear), a line typed into the
   // input and Enter pressed (kCopyDataEnter).

@@ -374,18 +374,5 @@ TEST(Credit, LineNamesTheAddressThatTheMailLinkOpens) {
   EXPECT_EQ(kContactAddress.find(' '), std::string_view::npos);
 }
 
-// The classes Windows makes these controls of.
-TEST(Layout, EachKindIsMadeOfItsWindowClass) {
-  const std::map<ControlKind, std::string_view> classes{
-      {ControlKind::kComboBox, "ComboBox"}, {ControlKind::kGroupBox, "Button"},
-      {ControlKind::kLabel, "Static"},      {ControlKind::kEdit, "Edit"},
-      {ControlKind::kXiButton, "Button"},   {ControlKind::kStatusBar, "msctls_statusbar32"},
-      {ControlKind::kStaticText, "Static"},
-  };
-  for (const auto& [kind, windowClass] : classes) {
-    EXPECT_EQ(WindowClassOf(kind), windowClass);
-  }
-}
-
 }  // namespace
 }  // namespace boom::ui

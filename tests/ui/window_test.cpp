@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -118,6 +120,13 @@ TEST_F(Form1Window, HasAFixedBorderAndOnlyTheSystemMenuAndMinimiseButtons) {
 }
 
 TEST_F(Form1Window, EveryControlHasItsParentClassTextAndStyle) {
+  // The class each kind of control is made of, as other programs see it.
+  const std::map<ControlKind, std::string_view> classes{
+      {ControlKind::kComboBox, "ComboBox"}, {ControlKind::kGroupBox, "Button"},
+      {ControlKind::kLabel, "Static"},      {ControlKind::kEdit, "Edit"},
+      {ControlKind::kXiButton, "Button"},   {ControlKind::kStatusBar, "msctls_statusbar32"},
+      {ControlKind::kStaticText, "Static"},
+  };
   EXPECT_EQ(TextOf(form_), kForm1.caption);
   for (const ControlRow& row : Controls()) {
     SCOPED_TRACE(std::string(row.name));
@@ -127,7 +136,7 @@ TEST_F(Form1Window, EveryControlHasItsParentClassTextAndStyle) {
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(GetParent(control), parent);
     EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, ClassOf(control).c_str(), -1,
-                             std::string(WindowClassOf(row.kind)).c_str(), -1),
+                             std::string(classes.at(row.kind)).c_str(), -1),
               CSTR_EQUAL)
         << ClassOf(control);
     std::string want(row.text);

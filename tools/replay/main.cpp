@@ -1,5 +1,5 @@
 // boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]
-//                  [--round-trip MS] [SCENARIO]
+//                  [--road inplace|clipboard] [--round-trip MS] [SCENARIO]
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -21,13 +21,15 @@ constexpr int kExitUsage = 2;
 
 const char kUsage[] =
     "usage: boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]\n"
-    "                        [--round-trip MS] [SCENARIO]\n"
+    "                        [--road inplace|clipboard] [--round-trip MS] [SCENARIO]\n"
     "Plays SCENARIO (or standard input when absent or '-') through the program in virtual time\n"
     "and prints every command it would type into the game console. N is the system's code page\n"
     "(1250 to 1258, default 1252), in which the scenario's texts are bytes. --console names the\n"
     "game's console whose output limit the prints meet, and whose stamps a history is read by\n"
     "(default original, which stamps nothing). --round-trip puts the game server MS away from\n"
-    "the start: each chat command typed comes back as its chat line MS after it.\n";
+    "the start: each chat command typed comes back as its chat line MS after it. --road names\n"
+    "the road the console is read by (default inplace; a scenario of clip lines is read through\n"
+    "the clipboard).\n";
 
 // The whole argument as a number, or none.
 std::optional<int> NumberOf(const std::string& text) {
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   int codePage = boom::replay::kDefaultCodePage;
   boom::replay::ConsoleFlavour console = boom::replay::ConsoleFlavour::kOriginal;
   std::optional<int> roundTripMs;
+  boom::Road road = boom::Road::kInPlace;
   std::string scenarioPath = "-";
   bool haveScenario = false;
   for (int i = 1; i < argc; ++i) {
@@ -89,6 +92,16 @@ int main(int argc, char** argv) {
         console = boom::replay::ConsoleFlavour::kModern;
       } else {
         std::cerr << "boomcount-replay: console '" << name << "' is not original or modern\n";
+        return kExitUsage;
+      }
+    } else if (arg == "--road" && i + 1 < argc) {
+      const std::string name = argv[++i];
+      if (name == "inplace") {
+        road = boom::Road::kInPlace;
+      } else if (name == "clipboard") {
+        road = boom::Road::kClipboard;
+      } else {
+        std::cerr << "boomcount-replay: road '" << name << "' is not inplace or clipboard\n";
         return kExitUsage;
       }
     } else if (arg == "--round-trip" && i + 1 < argc) {
@@ -140,7 +153,7 @@ int main(int argc, char** argv) {
                           {0, boom::replay::RoundTripEvent{boom::replay::Millis{*roundTripMs}}});
   }
   const boom::Phrases phrases = boom::BuildPhrases(boom::replay::ConverterFor(codePage));
-  const auto replay = boom::replay::Run(scenario, templates, phrases, console);
+  const auto replay = boom::replay::Run(scenario, templates, phrases, console, road);
   std::string out;
   for (const auto& command : replay.sent) {
     out += boom::replay::FormatSent(command);

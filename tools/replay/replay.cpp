@@ -1,8 +1,10 @@
 #include "tools/replay/replay.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +12,12 @@
 #include <type_traits>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "console/clipboard_text.h"
 #include "console/reading.h"
+#include "console/road_reader.h"
+#include "console/roads.h"
 #include "runtime/app.h"
 #include "tools/replay/replay_shell.h"
 #include "tools/replay/virtual_shell.h"
@@ -26,17 +31,19 @@ Millis StepAtOrAfter(Millis t, Millis period) {
   return (t + period - 1) / period * period;
 }
 
-// The default road, through the reading code the program runs: the output's line count asked
-// every kWatchPeriodMs from time 0, its text read when the count changed, and the whole lines
-// printed since handed on. What the output holds at the first look, at time 0, is history, read
-// in the server's clock on the modern client's console. The replay's console answers at once,
-// and a look's lines are dated at the look, its 10 ms step, not by the program's estimate
-// between two answers (PrintedLines::printedMs), so that a print's announcements keep to the
-// step.
+// The default road, through the road the program's reading thread drives (console/roads.h): the
+// output's line count asked every kWatchPeriodMs from time 0, its text read when the count changed,
+// and the whole lines printed since handed on. What the output holds at the first look, at time 0,
+// is history, read in the server's clock on the modern client's console. The replay's console
+// answers at once, and a look's lines are dated at the look, its 10 ms step, not by the program's
+// estimate between two answers (PrintedLines::printedMs), so that a print's announcements keep to
+// the step.
 class InPlace {
  public:
-  explicit InPlace(ConsoleFlavour flavour)
-      : output_(flavour), stamped_(flavour == ConsoleFlavour::kModern) {}
+  InPlace(ConsoleFlavour flavour, const Phrases& phrases) : output_(flavour), road_(phrases) {
+    // The console is there from the start: what it holds at the first look is history.
+    road_.ConsoleChanged(flavour == ConsoleFlavour::kModern);
+  }
 
   Millis NextLookMs() const { return nextLookMs_; }
   // Nothing was printed or cleared since the last look: the next one answers the same count.
@@ -54,76 +61,125 @@ class InPlace {
   // A scenario of this road holds no clip line.
   void Take(Millis, const ClipEvent&) {}
 
-  // What the reading thread would post of the look at `now`, dated at the look; none when it
-  // posts nothing.
-  std::optional<ReadText> Look(Millis now, const Phrases& phrases) {
+  // What the reading thread would post of the look at `now`, dated at the look.
+  std::vector<ReadText> Look(Millis now) {
     nextLookMs_ += kWatchPeriodMs;
-    if (!std::exchange(touched_, false) || !field_.Counted(now, output_.LineCount())) {
-      return std::nullopt;
+    std::vector<ReadText> handed;
+    if (!std::exchange(touched_, false) || !road_.Counted(now, output_.LineCount())) {
+      return handed;
     }
     // As the reading thread reads the field: at most kFieldReadBound - 1 bytes, and not whole
     // when it holds as many or more.
     const std::string_view text = output_.Text();
-    const std::optional<PrintedLines> printed =
-        field_.Read(text.substr(0, kFieldReadBound - 1), text.size() + 1 < kFieldReadBound);
-    if (!printed) {
-      return std::nullopt;
+    if (std::optional<ReadText> read =
+            road_.Read(text.substr(0, kFieldReadBound - 1), text.size() + 1 < kFieldReadBound)) {
+      handed.push_back(std::move(*read));
     }
-    if (printed->history) {
-      return handOver_.History(printed->text, now, stamped_, phrases);
-    }
-    return handOver_.News(ReadConsoleEvents(printed->text, phrases), now);
+    return handed;
   }
 
  private:
   ConsoleOutput output_;
-  const bool stamped_;
-  FieldReading field_;
-  HandOver handOver_;
+  InPlaceRoad road_;
   bool touched_ = true;  // the first look, at time 0, takes the history
   Millis nextLookMs_ = 0;
 };
 
-// The clipboard road: every kPollPeriodMs, from one period after the start, the clipboard's text
-// examined when it changed. What it holds at time 0 is history.
+// The console and the clipboard as the clipboard road finds them, behind the console link the
+// reading thread's step drives (console/road_reader.h): a console there from the start, in reach,
+// that answers at once and runs a copy asked of it at once (its output, when it holds any, on the
+// clipboard, then the output cleared), and a clipboard that another program may write.
+class ReplayLink final : public ConsoleLink {
+ public:
+  explicit ReplayLink(ConsoleFlavour flavour) : output(flavour), flavour_(flavour) {}
+
+  // Another program puts `text` on the clipboard.
+  void Copies(std::string_view text) {
+    clipboard_ = text;
+    ++sequence_;
+  }
+
+  std::int64_t Now() override { return now; }
+  void Pause(std::int64_t) override {}
+  std::optional<FoundConsole> Find() override {
+    return FoundConsole{Ref(kConsole),
+                        flavour_ == ConsoleFlavour::kModern ? Client::kModern : Client::kOriginal};
+  }
+  WindowRef InputField(WindowRef) override { return Ref(kInput); }
+  WindowRef OutputField(WindowRef) override { return Ref(kOutput); }
+  Elevation ElevationOf(WindowRef) override { return Elevation::kNotAbove; }
+  CountReply AskLineCount(WindowRef, unsigned) override {
+    return {Reply::kAnswered, output.LineCount()};
+  }
+  TextReply AskText(WindowRef, std::span<char> buffer, unsigned) override {
+    const std::size_t length = std::min(output.Text().size(), buffer.size() - 1);
+    output.Text().copy(buffer.data(), length);
+    return {Reply::kAnswered, {{buffer.data(), length}, length + 1 < buffer.size()}};
+  }
+  // The app's typed commands are the shell's to record: nothing is typed through this link.
+  Reply Type(WindowRef, const std::string&, unsigned) override { return Reply::kAnswered; }
+  Reply PostCopyAndClear(WindowRef) override {
+    // An empty output copies nothing: the clipboard is left as it was.
+    if (!output.Text().empty()) {
+      Copies(output.Text());
+    }
+    output.Clear();
+    return Reply::kAnswered;
+  }
+  std::uint32_t ClipboardSequence() override { return sequence_; }
+  void ReadClipboard(const std::function<void(std::optional<std::string_view>)>& take) override {
+    take(UpToNul(clipboard_));
+  }
+
+  // The replay's instant, set before each look.
+  Millis now = 0;
+  ConsoleOutput output;
+
+ private:
+  enum Part { kConsole = 1, kInput, kOutput };
+  static WindowRef Ref(Part part) {
+    return reinterpret_cast<WindowRef>(static_cast<std::uintptr_t>(part));
+  }
+
+  const ConsoleFlavour flavour_;
+  std::string clipboard_;
+  std::uint32_t sequence_ = 1;
+};
+
+// The clipboard road, through the reading thread's own step over the replay's link: a look every
+// kWatchPeriodMs from time 0, its line count, the early copies it asks for and the poll's every
+// kPollPeriodMs, and the clipboard's read, as the program makes them. What the clipboard holds at
+// time 0 is history, and so is the console's first copy. Every look is made: the poll keeps its
+// own grid.
 class ThroughTheClipboard {
  public:
+  ThroughTheClipboard(ConsoleFlavour flavour, const Phrases& phrases)
+      : phrases_(phrases), link_(flavour) {}
+
   Millis NextLookMs() const { return nextLookMs_; }
-  // The clipboard holds the text the poll last examined: reading it again would change nothing.
-  bool Unchanged() const { return clipboard_ == examined_; }
-  void SkipTo(Millis t) { nextLookMs_ = std::max(nextLookMs_, StepAtOrAfter(t, kPollPeriodMs)); }
+  bool Unchanged() const { return false; }
+  void SkipTo(Millis) {}
 
-  void Take(Millis now, const ClipEvent& clip) {
-    clipboard_ = UpToNul(clip.text);
-    if (now == 0) {
-      // What the clipboard held when the program started: history, taken unexamined.
-      TakeAsHistory(poll_, clipboard_);
-      examined_ = clipboard_;
-    }
-  }
-  // A scenario of this road holds no print or clear line.
-  void Take(Millis, const PrintEvent&) {}
-  void Take(Millis, const ClearEvent&) {}
+  void Take(Millis, const PrintEvent& print) { link_.output.Print(print.text); }
+  void Take(Millis, const ClearEvent&) { link_.output.Clear(); }
+  void Take(Millis, const ClipEvent& clip) { link_.Copies(clip.text); }
 
-  // The clipboard's own text is never the console's history: nothing is picked up on this road.
-  std::optional<ReadText> Look(Millis now, const Phrases& phrases) {
-    nextLookMs_ += kPollPeriodMs;
-    if (clipboard_ == examined_) {
-      return std::nullopt;
+  std::vector<ReadText> Look(Millis now) {
+    nextLookMs_ += kWatchPeriodMs;
+    link_.now = now;
+    if (!reader_) {
+      // The program starts at the first look: what the clipboard and the console hold then is
+      // history.
+      reader_.emplace(link_, phrases_, Road::kClipboard);
     }
-    examined_ = clipboard_;
-    std::optional<ConsoleEvents> events = ExamineRead(poll_, clipboard_, phrases);
-    if (!events) {
-      return std::nullopt;
-    }
-    return ReadText{std::move(*events), now};
+    return reader_->Tick(now);
   }
 
  private:
-  PollText poll_;
-  std::string clipboard_;
-  std::optional<std::string> examined_;
-  Millis nextLookMs_ = kPollPeriodMs;
+  const Phrases& phrases_;
+  ReplayLink link_;
+  std::optional<RoadReader> reader_;
+  Millis nextLookMs_ = 0;
 };
 
 // The game server a round trip away: each chat command typed comes back as its chat line, the
@@ -173,9 +229,9 @@ class Server {
   std::deque<Relayed> relays_;
 };
 
-template <typename Road>
-Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
-            Road road, ConsoleFlavour console) {
+template <typename ReadingRoad>
+Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad road,
+            ConsoleFlavour console) {
   auto owned = std::make_unique<ReplayShell>(templates);
   ReplayShell& shell = *owned;
   const VirtualEffects& effects = shell.effects;
@@ -240,8 +296,8 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 
     const bool looked = road.NextLookMs() == now;
     if (looked) {
-      if (std::optional<ReadText> read = road.Look(now, phrases)) {
-        app.ConsoleRead(std::move(*read));
+      for (ReadText& read : road.Look(now)) {
+        app.ConsoleRead(std::move(read));
       }
     }
     WakeDue(app, shell);
@@ -259,11 +315,11 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, const Phrase
 }  // namespace
 
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
-           ConsoleFlavour console) {
-  if (scenario.throughClipboard) {
-    return Play(scenario, templates, phrases, ThroughTheClipboard{}, console);
+           ConsoleFlavour console, Road road) {
+  if (scenario.throughClipboard || road == Road::kClipboard) {
+    return Play(scenario, templates, ThroughTheClipboard(console, phrases), console);
   }
-  return Play(scenario, templates, phrases, InPlace{console}, console);
+  return Play(scenario, templates, InPlace(console, phrases), console);
 }
 
 std::string FormatSent(const SentCommand& sent) {

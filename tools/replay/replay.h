@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/reading.h"
 #include "tools/replay/console_output.h"
 #include "tools/replay/scenario.h"
 #include "tools/replay/virtual_shell.h"
@@ -23,9 +24,11 @@ struct Replay {
 
 // `templates` as the settings file holds them, which the start-up reads (no template read from a
 // file holds a line break); `phrases` as the program builds them at start-up on the system the run
-// stands for; `console` the console whose output limit the scenario's prints meet.
+// stands for; `console` the console whose output limit the scenario's prints meet; `road` the
+// road the console is read by (a scenario of clip lines is read through the clipboard whatever it
+// says).
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
-           ConsoleFlavour console = ConsoleFlavour::kOriginal);
+           ConsoleFlavour console = ConsoleFlavour::kOriginal, Road road = Road::kInPlace);
 
 // "12.345 command", as the replay command prints it.
 std::string FormatSent(const SentCommand& sent);
