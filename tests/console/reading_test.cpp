@@ -502,6 +502,8 @@ constexpr std::string_view kChat = "   19000 Alice: go go\r\n";
 constexpr std::string_view kUnstampedChat = "Alice: go go\r\n";
 // A chat line that may be the tool's own come back: it ends with a place.
 constexpr std::string_view kOwnChat = "(Player) (Depot): 20 sec to Explosion Depot.\r\n";
+constexpr std::string_view kStampedOwnChat =
+    "   19000 (Player) (Depot): 20 sec to Explosion Depot.\r\n";
 constexpr std::string_view kStampedPlant = "   19500 Planted at the Bank.\r\n";
 constexpr std::string_view kPlant = "Planted at the Bank.\r\n";
 constexpr HandStep History(std::string_view text, bool stamped = true) {
@@ -544,7 +546,7 @@ TEST(HandOverNewsOnTheOriginalsConsole, TakesNoLineShapedLikeAStampForTheServers
   HandOver handOver;
   handOver.History(kStampedHistory, 0, /*stamped=*/false, WesternPhrases());
   const ConsoleEvents events = ReadConsoleEvents(
-      "   19000 " + std::string(kOwnChat) + std::string(kStampedPlant), WesternPhrases());
+      std::string(kStampedOwnChat) + std::string(kStampedPlant), WesternPhrases());
   ASSERT_TRUE(events.firstStamp) << "the recogniser reads the shape alone";
   ASSERT_EQ(events.chats.size(), 1u);
   ASSERT_TRUE(events.chats[0].stamp);

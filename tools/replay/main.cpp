@@ -22,7 +22,7 @@ constexpr int kExitUsage = 2;
 const char kUsage[] =
     "usage: boomcount-replay [--templates FILE] [--codepage N] [--console original|modern]\n"
     "                        [--road inplace|clipboard] [--round-trip MS] [SCENARIO]\n"
-    "Plays SCENARIO (or standard input when absent or '-') through the tracker in virtual time\n"
+    "Plays SCENARIO (or standard input when absent or '-') through the program in virtual time\n"
     "and prints every command it would type into the game console. N is the system's code page\n"
     "(1250 to 1258, default 1252), in which the scenario's texts are bytes. --console names the\n"
     "game's console whose output limit the prints meet, and whose stamps a history is read by\n"

@@ -182,15 +182,6 @@ class ThroughTheClipboard {
   Millis nextLookMs_ = 0;
 };
 
-// The timers due at `now` wake the app, in the shell's order, each by its window timer.
-void WakeAt(runtime::App& app, ReplayShell& shell, Millis now) {
-  for (const TimerId timer : kWakeOrder) {
-    if (shell.effects.DueOf(timer) == now) {
-      app.OnTimer(ReplayShell::WindowIdOf(timer));
-    }
-  }
-}
-
 // The game server a round trip away: each chat command typed comes back as its chat line, the
 // typed text after the speaker's name, colour codes stripped as `flavour`'s console strips them,
 // a round trip after its typing. The line has no stamp: the replay's server keeps no clock.
@@ -309,7 +300,7 @@ Replay Play(const Scenario& scenario, const TemplateSet& templates, ReadingRoad 
         app.ConsoleRead(std::move(read));
       }
     }
-    WakeAt(app, shell, now);
+    WakeDue(app, shell);
     server.Relay(effects.sent);
 
     if (ending)

@@ -1,4 +1,6 @@
-// The whole tool in virtual time, without windows: scenario in, typed commands out.
+// The whole tool in virtual time, without windows: scenario in, typed commands out. The program's
+// own App decides (replay_shell.h); the replay plays the console, the clipboard, the game server
+// and the clock.
 #pragma once
 
 #include <string>
@@ -20,9 +22,11 @@ struct Replay {
   Millis endedAtMs = 0;
 };
 
-// `phrases` as the program builds them at start-up on the system the run stands for; `console`
-// the console whose output limit the scenario's prints meet; `road` the road the console is read
-// by (a scenario of clip lines is read through the clipboard whatever it says).
+// `templates` as the settings file holds them, which the start-up reads (no template read from a
+// file holds a line break); `phrases` as the program builds them at start-up on the system the run
+// stands for; `console` the console whose output limit the scenario's prints meet; `road` the
+// road the console is read by (a scenario of clip lines is read through the clipboard whatever it
+// says).
 Replay Run(const Scenario& scenario, const TemplateSet& templates, const Phrases& phrases,
            ConsoleFlavour console = ConsoleFlavour::kOriginal, Road road = Road::kInPlace);
 

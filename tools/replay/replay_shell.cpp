@@ -30,6 +30,14 @@ std::optional<TimerId> ReplayShell::Woken(std::uintptr_t id) {
   return timer;
 }
 
+void WakeDue(runtime::App& app, ReplayShell& shell) {
+  for (const TimerId timer : kWakeOrder) {
+    if (shell.effects.DueOf(timer) == shell.now) {
+      app.OnTimer(ReplayShell::WindowIdOf(timer));
+    }
+  }
+}
+
 FileFailure ReplayShell::MemoryFiles::ReadAll(const std::string& path, std::string& text) {
   text = files.at(path);
   return std::nullopt;

@@ -48,8 +48,6 @@ class ReplayShell final : public runtime::AppShell {
   // The replay's instant, set by the replay before each input.
   Millis now = 0;
   VirtualEffects effects;
-  // The texts of the error boxes the settings showed.
-  const std::vector<std::string>& Errors() const { return boxes_.errors; }
 
  private:
   static constexpr std::uintptr_t kFirstTimerId = 1;
@@ -68,18 +66,21 @@ class ReplayShell final : public runtime::AppShell {
     std::map<std::string, std::string> files;
   };
 
-  class RecordedBoxes final : public Boxes {
+  // The settings show no box here: the files in memory never fail, and nothing saves.
+  class NoBoxes final : public Boxes {
    public:
-    void ShowError(std::string_view text) override { errors.emplace_back(text); }
+    void ShowError(std::string_view) override {}
     void ShowSaved() override {}
-
-    std::vector<std::string> errors;
   };
 
   // Typed since the app last asked.
   std::vector<TypedCommand> typed_;
   MemoryFiles files_;
-  RecordedBoxes boxes_;
+  NoBoxes boxes_;
 };
+
+// The timers due at the shell's instant wake the app, in kWakeOrder, each by its window timer as
+// the window hands a WM_TIMER on.
+void WakeDue(runtime::App& app, ReplayShell& shell);
 
 }  // namespace boom::replay
