@@ -41,13 +41,15 @@ void ExpectTheEndToStopTheCountdown(const ConsoleSim& sim, const std::string& en
 struct ClientCase {
   const char* name;
   std::vector<std::string> args;
+  const char* load;  // the game event that loads the new map
 };
 
 class MapChange : public EndToEnd, public ::testing::WithParamInterface<ClientCase> {};
 
 // The client loads a new map 12 s after a plant: the old map's dynamite is gone, its countdown
 // ends without a word, and a plant on the new map is followed from its print, on both clients
-// (the modern one stamps the load's lines 0 and carries on from the server's clock after it).
+// (the modern one stamps the load's lines 0 and carries on from the server's clock after it, or
+// from another server's, lower, after a connection to it).
 TEST_P(MapChange, EndsTheOldMapsCountdownSilentlyAndCountsAPlantOnTheNewMap) {
   Boomcount app;
   ASSERT_NE(app.WaitForForm(), nullptr) << app.Describe();
@@ -57,7 +59,7 @@ TEST_P(MapChange, EndsTheOldMapsCountdownSilentlyAndCountsAPlantOnTheNewMap) {
   const Dynamite depot = Plant(sim, "Depot");
   ASSERT_FALSE(HasFailure());
   PumpMessagesUntil(depot.printedMs + kEndAfterPlantMs);
-  const std::optional<std::int64_t> changedMs = sim.PlayedAt("map change");
+  const std::optional<std::int64_t> changedMs = sim.PlayedAt(GetParam().load);
   ASSERT_TRUE(changedMs) << sim.Describe();
   // The new map's first snapshot announces everyone; the new map's first plant comes after it.
   ASSERT_TRUE(sim.WaitForPrint("CL_InitCGame", kReplyWithinMs)) << sim.Describe();
@@ -79,12 +81,17 @@ TEST_P(MapChange, EndsTheOldMapsCountdownSilentlyAndCountsAPlantOnTheNewMap) {
       << "the new map's dynamite, whole: " << sim.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, MapChange,
-                         ::testing::Values(ClientCase{"Original", {}},
-                                           ClientCase{"Legacy", {"--flavour", "legacy"}},
-                                           ClientCase{"LegacySecondRenderer",
-                                                      {"--flavour", "legacy", "--renderer", "2"}}),
-                         [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clients, MapChange,
+    ::testing::Values(ClientCase{"Original", {}, "map change"},
+                      ClientCase{"Legacy", {"--flavour", "legacy"}, "map change"},
+                      ClientCase{"LegacySecondRenderer",
+                                 {"--flavour", "legacy", "--renderer", "2"},
+                                 "map change"},
+                      ClientCase{"LegacyToAnotherServer",
+                                 {"--flavour", "legacy", "--server-time", "900000"},
+                                 "connect 5000"}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 class VideoRestart : public ToolThenConsole {
  protected:
