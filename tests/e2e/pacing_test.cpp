@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "tests/e2e/end_to_end.h"
@@ -213,12 +212,6 @@ class AheadOfTheRoundTrip : public ToolThenConsole,
   }
 };
 
-// The server's time and the rest of a `server-plant` or `server-command` line.
-std::pair<std::int64_t, std::string> AtTheServer(const LogEvent& event) {
-  const std::size_t space = event.text.find(' ');
-  return {std::stoll(event.text.substr(0, space)), event.text.substr(space + 1)};
-}
-
 TEST_P(AheadOfTheRoundTrip, EveryLineAfterTheFirstReachesTheServerOnItsMoment) {
   // One server frame: what the bench allows each announcement after the first.
   constexpr std::int64_t kAtTheServerMs = 50;
@@ -229,15 +222,18 @@ TEST_P(AheadOfTheRoundTrip, EveryLineAfterTheFirstReachesTheServerOnItsMoment) {
   EXPECT_THAT(sim_->TextsOf("dropped"), IsEmpty()) << sim_->Describe();
   const std::vector<LogEvent> plants = sim_->EventsOf("server-plant");
   ASSERT_EQ(plants.size(), 1u) << sim_->Describe();
-  const std::int64_t plantedMs = AtTheServer(plants[0]).first;
+  const std::optional<SimServerLine> planted = SimServerLineOf(plants[0]);
+  ASSERT_TRUE(planted) << sim_->Describe();
   const std::vector<LogEvent> taken = sim_->EventsOf("server-command");
   const std::vector<Expected> countdown =
       Countdown(kDefaultTexts, dynamite.place, kLastAnnouncementMs);
   ASSERT_EQ(taken.size(), countdown.size()) << sim_->Describe();
   for (std::size_t i = 0; i < taken.size(); ++i) {
-    const auto [serverMs, command] = AtTheServer(taken[i]);
+    const std::optional<SimServerLine> at = SimServerLineOf(taken[i]);
+    ASSERT_TRUE(at) << sim_->Describe();
+    const std::string& command = at->text;
     EXPECT_EQ(command, countdown[i].command);
-    const std::int64_t errorMs = serverMs - plantedMs - countdown[i].afterMs;
+    const std::int64_t errorMs = at->serverMs - planted->serverMs - countdown[i].afterMs;
     if (i == 0) {
       // Typed at its own second, with no round trip to go by yet: a trip up and more late.
       EXPECT_GE(errorMs, kRoundTripMs / 2) << command;
