@@ -94,13 +94,16 @@ test_tree() {
 
 # Only the processes started here are waited for or ended, by their ids.
 pids=()
-listing=$build/test-win32.listing-prefix
+# In the temporary folder, as every case's prefix copy is (tests/wine/wine-env.sh).
+listing_dir=$(mktemp -d "${TMPDIR:-/tmp}/boomcount-listing.XXXXXX") || exit 1
+listing=$listing_dir/prefix
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do
     kill -- "$pid" 2>/dev/null || true
   done
   wine_listing_down "$listing"
+  rm -rf "$listing_dir"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -117,13 +120,14 @@ clang_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake"
 fuzz_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON -DBOOMCOUNT_TESTS=OFF
            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
-# The Windows tree is the longest road: it builds at full priority, the others beside it yield.
+# The Windows tree is the longest road: it builds at full priority, the others beside it at the
+# lowest.
 (
-  build_nice=10 build_tree native "${native_args[@]}" && test_tree native all "$jobs"
+  build_nice=19 build_tree native "${native_args[@]}" && test_tree native all "$jobs"
 ) &
 pids+=($!)
 (
-  build_nice=10 build_tree sanitize "${sanitize_args[@]}" && test_tree sanitize all "$jobs"
+  build_nice=19 build_tree sanitize "${sanitize_args[@]}" && test_tree sanitize all "$jobs"
 ) &
 pids+=($!)
 win32_built=0
