@@ -5,12 +5,16 @@
 # times, and ends on one line: "N passed, N failed", counting ctest cases (and the build-only
 # tree as one).
 #
-# The trees overlap, so that the machine's cores stay busy: the native, sanitize and Windows trees
-# build together, and the native and sanitize tests run as soon as their tree is built. Then the
-# Windows cases run many at a time (each in a prefix and display of its own, mostly waiting on
-# Wine), while the win32-clang and fuzz trees build at the lowest priority and the fuzz targets
-# run. Last, with nothing else of this command running, come the Windows cases that need a quiet
-# machine (label quiet, tests/CMakeLists.txt).
+# The trees overlap, so that the machine's cores stay busy. All five build at once, the Windows
+# tree at full priority, the others at the lowest; the native, sanitize and fuzz tests run as soon
+# as their tree is built. The Windows cases run in three groups (labels in tests/CMakeLists.txt),
+# each case in a prefix and display of its own:
+#   busy   the cases of generous tolerances, many at a time (each mostly waits on its own Wine),
+#          from the moment the Windows tree is built, beside the other builds
+#   heavy  the cases that load the whole machine, themselves held to tens of milliseconds: one
+#          after another, beside the busy cases still running but beside no build
+#   quiet  the cases that need a quiet machine, last, a few at a time, with nothing else of
+#          this command beside them
 set -uo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
@@ -21,7 +25,7 @@ build=${BOOMCOUNT_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 # Windows cases at once beside one another: each mostly waits on its own Wine.
 wine_jobs=${BOOMCOUNT_WINE_JOBS:-$jobs}
-# Quiet cases still run beside each other, a few at a time, as their tolerances allow.
+# Quiet cases still run beside each other, a few at a time, as they always have.
 quiet_jobs=4
 results=$build/test-results
 start=$(date +%s)
@@ -37,8 +41,7 @@ note() { echo "$2 $3 $4 ${5:-}" >"$results/$1"; }
 
 # build_tree NAME [CMAKE ARGS...]: configures and builds one tree under $build/test-NAME; a
 # failure counts as one failed case, and a build-only tree's success ($build_counts=1) as one
-# passed. $build_jobs, when set, bounds the build's jobs, and
-# $build_nice lowers its priority.
+# passed. $build_nice lowers its priority.
 build_tree() {
   local name=$1
   shift
@@ -52,7 +55,7 @@ build_tree() {
     note "$name.build" 0 1 $((SECONDS - from)) "$name (configure)"
     return 1
   fi
-  if ! "${nice[@]}" cmake --build "$dir" -j "${build_jobs:-$jobs}" >"$dir.build.log" 2>&1; then
+  if ! "${nice[@]}" cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1; then
     tail -n 60 "$dir.build.log" >&2
     note "$name.build" 0 1 $((SECONDS - from)) "$name (build)"
     return 1
@@ -112,16 +115,19 @@ native_args=(-DCMAKE_BUILD_TYPE=Debug)
 sanitize_args=(-DCMAKE_BUILD_TYPE=Debug -DBOOMCOUNT_SANITIZE=ON -DCMAKE_C_COMPILER=clang
                -DCMAKE_CXX_COMPILER=clang++)
 win32_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-# A second compiler's warnings on the Windows code: built, not run (the GCC tree runs them).
+# A second compiler's warnings on the Windows code: built, not run (the GCC tree runs them). The
+# same code as the GCC tree's (NDEBUG), compiled without optimisation or debug information, which
+# change no warning of clang's and would only cost time.
 clang_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake"
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG")
 # Only the fuzz targets (their tests are in the tree's fuzz folder): the unit tests already ran in
 # the trees above.
 fuzz_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON -DBOOMCOUNT_TESTS=OFF
            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 # The Windows tree is the longest road: it builds at full priority, the others beside it at the
-# lowest.
+# lowest, and each runs its tests as soon as it is built.
 (
   build_nice=19 build_tree native "${native_args[@]}" && test_tree native all "$jobs"
 ) &
@@ -130,35 +136,39 @@ pids+=($!)
   build_nice=19 build_tree sanitize "${sanitize_args[@]}" && test_tree sanitize all "$jobs"
 ) &
 pids+=($!)
-win32_built=0
-build_tree win32 "${win32_args[@]}" && win32_built=1
-
-if ((win32_built)); then
-  # Every listing of a Windows binary (when ctest names its cases) shares one booted prefix.
-  wine_listing_up "$listing"
-  export BOOMCOUNT_WINE_LISTING=$listing
-  test_tree win32 busy "$wine_jobs" -LE '^quiet$' &
-  pids+=($!)
-fi
-# Beside the Windows cases the builds take the lowest priority and half the cores, so that
-# the cases keep their pace.
 (
-  build_nice=19 build_jobs=$((jobs / 2)) build_counts=1 build_tree win32-clang "${clang_args[@]}"
+  build_nice=19 build_counts=1 build_tree win32-clang "${clang_args[@]}"
 ) &
 pids+=($!)
 if [[ -f $root/fuzz/CMakeLists.txt ]]; then
   (
-    build_nice=19 build_jobs=$((jobs / 2)) build_tree fuzz "${fuzz_args[@]}" &&
-      test_in=fuzz test_tree fuzz fuzz 3 -L fuzz
+    build_nice=19 build_tree fuzz "${fuzz_args[@]}" && test_in=fuzz test_tree fuzz fuzz 3 -L fuzz
   ) &
   pids+=($!)
+fi
+win32_built=0
+build_tree win32 "${win32_args[@]}" && win32_built=1
+
+busy=
+if ((win32_built)); then
+  # Every listing of a Windows binary (when ctest names its cases) shares one booted prefix.
+  wine_listing_up "$listing"
+  export BOOMCOUNT_WINE_LISTING=$listing
+  test_tree win32 busy "$wine_jobs" -LE '^(quiet|heavy)$' &
+  busy=$!
 fi
 for pid in "${pids[@]}"; do
   wait "$pid"
 done
 pids=()
+[[ -n $busy ]] && pids+=("$busy")
 
 if ((win32_built)); then
+  test_tree win32 heavy 1 -L '^heavy$'
+  for pid in "${pids[@]}"; do
+    wait "$pid"
+  done
+  pids=()
   test_tree win32 quiet "$quiet_jobs" -L '^quiet$'
 fi
 wine_listing_down "$listing"
