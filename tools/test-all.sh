@@ -116,11 +116,11 @@ sanitize_args=(-DCMAKE_BUILD_TYPE=Debug -DBOOMCOUNT_SANITIZE=ON -DCMAKE_C_COMPIL
                -DCMAKE_CXX_COMPILER=clang++)
 win32_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 # A second compiler's warnings on the Windows code: built, not run (the GCC tree runs them). The
-# same code as the GCC tree's (NDEBUG), compiled without optimisation or debug information, which
-# change no warning of clang's and would only cost time.
+# GCC tree's options but for debug information, which no one reads here. (Without optimisation
+# clang leaves libstdc++'s inline functions out of line, and the link with GCC's libstdc++ fails.)
 clang_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake"
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG"
-            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG")
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 # Only the fuzz targets (their tests are in the tree's fuzz folder): the unit tests already ran in
 # the trees above.
 fuzz_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON -DBOOMCOUNT_TESTS=OFF
