@@ -5,10 +5,9 @@
 # times, and ends on one line: "N passed, N failed", counting ctest cases (and the build-only
 # tree as one).
 #
-# The trees overlap, so that the machine's cores stay busy. All five build at once, the Windows
-# tree at full priority, the others at the lowest; the native, sanitize and fuzz tests run as soon
-# as their tree is built. The Windows cases run in three groups (labels in tests/CMakeLists.txt),
-# each case in a prefix and display of its own:
+# The trees overlap, so that the machine's cores stay busy. All five build at once, and the
+# native, sanitize and fuzz tests run as soon as their tree is built. The Windows cases run in
+# three groups (labels in tests/CMakeLists.txt), each case in a prefix and display of its own:
 #   busy   the cases of generous tolerances, many at a time (each mostly waits on its own Wine),
 #          from the moment the Windows tree is built, beside the other builds
 #   heavy  the cases that load the whole machine, themselves held to tens of milliseconds: one
@@ -41,7 +40,7 @@ note() { echo "$2 $3 $4 ${5:-}" >"$results/$1"; }
 
 # build_tree NAME [CMAKE ARGS...]: configures and builds one tree under $build/test-NAME; a
 # failure counts as one failed case, and a build-only tree's success ($build_counts=1) as one
-# passed. $build_nice lowers its priority.
+# passed. $build_jobs, when set, bounds the build's jobs.
 build_tree() {
   local name=$1
   shift
@@ -49,13 +48,12 @@ build_tree() {
   say "$name: configure and build"
   mkdir -p "$dir"
   # Warnings are errors in every tree built here, never in a user's own build.
-  local nice=(nice -n "${build_nice:-0}")
-  if ! "${nice[@]}" cmake -S "$root" -B "$dir" -G Ninja -DBOOMCOUNT_WERROR=ON "$@" >"$dir.configure.log" 2>&1; then
+  if ! cmake -S "$root" -B "$dir" -G Ninja -DBOOMCOUNT_WERROR=ON "$@" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log" >&2
     note "$name.build" 0 1 $((SECONDS - from)) "$name (configure)"
     return 1
   fi
-  if ! "${nice[@]}" cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1; then
+  if ! cmake --build "$dir" -j "${build_jobs:-$jobs}" >"$dir.build.log" 2>&1; then
     tail -n 60 "$dir.build.log" >&2
     note "$name.build" 0 1 $((SECONDS - from)) "$name (build)"
     return 1
@@ -126,23 +124,25 @@ clang_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake"
 fuzz_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON -DBOOMCOUNT_TESTS=OFF
            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
-# The Windows tree is the longest road: it builds at full priority, the others beside it at the
-# lowest, and each runs its tests as soon as it is built.
+# The Windows tree is the longest road: it builds with a job for every core, the others with
+# half as many (they are smaller, and the machine's memory holds them all at once); each tree runs
+# its tests as soon as it is built.
+half=$(((jobs + 1) / 2))
 (
-  build_nice=19 build_tree native "${native_args[@]}" && test_tree native all "$jobs"
+  build_jobs=$half build_tree native "${native_args[@]}" && test_tree native all "$jobs"
 ) &
 pids+=($!)
 (
-  build_nice=19 build_tree sanitize "${sanitize_args[@]}" && test_tree sanitize all "$jobs"
+  build_jobs=$half build_tree sanitize "${sanitize_args[@]}" && test_tree sanitize all "$jobs"
 ) &
 pids+=($!)
 (
-  build_nice=19 build_counts=1 build_tree win32-clang "${clang_args[@]}"
+  build_jobs=$half build_counts=1 build_tree win32-clang "${clang_args[@]}"
 ) &
 pids+=($!)
 if [[ -f $root/fuzz/CMakeLists.txt ]]; then
   (
-    build_nice=19 build_tree fuzz "${fuzz_args[@]}" && test_in=fuzz test_tree fuzz fuzz 3 -L fuzz
+    build_jobs=$half build_tree fuzz "${fuzz_args[@]}" && test_in=fuzz test_tree fuzz fuzz 3 -L fuzz
   ) &
   pids+=($!)
 fi
