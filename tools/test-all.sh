@@ -151,9 +151,12 @@ build_tree win32 "${win32_args[@]}" && win32_built=1
 
 busy=
 if ((win32_built)); then
-  # Every listing of a Windows binary (when ctest names its cases) shares one booted prefix.
+  # Every listing of a Windows binary (when ctest names its cases) shares one booted prefix. They
+  # are all done here, once, before two ctest runs share the tree and could each write them.
   wine_listing_up "$listing"
   export BOOMCOUNT_WINE_LISTING=$listing
+  say "win32: list the cases"
+  (cd "$build/test-win32" && ctest -N) >"$build/test-win32.listing.log" 2>&1
   test_tree win32 busy "$wine_jobs" -LE '^(quiet|heavy)$' &
   busy=$!
 fi
