@@ -1,79 +1,193 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native tree, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows tree under Wine, and the fuzz targets for a bounded
-# time. Ends on one line: "N passed, N failed".
+# UndefinedBehaviorSanitizer, the Windows tree under Wine, the Windows programs built by a second
+# compiler, and the fuzz targets for a bounded time. Names every failing case, prints each tree's
+# times, and ends on one line: "N passed, N failed", counting ctest cases (and the build-only
+# tree as one).
+#
+# The trees overlap, so that the machine's cores stay busy. All five build at once, and the
+# native, sanitize and fuzz tests run as soon as their tree is built. The Windows cases run in
+# three groups (labels in tests/CMakeLists.txt), each case in a prefix and display of its own:
+#   busy   the cases of generous tolerances, many at a time (each mostly waits on its own Wine),
+#          from the moment the Windows tree is built, beside the other builds
+#   heavy  the cases that load the whole machine, themselves held to tens of milliseconds: one
+#          after another, beside the busy cases still running but beside no build
+#   quiet  the cases that need a quiet machine, last, a few at a time, with nothing else of
+#          this command beside them
 set -uo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 "$root/tools/setup.sh" || exit 1
+. "$root/tests/wine/wine-env.sh"
 
 build=${BOOMCOUNT_BUILD_DIR:-$root/build}
 jobs=$(nproc)
-passed=0
-failed=0
-broken=()
+# Windows cases at once beside one another: each mostly waits on its own Wine.
+wine_jobs=${BOOMCOUNT_WINE_JOBS:-$jobs}
+# Quiet cases still run beside each other, a few at a time, as they always have.
+quiet_jobs=4
+results=$build/test-results
+start=$(date +%s)
+mkdir -p "$build"
+rm -rf "$results"
+mkdir -p "$results"
 
-# One tree: configure, build, ctest (with the extra ctest arguments in $ctest_args); its counts
-# are added to the totals.
-ctest_args=()
-run_tree() {
-  local name=$1 parallel=$2
-  shift 2
-  local dir=$build/test-$name
-  echo "=== $name: configure and build" >&2
+elapsed() { echo "$(($(date +%s) - start)) s"; }
+say() { echo "=== [$(elapsed)] $*" >&2; }
+
+# One step's outcome, read back at the end: "PASSED FAILED SECONDS [WHAT FAILED]".
+note() { echo "$2 $3 $4 ${5:-}" >"$results/$1"; }
+
+# build_tree NAME [CMAKE ARGS...]: configures and builds one tree under $build/test-NAME; a
+# failure counts as one failed case, and a build-only tree's success ($build_counts=1) as one
+# passed. $build_jobs, when set, bounds the build's jobs.
+build_tree() {
+  local name=$1
+  shift
+  local dir=$build/test-$name from=$SECONDS
+  say "$name: configure and build"
   mkdir -p "$dir"
   # Warnings are errors in every tree built here, never in a user's own build.
   if ! cmake -S "$root" -B "$dir" -G Ninja -DBOOMCOUNT_WERROR=ON "$@" >"$dir.configure.log" 2>&1; then
     cat "$dir.configure.log" >&2
-    broken+=("$name (configure)")
-    failed=$((failed + 1))
-    return
+    note "$name.build" 0 1 $((SECONDS - from)) "$name (configure)"
+    return 1
   fi
-  if ! cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1; then
+  if ! cmake --build "$dir" -j "${build_jobs:-$jobs}" >"$dir.build.log" 2>&1; then
     tail -n 60 "$dir.build.log" >&2
-    broken+=("$name (build)")
-    failed=$((failed + 1))
-    return
+    note "$name.build" 0 1 $((SECONDS - from)) "$name (build)"
+    return 1
   fi
-  if [[ -n ${build_only:-} ]]; then
-    passed=$((passed + 1))
-    return
-  fi
-  echo "=== $name: test" >&2
-  local log=$dir.ctest.log
-  (cd "$dir" && ctest -j "$parallel" --output-on-failure --timeout 600 "${ctest_args[@]}") >"$log" 2>&1
-  grep -E 'tests passed|The following tests FAILED|\(Failed\)|\*\*\*Timeout|\*\*\*Exception' "$log" >&2 || true
+  note "$name.build" "${build_counts:-0}" 0 $((SECONDS - from))
+  say "$name: built in $((SECONDS - from)) s"
+}
+
+# test_tree NAME STEP PARALLEL [CTEST ARGS...]: one ctest run in a built tree; its cases are
+# counted, and every failing one is named. $test_in names a folder of the tree to run it in.
+test_tree() {
+  local name=$1 step=$2 parallel=$3
+  shift 3
+  local dir=$build/test-$name log=$build/test-$name.$step.log from=$SECONDS
+  say "$name: test ($step)"
+  (cd "$dir/${test_in:-.}" && ctest -j "$parallel" --output-on-failure --timeout 600 "$@") >"$log" 2>&1
+  # ctest's closing list names each failing case, whatever way it failed.
+  {
+    grep -E 'tests passed' "$log"
+    sed -n '/^The following tests FAILED:/,$p' "$log" | grep -E '^The following|^[[:space:]]+[0-9]+ - '
+  } | sed "s/^/$name ($step): /" >&2
   local total fails
   total=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\2/p' "$log" | tail -n1)
   fails=$(sed -nE 's/.*tests passed, ([0-9]+) tests failed out of ([0-9]+).*/\1/p' "$log" | tail -n1)
   if [[ -z $total ]]; then
+    if grep -q '^No tests were found' "$log"; then
+      note "$name.$step" 0 0 $((SECONDS - from))
+      return
+    fi
     tail -n 40 "$log" >&2
-    broken+=("$name (ctest)")
-    failed=$((failed + 1))
+    note "$name.$step" 0 1 $((SECONDS - from)) "$name ($step: ctest)"
     return
   fi
-  passed=$((passed + total - fails))
-  failed=$((failed + fails))
-  ((fails == 0)) || broken+=("$name")
+  local what=
+  ((fails == 0)) || what="$name ($step)"
+  note "$name.$step" $((total - fails)) "$fails" $((SECONDS - from)) "$what"
+  say "$name: $step done in $((SECONDS - from)) s"
 }
 
-mkdir -p "$build"
-run_tree native "$jobs" -DCMAKE_BUILD_TYPE=Debug
-run_tree sanitize "$jobs" -DCMAKE_BUILD_TYPE=Debug -DBOOMCOUNT_SANITIZE=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-# Wine tests keep time against a console simulator: a few at a time keeps a loaded machine honest.
-run_tree win32 4 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
-# A second compiler's warnings on the Windows code: built, not run (the GCC tree above runs them).
-build_only=1 run_tree win32-clang 1 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [[ -f $root/fuzz/CMakeLists.txt ]]; then
-  # The unit tests in this tree already ran above; only the fuzz targets run here.
-  ctest_args=(-L fuzz)
-  run_tree fuzz 3 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-fi
+# Only the processes started here are waited for or ended, by their ids.
+pids=()
+# In the temporary folder, as every case's prefix copy is (tests/wine/wine-env.sh).
+listing_dir=$(mktemp -d "${TMPDIR:-/tmp}/boomcount-listing.XXXXXX") || exit 1
+listing=$listing_dir/prefix
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill -- "$pid" 2>/dev/null || true
+  done
+  wine_listing_down "$listing"
+  rm -rf "$listing_dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
+native_args=(-DCMAKE_BUILD_TYPE=Debug)
+sanitize_args=(-DCMAKE_BUILD_TYPE=Debug -DBOOMCOUNT_SANITIZE=ON -DCMAKE_C_COMPILER=clang
+               -DCMAKE_CXX_COMPILER=clang++)
+win32_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# A second compiler's warnings on the Windows code: built, not run (the GCC tree runs them). The
+# GCC tree's options but for debug information, which no one reads here. (Without optimisation
+# clang leaves libstdc++'s inline functions out of line, and the link with GCC's libstdc++ fails.)
+clang_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake"
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+# Only the fuzz targets (their tests are in the tree's fuzz folder): the unit tests already ran in
+# the trees above.
+fuzz_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON -DBOOMCOUNT_TESTS=OFF
+           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+
+# The Windows tree is the longest road: it builds with a job for every core, the others with
+# half as many (they are smaller, and the machine's memory holds them all at once); each tree runs
+# its tests as soon as it is built.
+half=$(((jobs + 1) / 2))
+(
+  build_jobs=$half build_tree native "${native_args[@]}" && test_tree native all "$jobs"
+) &
+pids+=($!)
+(
+  build_jobs=$half build_tree sanitize "${sanitize_args[@]}" && test_tree sanitize all "$jobs"
+) &
+pids+=($!)
+(
+  build_jobs=$half build_counts=1 build_tree win32-clang "${clang_args[@]}"
+) &
+pids+=($!)
+if [[ -f $root/fuzz/CMakeLists.txt ]]; then
+  (
+    build_jobs=$half build_tree fuzz "${fuzz_args[@]}" && test_in=fuzz test_tree fuzz fuzz 3 -L fuzz
+  ) &
+  pids+=($!)
+fi
+win32_built=0
+build_tree win32 "${win32_args[@]}" && win32_built=1
+
+busy=
+if ((win32_built)); then
+  # Every listing of a Windows binary (when ctest names its cases) shares one booted prefix. They
+  # are all done here, once, before two ctest runs share the tree and could each write them.
+  wine_listing_up "$listing"
+  export BOOMCOUNT_WINE_LISTING=$listing
+  say "win32: list the cases"
+  (cd "$build/test-win32" && ctest -N) >"$build/test-win32.listing.log" 2>&1
+  test_tree win32 busy "$wine_jobs" -LE '^(quiet|heavy)$' &
+  busy=$!
+fi
+for pid in "${pids[@]}"; do
+  wait "$pid"
+done
+pids=()
+[[ -n $busy ]] && pids+=("$busy")
+
+if ((win32_built)); then
+  test_tree win32 heavy 1 -L '^heavy$'
+  for pid in "${pids[@]}"; do
+    wait "$pid"
+  done
+  pids=()
+  test_tree win32 quiet "$quiet_jobs" -L '^quiet$'
+fi
+wine_listing_down "$listing"
+
+passed=0
+failed=0
+broken=()
+say "times (s) of each step, side by side as above:"
+for file in "$results"/*; do
+  read -r p f s what <"$file"
+  passed=$((passed + p))
+  failed=$((failed + f))
+  [[ -n $what ]] && broken+=("$what")
+  echo "    $(basename "$file"): $s" >&2
+done
+say "all done in $(elapsed)"
 if ((${#broken[@]})); then
   echo "failing: ${broken[*]}" >&2
 fi

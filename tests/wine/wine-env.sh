@@ -4,6 +4,9 @@
 #
 #   wine_env_up     sets WINEPREFIX and DISPLAY for a fresh copy of the booted base prefix
 #   wine_env_down   ends this prefix's programs and the display, removes the copy
+#   wine_listing_up DIR, wine_listing_down DIR
+#                   a prefix copy at DIR for GoogleTest listings alone, kept booted by a
+#                   wineserver of its own until wine_listing_down ends it and removes DIR
 #
 # BOOMCOUNT_WINE_BASE  where the booted base prefix is kept (made once, then reused)
 # BOOMCOUNT_USE_DISPLAY=1  use the DISPLAY already set instead of a virtual one
@@ -40,17 +43,22 @@ boom_boot_base() {
   ) 9>"$boom_base.lock"
 }
 
-wine_env_up() {
-  boom_boot_base
-  boom_tmp=$(mktemp -d "${TMPDIR:-/tmp}/boomcount-wine.XXXXXX")
+# A copy of the booted base prefix at $1.
+boom_copy_base() {
   # The prefix is ~600 MB of DLLs that no test changes: link them, and copy only the registry,
   # which every run rewrites.
-  cp -al "$boom_base" "$boom_tmp/prefix"
+  cp -al "$boom_base" "$1"
   local reg
-  for reg in "$boom_tmp"/prefix/*.reg; do
+  for reg in "$1"/*.reg; do
     rm -f "$reg"
     cp -p "$boom_base/$(basename "$reg")" "$reg"
   done
+}
+
+wine_env_up() {
+  boom_boot_base
+  boom_tmp=$(mktemp -d "${TMPDIR:-/tmp}/boomcount-wine.XXXXXX")
+  boom_copy_base "$boom_tmp/prefix"
   export WINEPREFIX=$boom_tmp/prefix
   if [[ ${BOOMCOUNT_NO_DISPLAY:-0} == 1 ]]; then
     unset DISPLAY
@@ -89,4 +97,22 @@ wine_env_down() {
     rm -rf "$boom_tmp"
     boom_tmp=
   fi
+}
+
+# A listing runs no case, so listings may share a prefix; booting one costs a second, starting a
+# program in a booted one a tenth of that. Its wineserver stays (-p) until wine_listing_down.
+wine_listing_up() {
+  boom_boot_base
+  rm -rf "$1"
+  mkdir -p "$(dirname "$1")"
+  boom_copy_base "$1"
+  WINEPREFIX=$1 DISPLAY= wineserver -p
+  WINEPREFIX=$1 DISPLAY= wine cmd.exe /c exit >/dev/null 2>&1 || true
+}
+
+wine_listing_down() {
+  [[ -d $1 ]] || return 0
+  WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$1"
 }
