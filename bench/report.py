@@ -14,6 +14,7 @@ import sys
 from pathlib import Path
 
 import round_trip
+from round_trip import percentile
 
 work = Path(sys.argv[1])
 latency_runs = int(sys.argv[2])
@@ -88,15 +89,6 @@ def kv(path):
     if not path.exists():
         return {}
     return {k: float(v) for k, v in re.findall(r"(\w+)=(-?[\d.]+)", path.read_text())}
-
-
-def percentile(values, p):
-    s = sorted(values)
-    if not s:
-        return math.nan
-    k = (len(s) - 1) * p / 100
-    lo, hi = math.floor(k), math.ceil(k)
-    return s[lo] + (s[hi] - s[lo]) * (k - lo)
 
 
 def verdict(ok):
