@@ -69,10 +69,10 @@ bool IsEchoOf(std::string_view line, std::string_view typedText) {
 }
 
 std::optional<Millis> RoundTrip::Figure(Millis now) const {
-  if (Figures.empty() || !LastFigureMs || now - *LastFigureMs > kRoundTripLostMs) {
+  if (figures.empty() || !lastFigureMs || now - *lastFigureMs > kRoundTripLostMs) {
     return std::nullopt;
   }
-  return Median(Figures);
+  return Median(figures);
 }
 
 void RoundTrip::Typing(const ConsoleCommand& command, Millis dueMs) {
@@ -80,14 +80,14 @@ void RoundTrip::Typing(const ConsoleCommand& command, Millis dueMs) {
   if (ChatText(command).empty()) {
     return;  // nothing said, nothing to come back
   }
-  if (Awaited.size() == kEchoesFollowed) {
-    Awaited.erase(Awaited.begin());
+  if (awaited.size() == kEchoesFollowed) {
+    awaited.erase(awaited.begin());
   }
-  Awaited.push_back({command, dueMs, std::nullopt});
+  awaited.push_back({command, dueMs, std::nullopt});
 }
 
 void RoundTrip::Typed(const ConsoleCommand& command, Millis typedMs) {
-  for (OnItsWay& way : Awaited) {
+  for (OnItsWay& way : awaited) {
     if (!way.typedMs && way.command == command) {
       way.typedMs = typedMs;
       return;
@@ -97,18 +97,18 @@ void RoundTrip::Typed(const ConsoleCommand& command, Millis typedMs) {
 
 void RoundTrip::ChatRead(Millis now, std::string_view line, std::optional<ServerMillis> stamp) {
   DropStale(now);
-  for (auto way = Awaited.begin(); way != Awaited.end(); ++way) {
+  for (auto way = awaited.begin(); way != awaited.end(); ++way) {
     if (!way->typedMs || *way->typedMs > now || !IsEchoOf(line, ChatText(way->command))) {
       continue;
     }
     const Millis typedMs = *way->typedMs;
-    Awaited.erase(way);
+    awaited.erase(way);
     // The stamps tell when the server relayed the line on the clock the fuse runs in: the
     // round trip that would have brought it there on time is the server's time from the plant
     // to the relay less this clock's from the plant's read to the typing. The relay's own
     // frame and the game's command handling are in it; the echo's way back is not.
-    if (stamp && *stamp > 0 && PlantClock && *stamp >= PlantClock->stamp) {
-      Take(now, (*stamp - PlantClock->stamp) - (typedMs - PlantClock->readMs));
+    if (stamp && *stamp > 0 && plantClock && *stamp >= plantClock->stamp) {
+      Take(now, (*stamp - plantClock->stamp) - (typedMs - plantClock->readMs));
     } else {
       Take(now, now - typedMs);
     }
@@ -117,11 +117,11 @@ void RoundTrip::ChatRead(Millis now, std::string_view line, std::optional<Server
 }
 
 void RoundTrip::Forget() {
-  Figures.clear();
-  Strays.clear();
-  LastFigureMs.reset();
-  Awaited.clear();
-  PlantClock.reset();
+  figures.clear();
+  strays.clear();
+  lastFigureMs.reset();
+  awaited.clear();
+  plantClock.reset();
 }
 
 void RoundTrip::Take(Millis now, Millis figure) {
@@ -131,33 +131,33 @@ void RoundTrip::Take(Millis now, Millis figure) {
     return;
   }
   if (!Figure(now)) {
-    Figures.clear();
-    Strays.clear();
+    figures.clear();
+    strays.clear();
   }
-  if (!Figures.empty() && StraysFrom(figure, Figures)) {
-    if (!Strays.empty() && StraysFrom(figure, Strays)) {
-      Strays.clear();
+  if (!figures.empty() && StraysFrom(figure, figures)) {
+    if (!strays.empty() && StraysFrom(figure, strays)) {
+      strays.clear();
     }
-    Strays.push_back(figure);
-    if (Strays.size() < kStraysToTrust) {
+    strays.push_back(figure);
+    if (strays.size() < kStraysToTrust) {
       return;
     }
-    Figures = std::move(Strays);
-    Strays.clear();
+    figures = std::move(strays);
+    strays.clear();
   } else {
-    Figures.push_back(figure);
-    Strays.clear();
+    figures.push_back(figure);
+    strays.clear();
   }
-  if (Figures.size() > kRoundTripFigures) {
-    Figures.erase(Figures.begin(), Figures.end() - kRoundTripFigures);
+  if (figures.size() > kRoundTripFigures) {
+    figures.erase(figures.begin(), figures.end() - kRoundTripFigures);
   }
-  LastFigureMs = now;
+  lastFigureMs = now;
 }
 
 void RoundTrip::DropStale(Millis now) {
   // A command the typing thread dropped never says it was typed; one typed whose echo did not
   // come in time came back unseen, or not at all.
-  std::erase_if(Awaited, [now](const OnItsWay& way) {
+  std::erase_if(awaited, [now](const OnItsWay& way) {
     return way.typedMs ? now - *way.typedMs > kEchoWaitMs
                        : now - way.dueMs > kCommandLateLimitMs + kEchoWaitMs;
   });

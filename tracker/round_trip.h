@@ -69,11 +69,11 @@ struct RoundTrip {
     ServerMillis stamp = 0;
   };
 
-  std::vector<Millis> Figures;  // oldest first, at most kRoundTripFigures
-  std::vector<Millis> Strays;   // the strays in a row since the last figure kept
-  std::optional<Millis> LastFigureMs;
-  std::vector<OnItsWay> Awaited;
-  std::optional<ClockPair> PlantClock;
+  std::vector<Millis> figures;  // oldest first, at most kRoundTripFigures
+  std::vector<Millis> strays;   // the strays in a row since the last figure kept
+  std::optional<Millis> lastFigureMs;
+  std::vector<OnItsWay> awaited;
+  std::optional<ClockPair> plantClock;
 
   // The round trip to type ahead by at `now`: the recent figures' median, none before the first
   // figure or once they are lost.
@@ -83,7 +83,7 @@ struct RoundTrip {
   // The typing thread typed `command` at typedMs: its round trip starts then.
   void Typed(const ConsoleCommand& command, Millis typedMs);
   // A plant's line read at `now` carried the server's time `stamp`.
-  void PlantRead(Millis now, ServerMillis stamp) { PlantClock = ClockPair{now, stamp}; }
+  void PlantRead(Millis now, ServerMillis stamp) { plantClock = ClockPair{now, stamp}; }
   // A chat line read at `now`, after its stamp if the console gave it one: the first such line
   // after a typing that holds its text closes that command's round trip.
   void ChatRead(Millis now, std::string_view line, std::optional<ServerMillis> stamp);

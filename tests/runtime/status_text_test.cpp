@@ -144,15 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                kOriginalInPlace, "Original game's console, read in place"},
         Moment{"TheRoundTripTypedAheadByFollowsTheSeconds",
                [](Match& m) {
-                 m.tracker.Trip.Figures = {96};
-                 m.tracker.Trip.LastFigureMs = 0;
+                 m.tracker.Trip.figures = {96};
+                 m.tracker.Trip.lastFigureMs = 0;
                  PlantedThen(13'000)(m);
                },
                kOriginalInPlace, "North Gate: 17 s \xB7 96 ms"},
         Moment{"OnTheEchoChannelNothingIsTypedAheadAndNoRoundTripShows",
                [](Match& m) {
-                 m.tracker.Trip.Figures = {96};
-                 m.tracker.Trip.LastFigureMs = 0;
+                 m.tracker.Trip.figures = {96};
+                 m.tracker.Trip.lastFigureMs = 0;
                  m.tracker.SelectChannel(0, 0);
                  PlantedThen(13'000)(m);
                },

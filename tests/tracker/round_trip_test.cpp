@@ -299,8 +299,8 @@ TEST_F(AheadTest, AMapsEndLosesTheFigureAndTheTimeLimitKeepsIt) {
 }
 
 TEST_F(AheadTest, OnTheEchoChannelNothingIsAhead) {
-  tracker.Trip.Figures = {100};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {100};
+  tracker.Trip.lastFigureMs = 0;
   Channel(0);
   Plant("Depot.");
   RunWithEchoesTo(20'500, 100);
@@ -309,8 +309,8 @@ TEST_F(AheadTest, OnTheEchoChannelNothingIsAhead) {
 }
 
 TEST_F(AheadTest, AFigureLostMeanwhileTypesOnTimeAgain) {
-  tracker.Trip.Figures = {100};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {100};
+  tracker.Trip.lastFigureMs = 0;
   now = kRoundTripLostMs;
   Plant("Depot.");
   RunWithEchoesTo(now + 10'500, kNoEcho);
@@ -328,8 +328,8 @@ class AheadSpacingTest : public AheadTest, public ::testing::WithParamInterface<
 // spacing, every announcement is said once, in the order of the moments, none later than its
 // moment and none more than the round trip and the spacing before it.
 TEST_P(AheadSpacingTest, KeepsTheSpacingAndTheOrderAndSaysEachOnce) {
-  tracker.Trip.Figures = {GetParam().rttMs};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {GetParam().rttMs};
+  tracker.Trip.lastFigureMs = 0;
   Plant("A.");
   RunWithEchoesTo(GetParam().apartMs, GetParam().rttMs);
   Plant("B.");
@@ -379,16 +379,16 @@ INSTANTIATE_TEST_SUITE_P(Offsets, AheadSpacingTest,
                                            TwoPlantsCase{5'300, 100}, TwoPlantsCase{5'300, 0}));
 
 TEST_F(AheadTest, ANewFigureBetweenTwoWakesKeepsTheOrderOfTheMoments) {
-  tracker.Trip.Figures = {100};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {100};
+  tracker.Trip.lastFigureMs = 0;
   Plant("A.");
   ReadAt(50);
   Plant("B.");
   // Slot 1's wake for its 10-second line is asked at 19 000 with the round trip at 100; then the
   // figure grows to 300 before slot 2's is asked at 19 050.
   shell.RunUntil(19'000);
-  tracker.Trip.Figures = {300};
-  tracker.Trip.LastFigureMs = 19'010;
+  tracker.Trip.figures = {300};
+  tracker.Trip.lastFigureMs = 19'010;
   shell.RunUntil(19'050);
   EXPECT_EQ(shell.due[0], 19'900);
   EXPECT_EQ(shell.due[1], 19'900) << "not before slot 1's, whose moment comes first";
@@ -402,20 +402,20 @@ TEST_F(AheadTest, ANewFigureBetweenTwoWakesKeepsTheOrderOfTheMoments) {
 // The figure grows from 100 to 300 between the 3- and 2-second lines, after the 2-second's wake
 // was asked: the 1-second line goes no closer to it than the spacing, instead of joining it.
 TEST_F(AheadTest, AGrowingFigureKeepsOneDynamitesLinesTheSpacingApart) {
-  tracker.Trip.Figures = {100};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {100};
+  tracker.Trip.lastFigureMs = 0;
   Plant("Depot.");
   RunWithEchoesTo(26'950, kNoEcho);
   heard_.clear();
-  tracker.Trip.Figures = {300};
-  tracker.Trip.LastFigureMs = 26'950;
+  tracker.Trip.figures = {300};
+  tracker.Trip.lastFigureMs = 26'950;
   RunWithEchoesTo(31'000, kNoEcho);
   EXPECT_EQ(heard_, (Heard{{27'900, Says(2, "Depot.")}, {28'801, Says(1, "Depot.")}}));
 }
 
 TEST_F(AheadTest, TheEchoChannelPicksMoveAWakeAskedAheadBackToItsMoment) {
-  tracker.Trip.Figures = {100};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {100};
+  tracker.Trip.lastFigureMs = 0;
   Plant("Depot.");
   RunWithEchoesTo(19'500, kNoEcho);
   ASSERT_EQ(shell.due[0], 19'900);
@@ -426,16 +426,16 @@ TEST_F(AheadTest, TheEchoChannelPicksMoveAWakeAskedAheadBackToItsMoment) {
 }
 
 TEST_F(AheadTest, APauseFreezesTheAheadTimeAndTheResumeKeepsIt) {
-  tracker.Trip.Figures = {100};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {100};
+  tracker.Trip.lastFigureMs = 0;
   Plant("Depot.");
   RunWithEchoesTo(19'500, kNoEcho);
   heard_.clear();
   ASSERT_EQ(shell.due[0], 19'900);
   PauseLine();
   // The figure changes while paused, on another route: the resume keeps the time it froze.
-  tracker.Trip.Figures = {250};
-  tracker.Trip.LastFigureMs = 40'000;
+  tracker.Trip.figures = {250};
+  tracker.Trip.lastFigureMs = 40'000;
   ReadAt(50'000);
   Unpause();
   ReadAt(60'000);
@@ -450,8 +450,8 @@ TEST_F(AheadTest, APauseFreezesTheAheadTimeAndTheResumeKeepsIt) {
 // A dynamite picked up from the console's history with its 20-second line due 50 ms after the
 // pickup: with a round trip of 100 it is typed at the pickup, not before it.
 TEST_F(AheadTest, NeverTypedBeforeThePlantIsRead) {
-  tracker.Trip.Figures = {100};
-  tracker.Trip.LastFigureMs = 0;
+  tracker.Trip.figures = {100};
+  tracker.Trip.lastFigureMs = 0;
   now = 5'000;
   // Planted at server time 100 000; the first stamped print, read now, stamps 109 950.
   tracker.TakeHistory(now, FindCandidates(ReadConsoleHistory("  100000 Planted at the Depot.\r\n",
