@@ -10,10 +10,9 @@
 # three groups (labels in tests/CMakeLists.txt), each case in a prefix and display of its own:
 #   busy   the cases of generous tolerances, many at a time (each mostly waits on its own Wine),
 #          from the moment the Windows tree is built, beside the other builds
-#   heavy  the cases that load the whole machine, themselves held to tens of milliseconds: one
-#          after another, beside the busy cases still running but beside no build
-#   quiet  the cases that need a quiet machine, last, a few at a time, with nothing else of
-#          this command beside them
+#   quiet  last, with nothing else of this command beside them: the cases that need a quiet
+#          machine, a few at a time, and the ones that load the whole machine, themselves held
+#          to tens of milliseconds, each by itself (the ctest resource keeps them apart)
 set -uo pipefail
 
 root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
@@ -22,8 +21,9 @@ root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 
 build=${BOOMCOUNT_BUILD_DIR:-$root/build}
 jobs=$(nproc)
-# Windows cases at once beside one another: each mostly waits on its own Wine.
-wine_jobs=${BOOMCOUNT_WINE_JOBS:-$jobs}
+# Windows cases at once beside one another: each mostly waits on its own Wine, so twice as many
+# as cores keeps them busy (measured: the busy cases took 133 s so, 227 s one a core).
+wine_jobs=${BOOMCOUNT_WINE_JOBS:-$((2 * jobs))}
 # Quiet cases still run beside each other, a few at a time, as they always have.
 quiet_jobs=4
 results=$build/test-results
@@ -160,19 +160,15 @@ if ((win32_built)); then
   test_tree win32 busy "$wine_jobs" -LE '^(quiet|heavy)$' &
   busy=$!
 fi
+[[ -n $busy ]] && pids+=("$busy")
 for pid in "${pids[@]}"; do
   wait "$pid"
 done
 pids=()
-[[ -n $busy ]] && pids+=("$busy")
-
 if ((win32_built)); then
-  test_tree win32 heavy 1 -L '^heavy$'
-  for pid in "${pids[@]}"; do
-    wait "$pid"
-  done
-  pids=()
-  test_tree win32 quiet "$quiet_jobs" -L '^quiet$'
+  # A heavy case beside a busy machine comes in late against its own reference: these run
+  # alone, and beside each other only as the resource allows (a heavy one beside none).
+  test_tree win32 quiet "$quiet_jobs" -L '^(quiet|heavy)$'
 fi
 wine_listing_down "$listing"
 
