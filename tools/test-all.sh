@@ -5,9 +5,10 @@
 # times, and ends on one line: "N passed, N failed", counting ctest cases (and the build-only
 # tree as one).
 #
-# The trees overlap, so that the machine's cores stay busy. All five build at once, and the
-# native, sanitize and fuzz tests run as soon as their tree is built. The Windows cases run in
-# three groups (labels in tests/CMakeLists.txt), each case in a prefix and display of its own:
+# The trees overlap, so that the machine's cores stay busy. The Windows tree builds first; then
+# the other four build at once, and the native, sanitize and fuzz tests run as soon as their tree
+# is built. The Windows cases run in two groups (labels in tests/CMakeLists.txt), each case in a
+# prefix and display of its own:
 #   busy   the cases of generous tolerances, many at a time (each mostly waits on its own Wine),
 #          from the moment the Windows tree is built, beside the other builds
 #   quiet  last, with nothing else of this command beside them: the cases that need a quiet
@@ -124,9 +125,11 @@ clang_args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686-clang.cmake"
 fuzz_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBOOMCOUNT_FUZZ=ON -DBOOMCOUNT_TESTS=OFF
            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
-# The Windows tree is the longest road: it builds with a job for every core, the others with
-# half as many (they are smaller, and the machine's memory holds them all at once); each tree runs
-# its tests as soon as it is built.
+# The Windows tree is the longest road: it builds first, alone, with a job for every core. The
+# others then build with half as many (they are smaller, and the machine's memory holds them all at
+# once) beside the Windows tree's busy cases, and each runs its tests as soon as it is built.
+win32_built=0
+build_tree win32 "${win32_args[@]}" && win32_built=1
 half=$(((jobs + 1) / 2))
 (
   build_jobs=$half build_tree native "${native_args[@]}" && test_tree native all "$jobs"
@@ -146,8 +149,6 @@ if [[ -f $root/fuzz/CMakeLists.txt ]]; then
   ) &
   pids+=($!)
 fi
-win32_built=0
-build_tree win32 "${win32_args[@]}" && win32_built=1
 
 busy=
 if ((win32_built)); then
