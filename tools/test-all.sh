@@ -22,9 +22,9 @@ root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 
 build=${BOOMCOUNT_BUILD_DIR:-$root/build}
 jobs=$(nproc)
-# Windows cases at once beside one another: each mostly waits on its own Wine, so twice as many
-# as cores keeps them busy (measured: the busy cases took 133 s so, 227 s one a core).
-wine_jobs=${BOOMCOUNT_WINE_JOBS:-$((2 * jobs))}
+# Windows cases at once beside one another: each mostly waits on its own Wine. Twice as many as
+# cores, beside the other trees' builds, made the simulator's frame-timed cases late.
+wine_jobs=${BOOMCOUNT_WINE_JOBS:-$jobs}
 # Quiet cases still run beside each other, a few at a time, as they always have.
 quiet_jobs=4
 results=$build/test-results
