@@ -13,10 +13,9 @@ namespace {
 using ::testing::ElementsAre;
 using testing::Heard;
 using ::testing::IsEmpty;
+using testing::kMinute;
 using testing::Says;
 using testing::TrackerTest;
-
-constexpr Millis kMinute = 60'000;
 
 // The lines that end, as the consoles print them.
 struct EndLine {

@@ -14,11 +14,10 @@ using ::testing::ElementsAre;
 using testing::Heard;
 using ::testing::IsEmpty;
 using testing::Joined;
+using testing::kMinute;
 using testing::Says;
 using testing::Team;
 using testing::TrackerTest;
-
-constexpr Millis kMinute = 60'000;
 
 // One dynamite armed at 0 says its seven lines at these times when nothing pauses.
 const std::pair<Millis, int> kRoad[] = {{10000, 20}, {20000, 10}, {25000, 5}, {26000, 4},

@@ -32,6 +32,7 @@ using testing::DefusedAt;
 using testing::Heard;
 using ::testing::IsEmpty;
 using testing::Joined;
+using testing::kMinute;
 using testing::Says;
 using testing::TrackerTest;
 using testing::WesternPhrases;
@@ -84,8 +85,6 @@ constexpr std::string_view kTimeLimit = "[skipnotify]Timelimit hit.";
 constexpr std::string_view kVideoRestart = "RE_Shutdown( 1 )";
 constexpr std::string_view kLoaded = "CL_InitCGame: 1.23 seconds";
 constexpr std::string_view kEntered = "[skipnotify]Bob entered the game";
-
-constexpr Millis kMinute = 60'000;
 
 DynamiteCandidate Burning(const char* place, ServerMillis planted, ServerMillis explodes,
                           std::optional<ServerMillis> pausedAt = std::nullopt) {

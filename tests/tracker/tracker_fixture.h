@@ -35,6 +35,9 @@ inline bool operator==(const ConsoleEvent& a, const ConsoleEvent& b) {
 
 namespace boom::testing {
 
+// Time enough for any countdown, pause or pacer wait to have run out.
+inline constexpr Millis kMinute = 60'000;
+
 // The phrases as the program has them on a Western European system (code page 1252).
 inline const Phrases& WesternPhrases() {
   static const Phrases phrases = BuildPhrases(replay::ConverterFor(replay::kDefaultCodePage));
