@@ -40,6 +40,14 @@ boom_boot_base() {
       cp -f /usr/share/wine/fonts/* "$boom_base/drive_c/windows/Fonts/"
       touch "$boom_base/.fonts"
     fi
+    # A program that crashes ends with Wine's backtrace on its standard error, instead of waiting
+    # behind a crash dialog that no one here closes until the case's time-out.
+    if [[ ! -f $boom_base/.no-crash-dialog ]]; then
+      WINEPREFIX=$boom_base DISPLAY= wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+        /t REG_DWORD /d 0 /f >/dev/null 2>&1 &&
+        WINEPREFIX=$boom_base wineserver -w &&
+        touch "$boom_base/.no-crash-dialog"
+    fi
   ) 9>"$boom_base.lock"
 }
 
