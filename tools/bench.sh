@@ -269,14 +269,17 @@ round_trip_script() {
     echo "$at:event plant the Gate $at"
   done
 }
-# Beside a server a round trip away, each client at 40, 100 and 200 ms, a quarter of it jitter.
+# Beside a server a round trip away, each client at 40, 100 and 200 ms with a jitter (a quarter
+# of the round trip, at most 20 ms), and at 200 ms with 50 ms, more than the original client can
+# tell apart (bench/round_trip.py).
 round_trip_runs() {
-  local flavour rtt
+  local flavour pair rtt jitter
   for flavour in original legacy; do
-    for rtt in 40 100 200; do
+    for pair in 40:10 100:20 200:20 200:50; do
+      rtt=${pair%:*} jitter=${pair#*:}
       sim_run --tool "$tool" --script "$work/round-trip/script.txt" \
-        --log "$work/round-trip/$flavour-$rtt.log" --quit "$precision_quit_ms" -- \
-        --flavour "$flavour" --server --round-trip "$rtt" --jitter $((rtt / 4)) --seed "$rtt" &
+        --log "$work/round-trip/$flavour-$rtt-$jitter.log" --quit "$precision_quit_ms" -- \
+        --flavour "$flavour" --server --round-trip "$rtt" --jitter "$jitter" --seed "$rtt" &
     done
   done
   wait

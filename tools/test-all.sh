@@ -29,8 +29,10 @@ jobs=$(nproc)
 # the machine stayed half idle. (The simulator's frame-timed cases came late at this many beside
 # the other trees' builds: they run apart, as timed.)
 wine_jobs=${BOOMCOUNT_WINE_JOBS:-$((2 * jobs))}
-# Quiet cases still run beside each other, a few at a time, as they always have.
-quiet_jobs=4
+# Quiet cases still run beside each other, a few at a time: half as many as cores, and at least
+# four. Each mostly waits on its countdown, and most take half a minute: at four at a time there
+# were four rounds of them, at half the cores of this machine two.
+quiet_jobs=$(((jobs / 2) > 4 ? jobs / 2 : 4))
 # The timed cases beside the busy ones, once the builds are done.
 timed_jobs=4
 results=$build/test-results

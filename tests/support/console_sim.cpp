@@ -380,7 +380,11 @@ std::optional<std::int64_t> ConsoleSim::PlayedOpenAfterLineAt(std::string_view n
 }
 
 bool ConsoleSim::PressClear() const {
-  return SendCopyData(sim::kCopyDataClear, {}, kReplyWithinMs);
+  // The click reaches the console through its queue: what the test plays next must come after it,
+  // however late the console's pump gets to it.
+  const std::size_t before = EventsOf(sim::kLogPlayerClear).size();
+  return SendCopyData(sim::kCopyDataClear, {}, kReplyWithinMs) &&
+         WaitForCount(sim::kLogPlayerClear, before + 1).has_value();
 }
 
 bool ConsoleSim::EnterAsPlayer(std::string_view line) const {

@@ -133,7 +133,8 @@ class ConsoleSim {
                                                     std::string_view upTo) const;
   // The player's own input, which the console's thread handles as a click or a key of its own
   // (not the tool's, for the cost log): Clear pressed (kCopyDataClear), a line typed into the
-  // input and Enter pressed (kCopyDataEnter).
+  // input and Enter pressed (kCopyDataEnter). PressClear returns once the console has logged the
+  // click.
   bool PressClear() const;
   bool EnterAsPlayer(std::string_view line) const;
 
