@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,10 @@ namespace {
 
 // Everything the agenda hands out up to `untilMs`, as "at:action[:detail]".
 std::vector<std::string> Drain(Agenda& agenda, std::int64_t untilMs) {
-  static const char* const kNames[] = {"open",         "close", "print", "event",
-                                       "pieces",       "clear", "enter", "game-step",
-                                       "server-takes", "relay", "hang",  "quit"};
+  static const char* const kNames[] = {"open",   "close", "print", "event",     "event-arrives",
+                                       "pieces", "clear", "enter", "game-step", "server-takes",
+                                       "relay",  "hang",  "quit"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(Action::kQuit) + 1);
   std::vector<std::string> out;
   while (const std::optional<Due> due = agenda.TakeDue(untilMs)) {
     std::string entry = std::to_string(due->atMs) + ":" + kNames[static_cast<int>(due->action)];

@@ -386,8 +386,8 @@ TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
   const std::int64_t jitterMs = GetParam().jitterMs;
   // How far each trip may stray from half the round trip.
   const std::int64_t strayMs = jitterMs / 2;
-  // How much earlier a popup's frame may have started, and how much later a command may be taken
-  // than it arrived.
+  // How much later a command may be taken than it arrived. A popup comes a trip after its frame,
+  // as a relayed line does: in frames up to a frame after it was played.
   const std::int64_t frameMs = GetParam().serverFrameMs;
   args.insert(args.end(),
               {"--round-trip", std::to_string(kRoundTripMs), "--jitter", std::to_string(jitterMs),
@@ -406,7 +406,7 @@ TEST_P(RoundTrip, PopupsComeHalfOfItLateAndChatComesBackAfterAllOfIt) {
   EXPECT_LE(plantServerMs, kServerAtStartMs + *plantedMs - sim.StartedMs() - kRoundTripMs / 2 +
                                strayMs + kStampBesideItsLogLineMs);
   EXPECT_GE(plantServerMs, kServerAtStartMs + *plantedMs - sim.ReadyMs() - kRoundTripMs / 2 -
-                               strayMs - frameMs - kStampBesideItsLogLineMs);
+                               strayMs - kStampBesideItsLogLineMs);
   if (frameMs > 0) {
     EXPECT_EQ(plantServerMs % frameMs, 0) << "a frame's start";
   }

@@ -69,14 +69,16 @@ std::vector<Due> Drain(Agenda& agenda, std::int64_t untilMs) {
 TEST(ConsoleSimGameServer, APopupComesATripDownAfterItsServerFrameWhichItsStampShows) {
   GameServer server({.atStartMs = 100000, .link = Link(80)});
   EXPECT_EQ(server.ServerMs(5000), 105000);
-  EXPECT_EQ(server.EventArrives(5000), 104960) << "the plant's server frame";
+  const GameServer::Packet plant = server.EventPacket(5000);
+  EXPECT_EQ(plant.frameMs, 104960) << "the plant's server frame";
+  EXPECT_EQ(plant.arrivesMs, 5000) << "without frames, as it is played";
   EXPECT_EQ(server.StampMs(5000), 104960) << "half a round trip behind the server";
   EXPECT_EQ(server.StampMs(6000), 105960);
 }
 
 TEST(ConsoleSimGameServer, AMapChangeStampsZeroUntilItsFirstSnapshotAndTheClockRunsOn) {
   GameServer server({.link = Link(100)});
-  server.EventArrives(1000);
+  server.EventPacket(1000);
   EXPECT_EQ(server.StampMs(1000), 950);
   server.Step(SnapshotStep::kDrop, std::nullopt, 1000);
   EXPECT_EQ(server.StampMs(1500), 0);
@@ -203,8 +205,9 @@ TEST(ConsoleSimServerFrame, ATimeFallsInTheFrameThatStartsAtOrBeforeIt) {
   }
 }
 
-// In server frames: a popup's and a snapshot's time is a frame's, a command is taken at the start
-// of the first frame after it arrived, and its line is relayed in that frame.
+// In server frames: a popup's and a snapshot's time is a frame's, and each comes a trip after it;
+// a command is taken at the start of the first frame after it arrived, and its line is relayed in
+// that frame.
 TEST(ConsoleSimServerFrame, PopupsSnapshotsAndCommandsKeepToTheServersFrames) {
   GameServer server({.link = Link(100), .frameMs = 50});
   Agenda agenda(Options{}, {});
@@ -224,10 +227,17 @@ TEST(ConsoleSimServerFrame, PopupsSnapshotsAndCommandsKeepToTheServersFrames) {
     server.Relayed(due[0], due[0].atMs + 3);
     EXPECT_EQ(server.StampMs(due[0].atMs + 3), c.takenAtMs) << "the frame that relayed it";
   }
-  EXPECT_EQ(server.EventArrives(5030), 4950) << "left in the frame of 4980";
-  EXPECT_EQ(server.StampMs(5030), 4950);
+  // A popup played at 5030 would have left at 4980, inside a frame: it leaves at the next frame
+  // and comes a trip later, as a relayed line does.
+  const GameServer::Packet popup = server.EventPacket(5030);
+  EXPECT_EQ(popup.frameMs, 5000);
+  EXPECT_EQ(popup.arrivesMs, 5050);
   EXPECT_EQ(server.StampMs(5049), 4950);
-  EXPECT_EQ(server.StampMs(5050), 5000) << "the next frame's snapshot";
+  EXPECT_EQ(server.StampMs(popup.arrivesMs), popup.frameMs) << "the popup's own snapshot";
+  // One played as a frame's packet arrives comes then.
+  const GameServer::Packet onTime = server.EventPacket(6050);
+  EXPECT_EQ(onTime.frameMs, 6000);
+  EXPECT_EQ(onTime.arrivesMs, 6050);
 }
 
 // The flood rule counts the frames that take the commands: two sent 760 ms apart may be taken

@@ -25,6 +25,7 @@ enum class Action {
   kClose,
   kPrint,
   kEvent,
+  kEventArrives,  // a game event's packet, which left the server in a frame, reaches the client
   kPieces,
   kClear,
   kEnter,
@@ -38,11 +39,12 @@ enum class Action {
 struct Due {
   std::int64_t atMs = 0;
   Action action = Action::kOpen;
-  // Print, Enter, GameStep, Relay: the text; Event: its name; ServerTakes: the command.
+  // Print, Enter, GameStep, Relay: the text; Event, EventArrives: its name; ServerTakes: the
+  // command.
   std::string text;
   std::vector<std::string> pieces;  // Pieces
-  // Hang: how long; ServerTakes: the server time it is taken at; Relay: that of the frame that
-  // relayed it.
+  // Hang: how long; ServerTakes: the server time it is taken at; Relay, EventArrives: that of the
+  // frame that sent it.
   std::int64_t forMs = 0;
   SnapshotStep snapshot = SnapshotStep::kNone;  // GameStep, before its print
   std::optional<std::int64_t> joinServerMs;     // GameStep: another server's time

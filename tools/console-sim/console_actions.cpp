@@ -22,21 +22,22 @@ void TakeStep(ConsoleState* state, ConsoleSetup& setup, SnapshotStep snapshot,
   }
 }
 
-// The game event named by `due`: its steps now, and its later ones planned on the agenda. Its
-// packet left the server a trip down ago; a plant's server frame is logged for the bench.
-void PlayEvent(ConsoleState* state, ConsoleSetup& setup, const Due& due) {
-  const std::optional<GameEvent> event = ParseGameEvent(due.text);
+// The game event `name`, whose packet left the server in the frame of `frameMs`, reaches the
+// client now: its steps now, and its later ones planned on the agenda. A plant's server frame is
+// logged for the bench.
+void EventArrives(ConsoleState* state, ConsoleSetup& setup, const std::string& name,
+                  std::int64_t frameMs) {
+  const std::optional<GameEvent> event = ParseGameEvent(name);
   if (!event) {
     return;
   }
   if (state) {
-    setup.log->Write(kLogEvent, due.text);
+    setup.log->Write(kLogEvent, name);
   }
-  const std::int64_t nowMs = RunMs(setup);
-  const std::int64_t frameMs = setup.server.EventArrives(nowMs);
   if (event->kind == GameEventKind::kPlant && setup.server.Remote()) {
     setup.log->Write(kLogServerPlant, std::to_string(frameMs) + " " + event->track);
   }
+  const std::int64_t nowMs = RunMs(setup);
   for (GameStep& step :
        GameSteps(*event, setup.flavour, setup.language, setup.tagged, setup.renderer)) {
     if (step.afterMs == 0) {
@@ -53,6 +54,26 @@ void PlayEvent(ConsoleState* state, ConsoleSetup& setup, const Due& due) {
   }
 }
 
+// The game event named by `due`, played now: it comes as its packet arrives, now, or in server
+// frames up to a frame later.
+void PlayEvent(ConsoleState* state, ConsoleSetup& setup, const Due& due) {
+  if (!ParseGameEvent(due.text)) {
+    return;
+  }
+  const std::int64_t nowMs = RunMs(setup);
+  const GameServer::Packet packet = setup.server.EventPacket(nowMs);
+  if (packet.arrivesMs == nowMs) {
+    EventArrives(state, setup, due.text, packet.frameMs);
+    return;
+  }
+  Due arrival;
+  arrival.atMs = packet.arrivesMs;
+  arrival.forMs = packet.frameMs;
+  arrival.action = Action::kEventArrives;
+  arrival.text = due.text;
+  setup.agenda->Plan(std::move(arrival));
+}
+
 }  // namespace
 
 void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due) {
@@ -65,6 +86,9 @@ void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due) {
       return;
     case Action::kEvent:
       PlayEvent(state, setup, due);
+      return;
+    case Action::kEventArrives:
+      EventArrives(state, setup, due.text, due.forMs);
       return;
     case Action::kPieces:
       setup.pieces.insert(setup.pieces.end(), due.pieces.begin(), due.pieces.end());

@@ -19,10 +19,12 @@ std::int64_t Link::Trip(std::int64_t halfMs) {
   return std::max<std::int64_t>(0, halfMs + drawn - jitterMs_ / 2);
 }
 
-std::int64_t GameServer::EventArrives(std::int64_t runMs) {
+GameServer::Packet GameServer::EventPacket(std::int64_t runMs) {
   const std::int64_t downMs = link_.DownMs();
   snapshots_.Arrived(downMs);
-  return FrameAtOrBefore(ServerMs(runMs) - downMs, frameMs_);
+  const std::int64_t leftMs = ServerMs(runMs) - downMs;
+  const std::int64_t frameMs = FrameAtOrAfter(leftMs, frameMs_);
+  return {frameMs, runMs + (frameMs - leftMs)};
 }
 
 void GameServer::Step(SnapshotStep step, std::optional<std::int64_t> joinServerMs,

@@ -66,9 +66,14 @@ class GameServer {
   // snapshot, a trip down behind the server's own.
   std::int64_t StampMs(std::int64_t runMs) { return snapshots_.StampMs(ServerMs(runMs)); }
 
-  // A game event's packet reaches the client at `runMs`, a trip down after its server frame:
-  // that frame's server time.
-  std::int64_t EventArrives(std::int64_t runMs);
+  // A game event's packet, played at `runMs`: it leaves the server in the first frame whose
+  // packet, a trip down, reaches the client at or after then (without frames, the one that left a
+  // trip ago), as a relayed line comes exactly a trip after the frame that relayed it.
+  struct Packet {
+    std::int64_t frameMs;    // the frame's server time
+    std::int64_t arrivesMs;  // when it reaches the client, on the simulator's clock
+  };
+  Packet EventPacket(std::int64_t runMs);
   // A game event's step at `runMs`: what it does to the client's snapshot, and with
   // `joinServerMs` the client is on another server, whose time that is now.
   void Step(SnapshotStep step, std::optional<std::int64_t> joinServerMs, std::int64_t runMs);

@@ -119,6 +119,7 @@ bool CarryOut(Sim& sim, const Due& due) {
       return true;
     case Action::kPrint:
     case Action::kEvent:
+    case Action::kEventArrives:
     case Action::kPieces:
     case Action::kClear:
     case Action::kEnter:
