@@ -7,7 +7,7 @@
 #
 # The trees overlap, so that the machine's cores stay busy. The Windows tree builds first; then
 # the other four build at once, and the native, sanitize and fuzz tests run as soon as their tree
-# is built. The Windows cases run in two groups (labels in tests/CMakeLists.txt), each case in a
+# is built. The Windows cases run in three groups (labels in tests/CMakeLists.txt), each case in a
 # prefix and display of its own (but for the portable binaries' cases, which share one Wine a
 # binary: tests/wine/wine-batch.sh):
 #   busy   the cases of generous tolerances, many at a time (each mostly waits on its own Wine),

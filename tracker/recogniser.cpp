@@ -1,6 +1,7 @@
 #include "tracker/recogniser.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -197,6 +198,13 @@ std::string_view TrimPlace(std::string_view place) {
 ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrases) {
   ConsoleEvents found;
   const bool placeFirst = AnyPlaceFirst(phrases);
+  // The last chat lines, in a ring: a text of many leaves no buffer growing with it.
+  struct Chat {
+    std::string_view text;
+    std::optional<ServerMillis> stamp;
+  };
+  std::array<Chat, kMostChatLinesARead> chats;
+  std::size_t chatsSeen = 0;
   ForEachLine(crlfText, [&](std::string_view line, std::string_view rest) {
     // Only the first stamp is wanted: the lines after it cost no more than before. One of 0 is
     // the client waiting for a snapshot, no server's time.
@@ -218,10 +226,13 @@ ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrase
     // The tool's own lines end with a place, and every place with the popup's period: a chat
     // line that does not is not handed on for it.
     if (rest.ends_with(kPlaceEnd) && Contains(rest, kChatNameEnd)) {
-      found.chats.push_back(
-          {std::string(rest), stamped ? TimeStampOf(line) : std::optional<ServerMillis>()});
+      chats[chatsSeen++ % chats.size()] = {rest, stamped ? TimeStampOf(line) : std::nullopt};
     }
   });
+  for (std::size_t i = chatsSeen - std::min(chatsSeen, chats.size()); i < chatsSeen; ++i) {
+    const Chat& chat = chats[i % chats.size()];
+    found.AddChat(chat.text, chat.stamp);
+  }
   return found;
 }
 

@@ -2,6 +2,7 @@
 // "FIGHT!", the pause marker, and the lines that end the map or the round.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,21 +64,38 @@ struct ConsoleEvent {
 };
 
 // A line that may be one of the tool's own chat lines come back from the server (it holds the
-// ": " after a speaker's name, and ends with a place's period), after its time stamp, and that
-// stamp.
+// ": " after a speaker's name, and ends with a place's period): where its text after its time
+// stamp lies in its read's `chatText`, and that stamp.
 struct ChatLine {
-  std::string text;
+  std::size_t from = 0;
+  std::size_t size = 0;
   std::optional<ServerMillis> stamp;
 };
 
 // What one read holds: the events of its lines, in line order, and the time stamp of its
 // first stamped line, whatever that line holds (a kill or a chat line as well as an event): it
 // tells the server's time at the text's print. A stamp of 0 tells none and is passed over.
+// A read hands on at most the last this many chat lines: the tool awaits the echoes of a few
+// commands at a time, and a read that holds more chat lines is a flood (or megabytes of it), in
+// which one figure of the round trip may go unseen.
+inline constexpr std::size_t kMostChatLinesARead = 64;
+
 struct ConsoleEvents {
   std::vector<ConsoleEvent> lines;
   std::optional<ServerMillis> firstStamp = std::nullopt;
-  // The lines of no event that may be chat lines, in line order.
+  // The lines of no event that may be chat lines, in line order, their texts one after another in
+  // one buffer: a console's ordinary lines end so too, and a string of its own for each cost a
+  // read of them twice its time.
   std::vector<ChatLine> chats = {};
+  std::string chatText = {};
+
+  std::string_view TextOf(const ChatLine& chat) const {
+    return std::string_view(chatText).substr(chat.from, chat.size);
+  }
+  void AddChat(std::string_view text, std::optional<ServerMillis> stamp) {
+    chats.push_back({chatText.size(), text.size(), stamp});
+    chatText += text;
+  }
 
   // No event and no chat line; the text may still carry a stamp.
   bool Empty() const { return lines.empty() && chats.empty(); }

@@ -87,7 +87,7 @@ Effects Tracker::Memo2Change(Millis now, ConsoleEvents events) {
     }
   }
   for (const ChatLine& chat : events.chats) {
-    Trip.ChatRead(now, chat.text, chat.stamp);
+    Trip.ChatRead(now, events.TextOf(chat), chat.stamp);
   }
   return Finish(d);
 }

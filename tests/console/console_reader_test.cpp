@@ -331,7 +331,7 @@ TEST_F(ReaderTest, TheOriginalConsolesLinesAreNeverTakenForStamps) {
   for (const ReadText& post : posts) {
     EXPECT_EQ(post.events.firstStamp, std::nullopt);
     for (const ChatLine& chat : post.events.chats) {
-      EXPECT_EQ(chat.stamp, std::nullopt) << chat.text;
+      EXPECT_EQ(chat.stamp, std::nullopt) << post.events.TextOf(chat);
     }
   }
 }

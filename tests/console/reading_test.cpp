@@ -488,7 +488,7 @@ TEST_P(HandOverNews, HandsOnEveryEventAndWhileAPickupWaitsTheFirstStampedRead) {
       EXPECT_EQ(read->events.lines, events.lines);
       ASSERT_EQ(read->events.chats.size(), events.chats.size());
       for (std::size_t i = 0; i < events.chats.size(); ++i) {
-        EXPECT_EQ(read->events.chats[i].text, events.chats[i].text);
+        EXPECT_EQ(read->events.TextOf(read->events.chats[i]), events.TextOf(events.chats[i]));
         EXPECT_EQ(read->events.chats[i].stamp, events.chats[i].stamp);
       }
       EXPECT_EQ(read->events.firstStamp, events.firstStamp);

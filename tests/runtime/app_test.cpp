@@ -373,8 +373,9 @@ TEST_F(AppTest, TheRoundTripCountsFromTheTypingTheTypingThreadReports) {
   shell->typed = {{"echo \"^3Boomcount ^7Launch\"", 2},
                   {"say_team ^320 sec to Explosion ^7Depot.", 10'030}};
   shell->now = 10'200;
-  app->ConsoleRead(
-      {{{}, std::nullopt, {{"(Bob) (Depot): 20 sec to Explosion Depot.", std::nullopt}}}, 10'126});
+  ConsoleEvents relayed;
+  relayed.AddChat("(Bob) (Depot): 20 sec to Explosion Depot.", std::nullopt);
+  app->ConsoleRead({std::move(relayed), 10'126});
   EXPECT_EQ(app->State().Trip.Figure(10'200), 96) << "from the typing at 10 030, not the asking";
   RunTo(19'000);
   EXPECT_EQ(shell->wakes[static_cast<std::size_t>(TimerId::kDynamit1)], 20'000 - 96);

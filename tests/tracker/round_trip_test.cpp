@@ -185,7 +185,7 @@ class ChatLinesTest : public ::testing::TestWithParam<ChatReadCase> {};
 TEST_P(ChatLinesTest, AreTheLinesWithASpeakerThatEndWithAPlace) {
   const ConsoleEvents events = ReadConsoleEvents(GetParam().text, testing::WesternPhrases());
   std::vector<std::pair<std::string, std::optional<ServerMillis>>> chats;
-  for (const ChatLine& chat : events.chats) chats.emplace_back(chat.text, chat.stamp);
+  for (const ChatLine& chat : events.chats) chats.emplace_back(events.TextOf(chat), chat.stamp);
   EXPECT_EQ(chats, GetParam().chats);
 }
 
@@ -199,6 +199,25 @@ INSTANTIATE_TEST_SUITE_P(
                            {"more: of it.", std::nullopt}}},
                       ChatReadCase{"Alice: go go\r\nBob was killed by Alice.\r\n", {}},
                       ChatReadCase{"Planted at the Depot: West.\r\n", {}}));
+
+// A read of more chat lines than a flood would hold hands on its last ones, in their order, and
+// every event of it still.
+TEST(ChatLines, OfAFloodAreTheLastOnesAndTheEventsAllOfThem) {
+  std::string text;
+  for (std::size_t i = 0; i < kMostChatLinesARead + 36; ++i) {
+    text += "Bob: line " + std::to_string(i) + ".\r\n";
+    if (i == 3) {
+      text += "Planted at the Depot.\r\n";
+    }
+  }
+  const ConsoleEvents events = ReadConsoleEvents(text, testing::WesternPhrases());
+  ASSERT_EQ(events.chats.size(), kMostChatLinesARead);
+  for (std::size_t i = 0; i < events.chats.size(); ++i) {
+    EXPECT_EQ(events.TextOf(events.chats[i]), "Bob: line " + std::to_string(36 + i) + ".");
+  }
+  ASSERT_EQ(events.lines.size(), 1u);
+  EXPECT_EQ(events.lines[0].kind, LineKind::kPlanted);
+}
 
 struct StripCase {
   const char* typed;
@@ -242,9 +261,9 @@ class AheadTest : public TrackerTest {
                                      [&](const auto& e) { return e.first == *echoAt; });
         const std::string said = it->second.substr(it->second.find(' ') + 1);
         echoes_.erase(it);
-        Events({{},
-                std::nullopt,
-                {{"(Bob) (Depot): " + StripColours(said, Stripping::kOriginal), std::nullopt}}});
+        ConsoleEvents echo;
+        echo.AddChat("(Bob) (Depot): " + StripColours(said, Stripping::kOriginal), std::nullopt);
+        Events(std::move(echo));
       } else if (timerAt && *timerAt <= t) {
         shell.RunTimersAt(*timerAt);
         now = *timerAt;

@@ -39,8 +39,10 @@ if [[ $(cat "$run_dir/key" 2>/dev/null) != "$key" ]]; then
   rm -f "$run_dir/key"
   "$here/wine-run.sh" "$exe" >"$run_dir/raw" 2>&1
   echo $? >"$run_dir/status"
-  # Wine's C runtime ends each line with CR LF.
-  tr -d '\r' <"$run_dir/raw" >"$run_dir/out"
+  # Wine's C runtime ends each line with CR LF. Renamed into place whole: an entry of another
+  # ctest run in this tree may be reading the last one.
+  tr -d '\r' <"$run_dir/raw" >"$run_dir/out.new"
+  mv -f "$run_dir/out.new" "$run_dir/out"
   rm -f "$run_dir/raw"
   echo "$key" >"$run_dir/key"
 fi
