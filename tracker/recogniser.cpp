@@ -198,9 +198,12 @@ std::string_view TrimPlace(std::string_view place) {
 ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrases) {
   ConsoleEvents found;
   const bool placeFirst = AnyPlaceFirst(phrases);
-  // The last chat lines, in a ring: a text of many leaves no buffer growing with it.
+  // The last chat lines, in a ring left uninitialised (a read of a few lines pays for no more), put
+  // in the read's buffers at the end with one allocation each: a text of many leaves no buffer
+  // growing with it.
   struct Chat {
-    std::string_view text;
+    const char* text;
+    std::size_t size;
     std::optional<ServerMillis> stamp;
   };
   std::array<Chat, kMostChatLinesARead> chats;
@@ -226,12 +229,20 @@ ConsoleEvents ReadConsoleEvents(std::string_view crlfText, const Phrases& phrase
     // The tool's own lines end with a place, and every place with the popup's period: a chat
     // line that does not is not handed on for it.
     if (rest.ends_with(kPlaceEnd) && Contains(rest, kChatNameEnd)) {
-      chats[chatsSeen++ % chats.size()] = {rest, stamped ? TimeStampOf(line) : std::nullopt};
+      chats[chatsSeen++ % chats.size()] = {rest.data(), rest.size(),
+                                           stamped ? TimeStampOf(line) : std::nullopt};
     }
   });
-  for (std::size_t i = chatsSeen - std::min(chatsSeen, chats.size()); i < chatsSeen; ++i) {
+  const std::size_t firstKept = chatsSeen - std::min(chatsSeen, chats.size());
+  std::size_t textSize = 0;
+  for (std::size_t i = firstKept; i < chatsSeen; ++i) {
+    textSize += chats[i % chats.size()].size;
+  }
+  found.chats.reserve(chatsSeen - firstKept);
+  found.chatText.reserve(textSize);
+  for (std::size_t i = firstKept; i < chatsSeen; ++i) {
     const Chat& chat = chats[i % chats.size()];
-    found.AddChat(chat.text, chat.stamp);
+    found.AddChat(std::string_view(chat.text, chat.size), chat.stamp);
   }
   return found;
 }
