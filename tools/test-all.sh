@@ -7,13 +7,11 @@
 #
 # The trees overlap, so that the machine's cores stay busy. The Windows tree builds first; then
 # the other four build at once, and the native, sanitize and fuzz tests run as soon as their tree
-# is built. The Windows cases run in three groups (labels in tests/CMakeLists.txt), each case in a
+# is built. The Windows cases run in two groups (labels in tests/CMakeLists.txt), each case in a
 # prefix and display of its own (but for the portable binaries' cases, which share one Wine a
 # binary: tests/wine/wine-batch.sh):
 #   busy   the cases of generous tolerances, many at a time (each mostly waits on its own Wine),
 #          from the moment the Windows tree is built, beside the other builds
-#   timed  the cases timed against the simulator's frames, a few at a time beside the busy ones
-#          once the other trees are built and tested
 #   quiet  last, with nothing else of this command beside them: the cases that need a quiet
 #          machine, a few at a time, and the ones that load the whole machine, themselves held
 #          to tens of milliseconds, each by itself (the ctest resource keeps them apart)
@@ -26,15 +24,13 @@ root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 build=${BOOMCOUNT_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 # Windows cases at once beside one another: each mostly waits on its own Wine, and at one a core
-# the machine stayed half idle. (The simulator's frame-timed cases came late at this many beside
-# the other trees' builds: they run apart, as timed.)
+# the machine stayed half idle. (The simulator's frame-timed cases came late beside the other
+# trees' builds and beside thirty busy cases: they run with the quiet ones.)
 wine_jobs=${BOOMCOUNT_WINE_JOBS:-$((2 * jobs))}
 # Quiet cases still run beside each other, a few at a time: half as many as cores, and at least
 # four. Each mostly waits on its countdown, and most take half a minute: at four at a time there
 # were four rounds of them, at half the cores of this machine two.
 quiet_jobs=$(((jobs / 2) > 4 ? jobs / 2 : 4))
-# The timed cases beside the busy ones, once the builds are done.
-timed_jobs=4
 results=$build/test-results
 start=$(date +%s)
 mkdir -p "$build"
@@ -166,20 +162,10 @@ if ((win32_built)); then
   export BOOMCOUNT_WINE_LISTING=$listing
   say "win32: list the cases"
   (cd "$build/test-win32" && ctest -N) >"$build/test-win32.listing.log" 2>&1
-  test_tree win32 busy "$wine_jobs" -LE '^(quiet|heavy|timed)$' &
+  test_tree win32 busy "$wine_jobs" -LE '^(quiet|heavy)$' &
   busy=$!
 fi
-for pid in "${pids[@]}"; do
-  wait "$pid"
-done
-pids=()
 [[ -n $busy ]] && pids+=("$busy")
-if ((win32_built)); then
-  # The cases timed against the simulator's frames join the busy ones once no build or native
-  # test takes the cores.
-  test_tree win32 timed "$timed_jobs" -L '^timed$' &
-  pids+=($!)
-fi
 for pid in "${pids[@]}"; do
   wait "$pid"
 done
