@@ -30,7 +30,7 @@ wine_jobs=${BOOMCOUNT_WINE_JOBS:-$((2 * jobs))}
 # Quiet cases still run beside each other, a few at a time: half as many as cores, and at least
 # four. Each mostly waits on its countdown, and most take half a minute: at four at a time there
 # were four rounds of them, at half the cores of this machine two.
-quiet_jobs=$(((jobs / 2) > 4 ? jobs / 2 : 4))
+quiet_jobs=$((jobs > 8 ? (jobs + 1) / 2 : 4))
 results=$build/test-results
 start=$(date +%s)
 mkdir -p "$build"
