@@ -22,24 +22,17 @@ void TakeStep(ConsoleState* state, ConsoleSetup& setup, SnapshotStep snapshot,
   }
 }
 
-// The game event `name`, whose packet left the server in the frame of `frameMs`, reaches the
-// client now: its steps now, and its later ones planned on the agenda. A plant's server frame is
-// logged for the bench.
-void EventArrives(ConsoleState* state, ConsoleSetup& setup, const std::string& name,
+// The game event whose packet left the server in the frame of `frameMs` reaches the client now,
+// its event logged: its steps now, and its later ones planned on the agenda. A plant's server
+// frame is logged for the bench.
+void EventArrives(ConsoleState* state, ConsoleSetup& setup, const GameEvent& event,
                   std::int64_t frameMs) {
-  const std::optional<GameEvent> event = ParseGameEvent(name);
-  if (!event) {
-    return;
-  }
-  if (state) {
-    setup.log->Write(kLogEvent, name);
-  }
-  if (event->kind == GameEventKind::kPlant && setup.server.Remote()) {
-    setup.log->Write(kLogServerPlant, std::to_string(frameMs) + " " + event->track);
+  if (event.kind == GameEventKind::kPlant && setup.server.Remote()) {
+    setup.log->Write(kLogServerPlant, std::to_string(frameMs) + " " + event.track);
   }
   const std::int64_t nowMs = RunMs(setup);
   for (GameStep& step :
-       GameSteps(*event, setup.flavour, setup.language, setup.tagged, setup.renderer)) {
+       GameSteps(event, setup.flavour, setup.language, setup.tagged, setup.renderer)) {
     if (step.afterMs == 0) {
       TakeStep(state, setup, step.snapshot, step.joinServerMs, step.print);
       continue;
@@ -54,18 +47,26 @@ void EventArrives(ConsoleState* state, ConsoleSetup& setup, const std::string& n
   }
 }
 
-// The game event named by `due`, played now: it comes as its packet arrives, now, or in server
-// frames up to a frame later.
+void LogEvent(ConsoleState* state, ConsoleSetup& setup, const std::string& name) {
+  if (state) {
+    setup.log->Write(kLogEvent, name);
+  }
+}
+
+// The game event named by `due`, played now. Without server frames it comes at once, its frame
+// the one a trip ago, taken after its log line as its print's stamp is; in frames it comes with
+// the next frame's packet, up to a frame later (Action::kEventArrives).
 void PlayEvent(ConsoleState* state, ConsoleSetup& setup, const Due& due) {
-  if (!ParseGameEvent(due.text)) {
+  const std::optional<GameEvent> event = ParseGameEvent(due.text);
+  if (!event) {
     return;
   }
-  const std::int64_t nowMs = RunMs(setup);
-  const GameServer::Packet packet = setup.server.EventPacket(nowMs);
-  if (packet.arrivesMs == nowMs) {
-    EventArrives(state, setup, due.text, packet.frameMs);
+  if (!setup.server.InFrames()) {
+    LogEvent(state, setup, due.text);
+    EventArrives(state, setup, *event, setup.server.EventPacket(RunMs(setup)).frameMs);
     return;
   }
+  const GameServer::Packet packet = setup.server.EventPacket(RunMs(setup));
   Due arrival;
   arrival.atMs = packet.arrivesMs;
   arrival.forMs = packet.frameMs;
@@ -88,7 +89,10 @@ void CarryOutOnConsole(HWND console, ConsoleSetup& setup, const Due& due) {
       PlayEvent(state, setup, due);
       return;
     case Action::kEventArrives:
-      EventArrives(state, setup, due.text, due.forMs);
+      if (const std::optional<GameEvent> event = ParseGameEvent(due.text)) {
+        LogEvent(state, setup, due.text);
+        EventArrives(state, setup, *event, due.forMs);
+      }
       return;
     case Action::kPieces:
       setup.pieces.insert(setup.pieces.end(), due.pieces.begin(), due.pieces.end());

@@ -60,6 +60,8 @@ class GameServer {
 
   // Whether it is a round trip away, and logs what it does on its clock.
   bool Remote() const { return remote_; }
+  // Whether it keeps to frames longer than a millisecond (ServerSetup::frameMs).
+  bool InFrames() const { return frameMs_ > 0; }
   // The server's own time at `runMs` (the simulator's time).
   std::int64_t ServerMs(std::int64_t runMs) const { return clock_.Ms(runMs); }
   // What a print of the client's at `runMs` is stamped with: the server's time of its newest
